@@ -1,0 +1,15 @@
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+/// Each sub-command of the program adds itself to the command line here; the command's
+/// callback sets the process exit status through `CommandExitStatus`.
+void AddRunCommand(CLI::App& app);
+void AddScanCommand(CLI::App& app);
+void AddLmsCommand(CLI::App& app);
+void AddDemoCommand(CLI::App& app);
+
+/// The status the program exits with once the chosen command has run.
+int& CommandExitStatus();

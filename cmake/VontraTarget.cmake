@@ -1,0 +1,19 @@
+# Compiler settings for the project's own targets: C++20 and warnings as errors.
+function(vontra_target_options target)
+    target_compile_features(${target} PUBLIC cxx_std_20)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Wpedantic -Werror
+        -Wno-missing-field-initializers)
+endfunction()
+
+# A GoogleTest program of the project, each test listed separately in CTest.
+function(vontra_add_test target)
+    add_executable(${target} ${ARGN})
+    vontra_target_options(${target})
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+    include(GoogleTest)
+    gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        PROPERTIES ENVIRONMENT "VONTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

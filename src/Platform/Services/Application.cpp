@@ -1,0 +1,64 @@
+#include "Platform/Services/Application.h"
+
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+namespace {
+
+struct ApplicationState {
+    bool quitRequested = false;
+    bool editor = false;
+    std::vector<std::string> openedUrls;
+    std::filesystem::path persistentDataPath;
+    std::filesystem::path streamingAssetsPath;
+    std::set<std::string, std::less<>> permissions;
+};
+
+ApplicationState& State() {
+    static ApplicationState state;
+    return state;
+}
+
+std::filesystem::path DefaultDataPath() {
+    if (const char* configured = std::getenv("VONTRA_DATA_DIR"))
+        return configured;
+    if (const char* home = std::getenv("XDG_DATA_HOME"))
+        return std::filesystem::path(home) / "vontra";
+    if (const char* home = std::getenv("HOME"))
+        return std::filesystem::path(home) / ".local/share/vontra";
+    return std::filesystem::temp_directory_path() / "vontra";
+}
+
+}  // namespace
+
+namespace Application {
+
+void Quit() { State().quitRequested = true; }
+bool IsQuitRequested() { return State().quitRequested; }
+void ClearQuitRequest() { State().quitRequested = false; }
+
+void OpenURL(std::string_view url) { State().openedUrls.emplace_back(url); }
+const std::vector<std::string>& OpenedUrls() { return State().openedUrls; }
+
+bool isEditor() { return State().editor; }
+void SetEditorMode(bool editor) { State().editor = editor; }
+
+const std::filesystem::path& persistentDataPath() {
+    ApplicationState& state = State();
+    if (state.persistentDataPath.empty())
+        state.persistentDataPath = DefaultDataPath();
+    std::error_code ignored;
+    std::filesystem::create_directories(state.persistentDataPath, ignored);
+    return state.persistentDataPath;
+}
+
+void SetPersistentDataPath(std::filesystem::path path) { State().persistentDataPath = std::move(path); }
+
+const std::filesystem::path& streamingAssetsPath() { return State().streamingAssetsPath; }
+void SetStreamingAssetsPath(std::filesystem::path path) { State().streamingAssetsPath = std::move(path); }
+
+bool HasUserAuthorization(std::string_view permission) { return State().permissions.contains(permission); }
+void RequestUserPermission(std::string_view permission) { State().permissions.emplace(permission); }
+
+}  // namespace Application

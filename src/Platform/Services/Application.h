@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Application services: quit, open a URL, the editor-mode flag and the application folders.
+/// The host reads the quit request at the end of a frame. Everything here is frame-loop state.
+namespace Application {
+
+/// Asks the host to stop after the current frame.
+void Quit();
+bool IsQuitRequested();
+void ClearQuitRequest();
+
+/// Hands a URL to the system. The headless host keeps it in `OpenedUrls` and shows nothing.
+void OpenURL(std::string_view url);
+const std::vector<std::string>& OpenedUrls();
+
+/// True when running in the authoring editor; never on a device. A host setting.
+bool isEditor();
+void SetEditorMode(bool editor);
+
+/// The application's writable data folder (created on first use).
+const std::filesystem::path& persistentDataPath();
+void SetPersistentDataPath(std::filesystem::path path);
+/// The read-only folder shipped with the application.
+const std::filesystem::path& streamingAssetsPath();
+void SetStreamingAssetsPath(std::filesystem::path path);
+
+/// Android runtime permissions; the headless host grants every permission asked for.
+bool HasUserAuthorization(std::string_view permission);
+void RequestUserPermission(std::string_view permission);
+
+}  // namespace Application

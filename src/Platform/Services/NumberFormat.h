@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+/// Number texts in the invariant culture: "." as decimal separator whatever the locale.
+namespace NumberFormat {
+
+/// General format, shortest text that reads back to the same value: 0.5 → "0.5", 100 → "100",
+/// 1e15 → "1E+15", 1e-5 → "1E-05".
+std::string General(double value);
+std::string General(float value);
+/// Fixed-point with `decimals` digits, rounding half away from zero ("F2": 3.125 → "3.13").
+std::string Fixed(double value, int decimals);
+/// An integer with at least `digits` digits ("00": 7 → "07", "0000": 7 → "0007").
+std::string Padded(long long value, int digits);
+
+}  // namespace NumberFormat

@@ -1,0 +1,7 @@
+target_sources(Platform PRIVATE
+    Services/Application.cpp Services/Application.h
+    Services/LocalClock.cpp Services/LocalClock.h
+    Services/NumberFormat.cpp Services/NumberFormat.h
+    Services/Random.cpp Services/Random.h
+    Services/Stopwatch.h
+    Services/ThreadPool.cpp Services/ThreadPool.h)
