@@ -1,0 +1,128 @@
+#include "Platform/Serialization/JsonRecord.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace JsonRecord::Detail {
+
+const nlohmann::json* Find(const nlohmann::json& object, std::string_view key) {
+    if (!object.is_object())
+        return nullptr;
+    auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return nullptr;
+    return &*found;
+}
+
+bool IsObject(const nlohmann::json& value) { return value.is_object(); }
+
+bool IsArray(const nlohmann::json& value) { return value.is_array(); }
+
+std::size_t Size(const nlohmann::json& array) { return array.is_array() ? array.size() : 0; }
+
+const nlohmann::json& At(const nlohmann::json& array, std::size_t index) { return array[index]; }
+
+bool ReadBool(const nlohmann::json& value, bool& out) {
+    if (value.is_boolean()) {
+        out = value.get<bool>();
+        return true;
+    }
+    // The LMS writes some of its flags as the numbers 0 and 1.
+    std::uint64_t number = 0;
+    if (ReadUnsigned(value, number) && number <= 1) {
+        out = number == 1;
+        return true;
+    }
+    return false;
+}
+
+bool ReadSigned(const nlohmann::json& value, std::int64_t& out) {
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return false;
+        out = static_cast<std::int64_t>(number);
+        return true;
+    }
+    if (value.is_number_integer()) {
+        out = value.get<std::int64_t>();
+        return true;
+    }
+    return false;
+}
+
+bool ReadUnsigned(const nlohmann::json& value, std::uint64_t& out) {
+    if (value.is_number_unsigned()) {
+        out = value.get<std::uint64_t>();
+        return true;
+    }
+    if (value.is_number_integer()) {
+        auto number = value.get<std::int64_t>();
+        if (number < 0)
+            return false;
+        out = static_cast<std::uint64_t>(number);
+        return true;
+    }
+    return false;
+}
+
+bool ReadReal(const nlohmann::json& value, double& out) {
+    if (!value.is_number())
+        return false;
+    out = value.get<double>();
+    return true;
+}
+
+bool ReadString(const nlohmann::json& value, std::string& out) {
+    if (!value.is_string())
+        return false;
+    out = value.get<std::string>();
+    return true;
+}
+
+void MakeObject(nlohmann::json& value) {
+    if (!value.is_object())
+        value = nlohmann::json::object();
+}
+
+void MakeArray(nlohmann::json& value) {
+    if (!value.is_array())
+        value = nlohmann::json::array();
+}
+
+nlohmann::json& Add(nlohmann::json& object, std::string_view key) {
+    MakeObject(object);
+    nlohmann::json& added = object[std::string(key)];
+    added = nullptr;
+    return added;
+}
+
+nlohmann::json& Append(nlohmann::json& array) {
+    MakeArray(array);
+    array.push_back(nullptr);
+    return array.back();
+}
+
+void Assign(nlohmann::json& target, bool value) { target = value; }
+void Assign(nlohmann::json& target, std::int64_t value) { target = value; }
+void Assign(nlohmann::json& target, std::uint64_t value) { target = value; }
+void Assign(nlohmann::json& target, double value) { target = value; }
+void Assign(nlohmann::json& target, const std::string& value) { target = value; }
+
+bool Parse(std::string_view text, ReadCallback read, void* target) {
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded())
+        return false;
+    read(document, target);
+    return true;
+}
+
+std::string Dump(WriteCallback write, const void* source) {
+    nlohmann::json document;
+    write(document, source);
+    // Text that is not valid UTF-8 is written with replacement characters rather than thrown at.
+    return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace JsonRecord::Detail
