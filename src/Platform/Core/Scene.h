@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/Core/Node.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// A loaded (or loading) scene: its name, where it came from and its root nodes.
+class Scene {
+public:
+    Scene() = default;
+    explicit Scene(std::string sceneName) : name(std::move(sceneName)) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    std::string name;
+    std::string path;
+    int buildIndex = -1;
+
+    bool isLoaded() const { return _loaded; }
+    const std::vector<std::unique_ptr<Node>>& GetRootNodes() const { return _roots; }
+    int rootCount() const { return static_cast<int>(_roots.size()); }
+    /// Adds a node that is not in any tree as the last root.
+    Node* AddRoot(std::unique_ptr<Node> node);
+    /// A node by path: "/Root/Child" or "Root/Child"; null when none.
+    Node* Find(std::string_view path) const;
+
+private:
+    friend class Host;
+    friend class Node;
+    std::unique_ptr<Node> DetachRoot(Node& node);
+
+    std::vector<std::unique_ptr<Node>> _roots;
+    bool _loaded = false;
+};

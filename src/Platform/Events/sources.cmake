@@ -1,0 +1,1 @@
+target_sources(Platform PRIVATE Events/Event.h)

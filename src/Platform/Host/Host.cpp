@@ -1,0 +1,595 @@
+#include "Platform/Host/Host.h"
+
+#include "Platform/Core/Component.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Core/Scene.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Serialization/SceneFile.h"
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Services/Application.h"
+#include "Platform/Services/ThreadPool.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+Host* g_current = nullptr;
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+/// Runs one callback; an exception escaping it is logged with the component and goes no further.
+template <typename Call>
+void Guarded(Component& component, const char* callback, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string(callback) + " of " + component.GetName() + " threw: " + e.what());
+    } catch (...) {
+        Debug::LogError(std::string(callback) + " of " + component.GetName() + " threw");
+    }
+}
+
+}  // namespace
+
+// The callbacks are protected in Component; the host is their only caller.
+struct ComponentCalls {
+    static void Awake(Component& c) { Guarded(c, "Awake", [&] { c.Awake(); }); }
+    static void OnEnable(Component& c) { Guarded(c, "OnEnable", [&] { c.OnEnable(); }); }
+    static void Start(Component& c) { Guarded(c, "Start", [&] { c.Start(); }); }
+    static void Update(Component& c) { Guarded(c, "Update", [&] { c.Update(); }); }
+    static void FixedUpdate(Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); }
+    static void LateUpdate(Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); }
+    static void OnDisable(Component& c) { Guarded(c, "OnDisable", [&] { c.OnDisable(); }); }
+    static void OnDestroy(Component& c) { Guarded(c, "OnDestroy", [&] { c.OnDestroy(); }); }
+    static void OnGUI(Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); }
+};
+
+Host::Host(HostSettings settings) : _settings(settings) {
+    RegisterPlatformTypes();
+    _previous = g_current;
+    g_current = this;
+    _time.fixedDeltaTime = settings.fixedDeltaTime;
+    Time::SetState(&_time);
+    _realStart = WallSeconds();
+    _lastFrameReal = _realStart;
+    Application::ClearQuitRequest();
+}
+
+Host::~Host() {
+    // Scenes go first so that OnDisable and OnDestroy run while the host is still current.
+    _routines.StopEverything();
+    for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it)
+        for (const auto& root : (*it)->GetRootNodes())
+            ShutdownComponentsOf(*root);
+    if (_persistent)
+        for (const auto& root : _persistent->GetRootNodes())
+            ShutdownComponentsOf(*root);
+    _routines.StopEverything();
+    _enabled.clear();
+    _toStart.clear();
+    _scenes.clear();
+    _persistent.reset();
+    g_current = _previous;
+    Time::SetState(_previous ? &_previous->_time : nullptr);
+}
+
+Host& Host::Current() {
+    assert(g_current && "no host is running");
+    return *g_current;
+}
+
+Host* Host::TryCurrent() { return g_current; }
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+void Host::AdvanceClocks() {
+    double step = 1.0 / (_settings.frameRate > 0 ? _settings.frameRate : 60.0);
+    if (_settings.realtime) {
+        double now = WallSeconds();
+        double elapsed = now - _lastFrameReal;
+        if (elapsed < step) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(step - elapsed));
+            now = WallSeconds();
+            elapsed = now - _lastFrameReal;
+        }
+        _lastFrameReal = now;
+        _time.deltaTime = std::min(elapsed, _settings.maximumDeltaTime);
+        _time.realtime = now - _realStart;
+    } else {
+        _time.deltaTime = step;
+        _time.realtime += step;
+    }
+    _time.time += _time.deltaTime;
+    ++_time.frameCount;
+}
+
+void Host::Frame() {
+    _inFrame = true;
+    AdvanceClocks();
+    RunHooks(FramePhase::BeginFrame);
+
+    double fixedStep = _time.fixedDeltaTime > 0 ? _time.fixedDeltaTime : 0.02;
+    while (_time.fixedTime + fixedStep <= _time.time + 1e-9) {
+        _time.fixedTime += fixedStep;
+        CallOnEnabled(&ComponentCalls::FixedUpdate);
+        RunHooks(FramePhase::FixedStep);
+    }
+
+    RunHooks(FramePhase::Input);
+    RunStarts();
+    CallOnEnabled(&ComponentCalls::Update);
+    _routines.ResumeFrameStep();
+    CallOnEnabled(&ComponentCalls::LateUpdate);
+    ProcessPendingLoad();
+    RunHooks(FramePhase::Render);
+    CallOnEnabled(&ComponentCalls::OnGUI);
+    _routines.ResumeEndOfFrame();
+    RunHooks(FramePhase::EndOfFrame);
+    ProcessDestroyQueue();
+    CompactEnabled();
+    _inFrame = false;
+
+    if (!_settings.realtime && _settings.waitForWorkers)
+        ThreadPool::Shared().WaitIdle();
+}
+
+void Host::RunFrames(int count) {
+    for (int i = 0; i < count && !Application::IsQuitRequested(); ++i)
+        Frame();
+}
+
+bool Host::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done())
+            return true;
+        if (Application::IsQuitRequested())
+            return false;
+        Frame();
+    }
+    return done();
+}
+
+int Host::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+    int id = _nextHookId++;
+    _hooks.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Host::RemoveFrameHook(int id) {
+    std::erase_if(_hooks, [id](const Hook& hook) { return hook.id == id; });
+}
+
+void Host::RunHooks(FramePhase phase) {
+    if (_hooks.empty())
+        return;
+    std::vector<Hook> hooks = _hooks;  // a hook may add or remove hooks
+    for (Hook& hook : hooks)
+        if (hook.phase == phase && std::any_of(_hooks.begin(), _hooks.end(), [&](const Hook& h) { return h.id == hook.id; }))
+            hook.run();
+}
+
+void Host::CallOnEnabled(void (*call)(Component&)) {
+    // Components enabled during this loop are appended and are not called until they start.
+    for (std::size_t i = 0, count = _enabled.size(); i < count; ++i) {
+        Component* component = _enabled[i];
+        if (!component || !component->_started || component->_destroyPending)
+            continue;
+        call(*component);
+    }
+}
+
+void Host::RunStarts() {
+    std::vector<Component*> starting;
+    starting.swap(_toStart);
+    for (std::size_t i = 0; i < starting.size(); ++i) {
+        Component* component = starting[i];
+        if (!component)
+            continue;
+        if (!component->_onEnabled || component->_destroyPending) {
+            if (!component->_started && !component->_destroyPending && component->_onEnabled)
+                _toStart.push_back(component);
+            continue;
+        }
+        if (component->_started)
+            continue;
+        component->_started = true;
+        ComponentCalls::Start(*component);
+        // A component destroyed now at once (it can't be: destruction is deferred) would
+        // leave a dangling entry; the deferred rule keeps `starting` valid.
+    }
+}
+
+int Host::EnabledComponentCount() const {
+    return static_cast<int>(std::count_if(_enabled.begin(), _enabled.end(), [](Component* c) { return c != nullptr; }));
+}
+
+void Host::CompactEnabled() {
+    if (!_holes)
+        return;
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < _enabled.size(); ++read) {
+        Component* component = _enabled[read];
+        if (!component)
+            continue;
+        component->_behaviourIndex = static_cast<int>(write);
+        _enabled[write++] = component;
+    }
+    _enabled.resize(write);
+    _holes = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void Host::EnableComponent(Component& component) {
+    component._onEnabled = true;
+    component._behaviourIndex = static_cast<int>(_enabled.size());
+    _enabled.push_back(&component);
+    if (!component._started)
+        _toStart.push_back(&component);
+    ComponentCalls::OnEnable(component);
+}
+
+void Host::DisableComponent(Component& component) {
+    if (!component._onEnabled)
+        return;
+    component._onEnabled = false;
+    if (component._behaviourIndex >= 0 && component._behaviourIndex < static_cast<int>(_enabled.size()) &&
+        _enabled[static_cast<std::size_t>(component._behaviourIndex)] == &component) {
+        _enabled[static_cast<std::size_t>(component._behaviourIndex)] = nullptr;
+        _holes = true;
+    }
+    component._behaviourIndex = -1;
+    ComponentCalls::OnDisable(component);
+}
+
+void Host::ActivateTree(Node& node) {
+    if (!node.ActiveInHierarchy() || !node.IsLive() || node._destroyPending)
+        return;
+    Ref<Node> alive(&node);
+    for (std::size_t i = 0; i < node._components.size(); ++i) {
+        Component& component = *node._components[i];
+        if (component._destroyPending)
+            continue;
+        if (!component._awoken) {
+            component._awoken = true;
+            ComponentCalls::Awake(component);
+        }
+        if (!alive || !node.ActiveInHierarchy())
+            return;  // Awake deactivated the node: the rest waits for the next activation
+        if (component._enabled && !component._onEnabled && !component._destroyPending)
+            EnableComponent(component);
+        if (!alive || !node.ActiveInHierarchy())
+            return;
+    }
+    for (std::size_t i = 0; i < node._children.size(); ++i) {
+        Node& child = *node._children[i];
+        if (child._activeSelf)
+            ActivateTree(child);
+        if (!alive || !node.ActiveInHierarchy())
+            return;
+    }
+}
+
+void Host::DeactivateTree(Node& node) {
+    for (std::size_t i = 0; i < node._components.size(); ++i) {
+        Component& component = *node._components[i];
+        _routines.StopAll(&component);
+        if (component._onEnabled)
+            DisableComponent(component);
+    }
+    for (std::size_t i = 0; i < node._children.size(); ++i) {
+        Node& child = *node._children[i];
+        if (child._activeSelf)
+            DeactivateTree(child);
+    }
+}
+
+void Host::QueueDestroy(Object& object) {
+    if (object._destroyPending)
+        return;
+    object._destroyPending = true;
+    if (auto* node = dynamic_cast<Node*>(&object)) {
+        // Everything below is treated as disabled from now on.
+        std::vector<Node*> stack{node};
+        while (!stack.empty()) {
+            Node* current = stack.back();
+            stack.pop_back();
+            current->_destroyPending = true;
+            for (auto& component : current->_components)
+                component->_destroyPending = true;
+            for (auto& child : current->_children)
+                stack.push_back(child.get());
+        }
+    }
+    _destroyQueue.emplace_back(&object);
+    if (!_inFrame)
+        ProcessDestroyQueue();
+}
+
+void Host::ProcessDestroyQueue() {
+    while (!_destroyQueue.empty()) {
+        std::vector<Ref<Object>> queue;
+        queue.swap(_destroyQueue);
+        for (Ref<Object>& ref : queue)
+            if (Object* object = ref.get())
+                DestroyNow(*object);
+    }
+}
+
+void Host::ShutdownComponent(Component& component) {
+    _routines.StopAll(&component);
+    if (component._onEnabled)
+        DisableComponent(component);
+    std::replace(_toStart.begin(), _toStart.end(), &component, static_cast<Component*>(nullptr));
+}
+
+void Host::ShutdownComponentsOf(Node& node) {
+    // OnDisable through the whole tree first, then OnDestroy through it.
+    std::vector<Node*> order;
+    std::vector<Node*> stack{&node};
+    while (!stack.empty()) {
+        Node* current = stack.back();
+        stack.pop_back();
+        order.push_back(current);
+        for (auto it = current->_children.rbegin(); it != current->_children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    for (Node* current : order)
+        for (std::size_t i = 0; i < current->_components.size(); ++i)
+            ShutdownComponent(*current->_components[i]);
+    for (Node* current : order)
+        for (std::size_t i = 0; i < current->_components.size(); ++i) {
+            Component& component = *current->_components[i];
+            if (component._awoken && !component._destroyed) {
+                component._destroyed = true;
+                ComponentCalls::OnDestroy(component);
+            }
+            _routines.StopAll(&component);  // a routine started in OnDisable or OnDestroy
+        }
+}
+
+void Host::DestroyTree(Node& node) {
+    ShutdownComponentsOf(node);
+    std::unique_ptr<Node> owned = node.DetachFromParent();
+    owned.reset();
+}
+
+void Host::DestroyNow(Object& object) {
+    object._destroyPending = true;
+    if (auto* node = dynamic_cast<Node*>(&object)) {
+        DestroyTree(*node);
+        return;
+    }
+    auto* component = dynamic_cast<Component*>(&object);
+    if (!component)
+        return;
+    ShutdownComponent(*component);
+    if (component->_awoken && !component->_destroyed) {
+        component->_destroyed = true;
+        ComponentCalls::OnDestroy(*component);
+    }
+    _routines.StopAll(component);
+    if (component->_node) {
+        auto& list = component->_node->_components;
+        auto it = std::find_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; });
+        if (it != list.end())
+            list.erase(it);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+Scene* Host::ActiveScene() const { return _scenes.empty() ? nullptr : _scenes.back().get(); }
+
+std::vector<Scene*> Host::LoadedScenes() const {
+    std::vector<Scene*> scenes;
+    for (const auto& scene : _scenes)
+        scenes.push_back(scene.get());
+    if (_persistent)
+        scenes.push_back(_persistent.get());
+    return scenes;
+}
+
+Scene& Host::PersistentScene() {
+    if (!_persistent) {
+        _persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+        _persistent->_loaded = true;
+    }
+    return *_persistent;
+}
+
+Scene& Host::SceneForNewNodes() {
+    if (_scenes.empty()) {
+        auto scene = std::make_unique<Scene>("Untitled");
+        scene->_loaded = true;
+        _scenes.push_back(std::move(scene));
+    }
+    return *_scenes.back();
+}
+
+void Host::SetProject(ProjectManifest manifest) { _project = std::move(manifest); }
+
+int Host::AddSceneProvider(SceneProvider provider) {
+    int id = _nextHookId++;
+    _providers.emplace_back(id, std::move(provider));
+    return id;
+}
+
+void Host::RemoveSceneProvider(int id) {
+    std::erase_if(_providers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Host::RequestLoad(std::string nameOrPath) {
+    if (!_inFrame) {
+        (void)LoadSceneNow(nameOrPath);
+        return;
+    }
+    _pendingLoad = PendingLoad{std::move(nameOrPath), -1};
+}
+
+void Host::RequestLoad(int buildIndex) {
+    if (!_inFrame) {
+        (void)LoadSceneNow(buildIndex);
+        return;
+    }
+    _pendingLoad = PendingLoad{{}, buildIndex};
+}
+
+void Host::ProcessPendingLoad() {
+    if (!_pendingLoad)
+        return;
+    PendingLoad request = std::move(*_pendingLoad);
+    _pendingLoad.reset();
+    (void)LoadResolved(request);
+}
+
+Error Host::LoadSceneNow(std::string_view nameOrPath) { return LoadResolved({std::string(nameOrPath), -1}); }
+
+Error Host::LoadSceneNow(int buildIndex) { return LoadResolved({{}, buildIndex}); }
+
+std::optional<Error> Host::TakeLoadError() {
+    std::optional<Error> error = std::move(_loadError);
+    _loadError.reset();
+    return error;
+}
+
+std::optional<SceneSource> Host::FindSource(const std::string& path) const {
+    for (const auto& [id, provider] : _providers)
+        if (std::optional<SceneSource> source = provider(path))
+            return source;
+    std::filesystem::path file = path;
+    if (file.is_relative() && !_project.root.empty())
+        file = _project.root / file;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return SceneSource{text.str(), file.string(), file.parent_path()};
+}
+
+Error Host::LoadResolved(const PendingLoad& request) {
+    std::string path;
+    int index = request.buildIndex;
+    if (index >= 0) {
+        if (index >= static_cast<int>(_project.scenes.size())) {
+            Error error{ErrorCode::NotFound,
+                        "Scene with build index " + std::to_string(index) + " couldn't be loaded: the project has " +
+                            std::to_string(_project.scenes.size()) + " scenes",
+                        ""};
+            Debug::LogError(error.ToString());
+            _loadError = error;
+            return error;
+        }
+        path = _project.scenes[static_cast<std::size_t>(index)];
+    } else {
+        index = _project.IndexOf(request.nameOrPath);
+        path = index >= 0 ? _project.scenes[static_cast<std::size_t>(index)] : request.nameOrPath;
+    }
+
+    std::optional<SceneSource> source = FindSource(path);
+    if (!source) {
+        Error error{ErrorCode::NotFound, "Scene '" + (request.nameOrPath.empty() ? path : request.nameOrPath) +
+                                             "' couldn't be loaded: no such scene in the project, an opened bundle or on disk",
+                    ""};
+        Debug::LogError(error.ToString());
+        _loadError = error;
+        return error;
+    }
+    Result<std::unique_ptr<Scene>> scene = SceneFile::Read(*source);
+    if (!scene) {
+        Error error = scene.error();
+        Debug::LogError("Scene couldn't be loaded: " + error.ToString());
+        _loadError = error;
+        return error;
+    }
+    (*scene)->path = path;
+    (*scene)->buildIndex = index;
+    CommitScene(std::move(*scene));
+    return {};
+}
+
+void Host::CommitScene(std::unique_ptr<Scene> scene) {
+    bool wasInFrame = _inFrame;
+    _inFrame = true;  // destruction during the swap is deferred to the end of this step
+    std::vector<std::unique_ptr<Scene>> old;
+    old.swap(_scenes);
+    for (auto& oldScene : old)
+        for (const auto& root : oldScene->GetRootNodes())
+            ShutdownComponentsOf(*root);
+    old.clear();
+
+    Scene* loaded = scene.get();
+    _scenes.push_back(std::move(scene));
+    loaded->_loaded = true;
+    _time.levelLoadTime = _time.time;
+    for (std::size_t i = 0; i < loaded->_roots.size(); ++i) {
+        Node& root = *loaded->_roots[i];
+        if (root.ActiveSelf())
+            ActivateTree(root);
+    }
+    _sceneLoaded.Invoke(*loaded, LoadSceneMode::Single);
+    _inFrame = wasInFrame;
+    if (!_inFrame)
+        ProcessDestroyQueue();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Facades
+
+void Object::Destroy(Object* object) {
+    if (!object)
+        return;
+    if (Host* host = Host::TryCurrent())
+        host->QueueDestroy(*object);
+}
+
+void Object::DontDestroyOnLoad(Object* object) {
+    Host* host = Host::TryCurrent();
+    if (!object || !host)
+        return;
+    Node* node = dynamic_cast<Node*>(object);
+    if (!node)
+        if (auto* component = dynamic_cast<Component*>(object))
+            node = &component->GetNode();
+    if (node)
+        host->MakePersistent(*node->GetRoot());
+}
+
+void Host::MakePersistent(Node& root) {
+    Scene& persistent = PersistentScene();
+    Scene* from = root.GetScene();
+    if (!from || from == &persistent)
+        return;
+    std::unique_ptr<Node> owned = from->DetachRoot(root);
+    if (!owned)
+        return;
+    // Moving between two loaded scenes changes no activation state: no callbacks.
+    persistent._roots.push_back(std::move(owned));
+    root.SetSceneRecursive(&persistent);
+}
+
+namespace SceneManager {
+
+void LoadScene(std::string_view nameOrPath) { Host::Current().RequestLoad(std::string(nameOrPath)); }
+void LoadScene(int buildIndex) { Host::Current().RequestLoad(buildIndex); }
+Scene* GetActiveScene() { return Host::TryCurrent() ? Host::Current().ActiveScene() : nullptr; }
+std::vector<Scene*> GetLoadedScenes() { return Host::TryCurrent() ? Host::Current().LoadedScenes() : std::vector<Scene*>{}; }
+int sceneCountInBuildSettings() {
+    return Host::TryCurrent() ? static_cast<int>(Host::Current().project().scenes.size()) : 0;
+}
+Event<Scene&, LoadSceneMode>& sceneLoaded() { return Host::Current().SceneLoaded(); }
+
+}  // namespace SceneManager

@@ -1,0 +1,3 @@
+target_sources(Platform PRIVATE
+    Host/FrameOrder.h
+    Host/Host.cpp Host/Host.h)

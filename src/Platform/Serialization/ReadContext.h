@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Platform/Core/Error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class Node;
+class Object;
+struct ReferenceTarget;
+
+/// Thrown inside the reader when the document is wrong; turned into an Error at the boundary.
+struct SceneReadError : std::runtime_error {
+    SceneReadError(std::string where, std::string message)
+        : std::runtime_error(message), pointer(std::move(where)) {}
+    std::string pointer;
+};
+
+/// The state of reading one document (a scene or a node template): where in it the reader is,
+/// the references and persistent calls to resolve once every node exists, and the templates
+/// the document can name.
+class ReadContext {
+public:
+    ReadContext(std::string displayPath, std::filesystem::path directory,
+                std::shared_ptr<const std::map<std::string, nlohmann::json>> templates);
+
+    const std::string& displayPath() const { return _displayPath; }
+    const std::filesystem::path& directory() const { return _directory; }
+    const std::shared_ptr<const std::map<std::string, nlohmann::json>>& templates() const { return _templates; }
+
+    /// The JSON pointer of the value being read, "/nodes/0/components/1/isOrdered".
+    std::string Pointer() const;
+    void Push(std::string key) { _pointer.push_back(std::move(key)); }
+    void Push(std::size_t index) { _pointer.push_back(std::to_string(index)); }
+    void Pop() { _pointer.pop_back(); }
+
+    /// Stops the read with a message about the value being read.
+    [[noreturn]] void Fail(const std::string& message) const;
+
+    /// The node whose component is being read (relative paths start there).
+    Node* currentNode = nullptr;
+    /// The document's roots: "/Name/…" starts at the root called Name.
+    std::vector<Node*> roots;
+    /// Tried for "/…" paths that name nothing in the document (templates reach the scenes).
+    std::vector<Node*> fallbackRoots;
+
+    /// Records work to do once every node of the document exists.
+    void Defer(std::function<void()> resolve);
+    /// Runs the recorded work in order, each at the place in the document that recorded it.
+    void ResolveDeferred();
+
+    /// Finds the object a path names: "/Root/Child", "Child", "..", "." with an optional
+    /// "#Type" naming a component of the node. Fails with a message when nothing fits.
+    Object& ResolveObject(const std::string& path, Node* from, const ReferenceTarget* target);
+
+private:
+    struct Deferred {
+        std::vector<std::string> pointer;
+        Node* node;
+        std::function<void()> resolve;
+    };
+
+    std::string _displayPath;
+    std::filesystem::path _directory;
+    std::shared_ptr<const std::map<std::string, nlohmann::json>> _templates;
+    std::vector<std::string> _pointer;
+    std::vector<Deferred> _deferred;
+};
+
+/// "a flag", "a text", "null"… for messages about a JSON value.
+std::string JsonKindName(const nlohmann::json& value);

@@ -1,0 +1,601 @@
+#include "Platform/Serialization/SceneFile.h"
+
+#include "Platform/Core/Node.h"
+#include "Platform/Core/Scene.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Serialization/NodeTemplate.h"
+#include "Platform/Serialization/ObjectPath.h"
+#include "Platform/Serialization/ReadContext.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+using nlohmann::json;
+
+struct TemplateData {
+    json root;
+    std::string name;
+    std::string displayPath;
+    std::filesystem::path directory;
+    std::shared_ptr<const std::map<std::string, json>> templates;
+};
+
+const std::string& NodeTemplate::name() const {
+    static const std::string kNone;
+    return _data ? _data->name : kNone;
+}
+
+// Builds node trees from documents; a friend of Node and Component.
+class SceneFileReader {
+public:
+    static std::unique_ptr<Node> ReadNode(const json& value, ReadContext& context);
+
+private:
+    static void ReadComponent(const json& value, ReadContext& context, Node& node);
+    static void ReadTransform(const json& value, ReadContext& context, Node& node);
+};
+
+namespace {
+
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+template <typename T>
+T ReadWith(const json& value, ReadContext& context) {
+    T out{};
+    CodecOf<T>::Get().read(value, &out, context);
+    return out;
+}
+
+void CheckKeys(const json& object, ReadContext& context, std::initializer_list<const char*> known, const char* what) {
+    for (const auto& [key, ignored] : object.items()) {
+        bool found = false;
+        for (const char* k : known)
+            found = found || key == k;
+        if (!found) {
+            std::string list;
+            for (const char* k : known)
+                list += (list.empty() ? "" : ", ") + std::string(k);
+            context.Push(key);
+            context.Fail("unknown key \"" + key + "\" in " + what + " (known: " + list + ")");
+        }
+    }
+}
+
+std::shared_ptr<const TemplateData> TemplateFromFile(const std::filesystem::path& file, const std::string& name,
+                                                     ReadContext* context) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (context)
+            context->Fail("no template file \"" + file.string() + "\"");
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto data = std::make_shared<TemplateData>();
+    try {
+        data->root = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        std::string message = "the template file \"" + file.string() + "\" is not valid JSON at " +
+                              LineAndColumn(text.str(), e.byte);
+        if (context)
+            context->Fail(message);
+        Debug::LogError(message);
+        return nullptr;
+    }
+    data->name = name;
+    data->displayPath = file.string();
+    data->directory = file.parent_path();
+    // A template file may hold {"templates": {...}, "node": {...}} or the node itself.
+    auto templates = std::make_shared<std::map<std::string, json>>();
+    if (data->root.is_object() && data->root.contains("node")) {
+        if (data->root.contains("templates") && data->root["templates"].is_object())
+            for (const auto& [key, value] : data->root["templates"].items())
+                (*templates)[key] = value;
+        json node = data->root["node"];
+        data->root = std::move(node);
+    }
+    data->templates = std::move(templates);
+    return data;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Context
+
+ReadContext::ReadContext(std::string displayPath, std::filesystem::path directory,
+                         std::shared_ptr<const std::map<std::string, json>> templates)
+    : _displayPath(std::move(displayPath)), _directory(std::move(directory)), _templates(std::move(templates)) {
+    if (!_templates)
+        _templates = std::make_shared<std::map<std::string, json>>();
+}
+
+std::string ReadContext::Pointer() const {
+    std::string pointer;
+    for (const std::string& part : _pointer)
+        pointer += "/" + part;
+    return pointer.empty() ? "/" : pointer;
+}
+
+void ReadContext::Fail(const std::string& message) const {
+    std::string where = _displayPath + " at " + Pointer();
+    if (currentNode)
+        where += " (node \"" + currentNode->GetPath() + "\")";
+    throw SceneReadError(where, message);
+}
+
+void ReadContext::Defer(std::function<void()> resolve) { _deferred.push_back({_pointer, currentNode, std::move(resolve)}); }
+
+void ReadContext::ResolveDeferred() {
+    // Resolving may record more work (a listener's static object argument): run until none is left.
+    for (std::size_t i = 0; i < _deferred.size(); ++i) {
+        Deferred work = _deferred[i];
+        std::vector<std::string> saved = std::move(_pointer);
+        _pointer = work.pointer;
+        currentNode = work.node;
+        work.resolve();
+        _pointer = std::move(saved);
+    }
+    _deferred.clear();
+    currentNode = nullptr;
+}
+
+Object& ReadContext::ResolveObject(const std::string& path, Node* from, const ReferenceTarget* target) {
+    std::function<Object*(Object&)> accept;
+    if (target) {
+        accept = [target](Object& object) -> Object* {
+            if (target->isNode) {
+                if (auto* node = dynamic_cast<Node*>(&object))
+                    return node;
+                if (auto* component = dynamic_cast<Component*>(&object))
+                    return &component->GetNode();
+                return nullptr;
+            }
+            if (auto* node = dynamic_cast<Node*>(&object)) {
+                for (const auto& component : node->Components())
+                    if (Object* fitting = target->cast(*component))
+                        return fitting;
+                return target->cast(*node);
+            }
+            return target->cast(object);
+        };
+    }
+    std::string wanted = target ? (target->isNode ? "node" : target->typeName) : "";
+    std::string error;
+    Object* found = ObjectPath::Find(path, roots, from, error, accept, wanted);
+    if (!found && !fallbackRoots.empty() && !path.empty() && path.front() == '/') {
+        std::string ignored;
+        found = ObjectPath::Find(path, fallbackRoots, from, ignored, accept, wanted);
+    }
+    if (!found)
+        Fail("the reference \"" + path + "\" names nothing: " + error);
+    return *found;
+}
+
+std::string JsonKindName(const json& value) {
+    switch (value.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a flag (" + value.dump() + ")";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: return "a number (" + value.dump() + ")";
+    case json::value_t::string: return "a text (" + value.dump() + ")";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    default: return "a value";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates
+
+const ValueCodec& CodecOf<NodeTemplate>::Get() {
+    static const ValueCodec codec = [] {
+        ValueCodec c;
+        c.kind = "a template (a name, a file \"….json\" or a node)";
+        c.read = [](const json& value, void* field, ReadContext& context) {
+            NodeTemplate& out = *static_cast<NodeTemplate*>(field);
+            if (value.is_null()) {
+                out = NodeTemplate();
+                return;
+            }
+            if (value.is_object()) {
+                auto data = std::make_shared<TemplateData>();
+                data->root = value;
+                data->name = value.value("name", std::string("Node"));
+                data->displayPath = context.displayPath();
+                data->directory = context.directory();
+                data->templates = context.templates();
+                out = NodeTemplate(std::move(data));
+                return;
+            }
+            if (!value.is_string())
+                context.Fail("expected a template (a name, a file \"….json\" or a node), found " + JsonKindName(value));
+            std::string name = value.get<std::string>();
+            if (auto it = context.templates()->find(name); it != context.templates()->end()) {
+                auto data = std::make_shared<TemplateData>();
+                data->root = it->second;
+                data->name = name;
+                data->displayPath = context.displayPath();
+                data->directory = context.directory();
+                data->templates = context.templates();
+                out = NodeTemplate(std::move(data));
+                return;
+            }
+            if (name.size() > 5 && name.ends_with(".json")) {
+                out = NodeTemplate(TemplateFromFile(context.directory() / name, name, &context));
+                return;
+            }
+            NodeTemplate resource = Resources::LoadTemplate(name);
+            if (!resource)
+                context.Fail("no template named \"" + name + "\" in this file's \"templates\" or the project's resources");
+            out = resource;
+        };
+        c.write = [](const void* field, json& out) {
+            const NodeTemplate& t = *static_cast<const NodeTemplate*>(field);
+            out = t ? json(t.name()) : json(nullptr);
+        };
+        return c;
+    }();
+    return codec;
+}
+
+NodeTemplate Resources::LoadTemplate(const std::string& name) {
+    Host* host = Host::TryCurrent();
+    if (!host || host->project().root.empty() || name.empty() || name.find("..") != std::string::npos)
+        return {};
+    std::filesystem::path file = host->project().root / "resources" / (name + ".json");
+    if (!std::filesystem::exists(file))
+        return {};
+    return NodeTemplate(TemplateFromFile(file, name, nullptr));
+}
+
+Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent) {
+    if (!nodeTemplate) {
+        Debug::LogError("Instantiate: the template is empty");
+        return nullptr;
+    }
+    const TemplateData& data = *nodeTemplate.data();
+    ReadContext context(data.displayPath + " (template " + data.name + ")", data.directory, data.templates);
+    context.fallbackRoots = ObjectPath::LoadedRoots();
+    std::unique_ptr<Node> node;
+    try {
+        node = SceneFileReader::ReadNode(data.root, context);
+        context.roots = {node.get()};
+        context.ResolveDeferred();
+    } catch (const SceneReadError& e) {
+        Debug::LogError("Template couldn't be instantiated: " + e.pointer + ": " + e.what());
+        return nullptr;
+    }
+    if (parent)
+        return parent->AddChild(std::move(node));
+    return Host::Current().SceneForNewNodes().AddRoot(std::move(node));
+}
+
+Node* Instantiate(const NodeTemplate& nodeTemplate, Vector3 position, Quaternion rotation, Node* parent) {
+    // Placed before it is attached, so Awake and OnEnable see the final pose.
+    if (!nodeTemplate) {
+        Debug::LogError("Instantiate: the template is empty");
+        return nullptr;
+    }
+    Node* node = Instantiate(nodeTemplate, parent);
+    if (node)
+        node->SetPositionAndRotation(position, rotation);
+    return node;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes and components
+
+std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& context) {
+    if (!value.is_object())
+        context.Fail("expected a node (an object with \"name\", \"components\", \"children\"…), found " +
+                     JsonKindName(value));
+    CheckKeys(value, context,
+              {"name", "active", "tag", "layer", "position", "rotation", "euler", "scale", "components", "children",
+               "template"},
+              "a node");
+
+    std::unique_ptr<Node> node;
+    if (value.contains("template")) {
+        context.Push("template");
+        NodeTemplate base = ReadWith<NodeTemplate>(value["template"], context);
+        ReadContext inner(base.data()->displayPath + " (template " + base.name() + ")", base.data()->directory,
+                          base.data()->templates);
+        node = ReadNode(base.data()->root, inner);
+        inner.roots = {node.get()};
+        inner.fallbackRoots = context.roots;
+        inner.ResolveDeferred();
+        context.Pop();
+    } else {
+        node = std::make_unique<Node>("Node");
+    }
+
+    Node* saved = context.currentNode;
+    context.currentNode = node.get();
+    if (value.contains("name")) {
+        context.Push("name");
+        node->SetName(ReadWith<std::string>(value["name"], context));
+        context.Pop();
+    }
+    if (value.contains("active")) {
+        context.Push("active");
+        node->_activeSelf = ReadWith<bool>(value["active"], context);
+        context.Pop();
+    }
+    if (value.contains("tag")) {
+        context.Push("tag");
+        node->tag = ReadWith<std::string>(value["tag"], context);
+        context.Pop();
+    }
+    if (value.contains("layer")) {
+        context.Push("layer");
+        node->layer = ReadWith<int>(value["layer"], context);
+        context.Pop();
+    }
+    ReadTransform(value, context, *node);
+
+    if (value.contains("components")) {
+        context.Push("components");
+        const json& components = value["components"];
+        if (!components.is_array())
+            context.Fail("expected a list of components, found " + JsonKindName(components));
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            context.Push(i);
+            ReadComponent(components[i], context, *node);
+            context.Pop();
+        }
+        context.Pop();
+    }
+    if (value.contains("children")) {
+        context.Push("children");
+        const json& children = value["children"];
+        if (!children.is_array())
+            context.Fail("expected a list of child nodes, found " + JsonKindName(children));
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            context.Push(i);
+            node->AddChild(ReadNode(children[i], context));
+            context.Pop();
+        }
+        context.Pop();
+    }
+    context.currentNode = saved;
+    return node;
+}
+
+void SceneFileReader::ReadTransform(const json& value, ReadContext& context, Node& node) {
+    if (value.contains("position")) {
+        context.Push("position");
+        node.localPosition = ReadWith<Vector3>(value["position"], context);
+        context.Pop();
+    }
+    if (value.contains("rotation") && value.contains("euler")) {
+        context.Push("euler");
+        context.Fail("a node takes \"rotation\" or \"euler\", not both");
+    }
+    if (value.contains("rotation")) {
+        context.Push("rotation");
+        node.localRotation = ReadWith<Quaternion>(value["rotation"], context);
+        context.Pop();
+    }
+    if (value.contains("euler")) {
+        context.Push("euler");
+        Vector3 degrees = ReadWith<Vector3>(value["euler"], context);
+        node.localRotation = Quaternion::Euler(degrees);
+        context.Pop();
+    }
+    if (value.contains("scale")) {
+        context.Push("scale");
+        const json& scale = value["scale"];
+        node.localScale = scale.is_number() ? Vector3::one() * scale.get<float>() : ReadWith<Vector3>(scale, context);
+        context.Pop();
+    }
+}
+
+void SceneFileReader::ReadComponent(const json& value, ReadContext& context, Node& node) {
+    if (!value.is_object())
+        context.Fail("expected a component (an object with \"type\" and its fields), found " + JsonKindName(value));
+    if (!value.contains("type") || !value["type"].is_string())
+        context.Fail("a component needs \"type\": the name of a registered component type");
+    std::string typeName = value["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    if (!type) {
+        context.Push("type");
+        context.Fail("unknown component type \"" + typeName + "\"");
+    }
+    if (!type->create) {
+        context.Push("type");
+        context.Fail("the type \"" + typeName + "\" can't be placed in a scene (it is abstract)");
+    }
+    std::unique_ptr<Component> component = type->create();
+    component->_typeInfo = type;
+    component->_node = &node;  // for relative references; attached below
+
+    for (const auto& [key, fieldValue] : value.items()) {
+        if (key == "type")
+            continue;
+        context.Push(key);
+        if (key == "enabled") {
+            component->_enabled = ReadWith<bool>(fieldValue, context);
+            context.Pop();
+            continue;
+        }
+        const FieldInfo* field = type->FindField(key);
+        if (!field) {
+            std::string known;
+            for (const TypeInfo* t = type; t; t = t->base)
+                for (const FieldInfo& f : t->fields)
+                    known += (known.empty() ? "" : ", ") + f.name;
+            context.Fail("unknown field \"" + key + "\" of " + type->name +
+                         (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
+        }
+        field->codec->read(fieldValue, field->access(*component), context);
+        context.Pop();
+    }
+    node.AddComponent(std::move(component));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+Result<std::unique_ptr<Scene>> SceneFile::Read(const SceneSource& source) {
+    json document;
+    try {
+        document = json::parse(source.text);
+    } catch (const json::parse_error& e) {
+        return Error{ErrorCode::InvalidInput, "not valid JSON (" + std::string(e.what()) + ")",
+                     source.displayPath + " at " + LineAndColumn(source.text, e.byte)};
+    }
+
+    auto templates = std::make_shared<std::map<std::string, json>>();
+    ReadContext context(source.displayPath, source.directory, templates);
+    auto scene = std::make_unique<Scene>();
+    try {
+        if (!document.is_object())
+            context.Fail("expected a scene (an object with \"nodes\"), found " + JsonKindName(document));
+        CheckKeys(document, context, {"name", "nodes", "templates"}, "a scene");
+        if (document.contains("templates")) {
+            context.Push("templates");
+            if (!document["templates"].is_object())
+                context.Fail("expected an object of named node templates, found " + JsonKindName(document["templates"]));
+            for (const auto& [key, value] : document["templates"].items())
+                (*templates)[key] = value;
+            context.Pop();
+        }
+        std::filesystem::path displayed(source.displayPath);
+        std::string stem = displayed.filename().string();
+        for (const char* suffix : {".scene.json", ".json"})
+            if (stem.ends_with(suffix)) {
+                stem.resize(stem.size() - std::string_view(suffix).size());
+                break;
+            }
+        scene->name = stem;
+        if (document.contains("name")) {
+            context.Push("name");
+            scene->name = ReadWith<std::string>(document["name"], context);
+            context.Pop();
+        }
+        if (!document.contains("nodes"))
+            context.Fail("a scene needs \"nodes\": the list of its root nodes");
+        context.Push("nodes");
+        const json& nodes = document["nodes"];
+        if (!nodes.is_array())
+            context.Fail("expected a list of nodes, found " + JsonKindName(nodes));
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            context.Push(i);
+            scene->AddRoot(SceneFileReader::ReadNode(nodes[i], context));
+            context.Pop();
+        }
+        context.Pop();
+        for (const auto& root : scene->GetRootNodes())
+            context.roots.push_back(root.get());
+        context.ResolveDeferred();
+    } catch (const SceneReadError& e) {
+        return Error{ErrorCode::InvalidInput, e.what(), e.pointer};
+    }
+    return Result<std::unique_ptr<Scene>>(std::move(scene));
+}
+
+Error SceneFile::SetField(Object& object, const std::string& fieldName, const std::string& jsonValue) {
+    const TypeInfo* type = TypeRegistry::Instance().FindFor(object);
+    const FieldInfo* field = type ? type->FindField(fieldName) : nullptr;
+    if (!field)
+        return {ErrorCode::NotFound, "no field \"" + fieldName + "\" on " + (type ? type->name : "this object"), ""};
+    json value;
+    try {
+        value = json::parse(jsonValue);
+    } catch (const json::parse_error& e) {
+        return {ErrorCode::InvalidInput, "the value is not valid JSON: " + std::string(e.what()), ""};
+    }
+    ReadContext context("value of " + fieldName, {}, nullptr);
+    context.roots = ObjectPath::LoadedRoots();
+    if (auto* component = dynamic_cast<Component*>(&object))
+        context.currentNode = &component->GetNode();
+    try {
+        field->codec->read(value, field->access(object), context);
+        context.ResolveDeferred();
+    } catch (const SceneReadError& e) {
+        return {ErrorCode::InvalidInput, e.what(), ""};
+    }
+    return {};
+}
+
+std::string SceneFile::GetField(Object& object, const std::string& fieldName) {
+    const TypeInfo* type = TypeRegistry::Instance().FindFor(object);
+    const FieldInfo* field = type ? type->FindField(fieldName) : nullptr;
+    if (!field)
+        return {};
+    json out;
+    field->codec->write(field->access(object), out);
+    return out.dump();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project manifest
+
+Result<ProjectManifest> ProjectManifest::Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Error{ErrorCode::NotFound, "the project file can't be read", file.string()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    json document;
+    try {
+        document = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        return Error{ErrorCode::InvalidInput, "not valid JSON (" + std::string(e.what()) + ")",
+                     file.string() + " at " + LineAndColumn(text.str(), e.byte)};
+    }
+    ProjectManifest manifest;
+    manifest.root = file.parent_path();
+    ReadContext context(file.string(), manifest.root, nullptr);
+    try {
+        if (!document.is_object())
+            context.Fail("expected a project (an object with \"scenes\"), found " + JsonKindName(document));
+        CheckKeys(document, context, {"name", "scenes"}, "a project");
+        if (document.contains("name")) {
+            context.Push("name");
+            manifest.name = ReadWith<std::string>(document["name"], context);
+            context.Pop();
+        }
+        if (!document.contains("scenes"))
+            context.Fail("a project needs \"scenes\": the list of its scene files by index");
+        context.Push("scenes");
+        manifest.scenes = ReadWith<std::vector<std::string>>(document["scenes"], context);
+        context.Pop();
+    } catch (const SceneReadError& e) {
+        return Error{ErrorCode::InvalidInput, e.what(), e.pointer};
+    }
+    return manifest;
+}
+
+int ProjectManifest::IndexOf(std::string_view nameOrPath) const {
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == nameOrPath)
+            return static_cast<int>(i);
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        std::string stem = std::filesystem::path(scenes[i]).filename().string();
+        for (const char* suffix : {".scene.json", ".json"})
+            if (stem.ends_with(suffix)) {
+                stem.resize(stem.size() - std::string_view(suffix).size());
+                break;
+            }
+        if (stem == nameOrPath)
+            return static_cast<int>(i);
+    }
+    return -1;
+}

@@ -1,0 +1,7 @@
+target_sources(Platform PRIVATE
+    Serialization/NodeTemplate.h
+    Serialization/ObjectPath.cpp Serialization/ObjectPath.h
+    Serialization/ReadContext.h
+    Serialization/SceneFile.cpp Serialization/SceneFile.h
+    Serialization/TypeRegistry.cpp Serialization/TypeRegistry.h)
+target_link_libraries(Platform PUBLIC nlohmann_json::nlohmann_json)

@@ -1,0 +1,1 @@
+target_sources(Platform PRIVATE Time/Time.cpp Time/Time.h)
