@@ -336,6 +336,8 @@ private:
                     VariantKindName(arguments[index]);
         };
         (check(std::get<I>(converted).has_value(), I, ArgumentConversion<std::decay_t<P>>::kind), ...);
+        (void)check;
+        (void)arguments;
         if (!ok)
             return false;
         call(self, *std::get<I>(converted)...);

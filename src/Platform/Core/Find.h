@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Core/Node.h"
+#include "Platform/Core/Scene.h"
+#include "Platform/Core/SceneManager.h"
+
+#include <vector>
+
+/// The first component of type T in the loaded scenes (scene order, then depth first in child
+/// order); components on inactive nodes only with `includeInactive`. Null when none.
+template <typename T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (Scene* scene : SceneManager::GetLoadedScenes())
+        for (const auto& root : scene->GetRootNodes())
+            if (T* found = root->GetComponentInChildren<T>(includeInactive))
+                return found;
+    return nullptr;
+}
+
+/// Every component of type T in the loaded scenes, in the same order.
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> found;
+    for (Scene* scene : SceneManager::GetLoadedScenes())
+        for (const auto& root : scene->GetRootNodes())
+            for (T* component : root->GetComponentsInChildren<T>(includeInactive))
+                found.push_back(component);
+    return found;
+}

@@ -1,0 +1,118 @@
+#include "Vontra/GroupTasks.h"
+
+#include "Platform/Core/Node.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+#include <cstddef>
+
+namespace Corvane::Vontra::Runtime {
+
+void GroupTasks::Start() {
+    if (selfPlay)
+        OnInit();
+}
+
+const std::vector<Ref<ATaskScenario>>& GroupTasks::ListTasks() {
+    if (!listTasks.empty())
+        return listTasks;
+    for (const auto& child : GetNode().Children())
+        if (ATaskScenario* task = child->GetComponent<ATaskScenario>())
+            listTasks.emplace_back(task);
+    return listTasks;
+}
+
+void GroupTasks::Init() {
+    if (isOrdered) {
+        _currentTaskIndex = -1;
+        NextStep();
+    } else {
+        std::vector<Ref<ATaskScenario>> tasks = ListTasks();  // the starts below may change it
+        for (const Ref<ATaskScenario>& task : tasks)
+            if (task)
+                task->OnDoneEvent().AddListener(this, &GroupTasks::OnGoalCompleted);
+        for (const Ref<ATaskScenario>& task : tasks)
+            if (task)
+                task->OnInit();
+    }
+    if (ListTasks().empty())
+        OnDone();
+}
+
+void GroupTasks::NextStep() {
+    ++_currentTaskIndex;
+    const std::size_t count = ListTasks().size();
+    if (static_cast<std::size_t>(_currentTaskIndex) >= count) {
+        OnDone();
+        return;
+    }
+    Ref<ATaskScenario> task = ListTasks()[static_cast<std::size_t>(_currentTaskIndex)];
+    if (!task) {
+        Debug::LogError("Group " + GetNode().GetName() + " has an empty task slot at " +
+                        std::to_string(_currentTaskIndex) + "; the group can't go on");
+        return;
+    }
+    task->OnDoneEvent().AddListener(this, &GroupTasks::OnGoalCompleted);
+    task->OnInit();
+    if (IsDebugSkip() || _skipping) {
+        // The list is read again after the start: the start may already have moved the group on,
+        // past its last task.
+        const auto& tasks = ListTasks();
+        if (_currentTaskIndex >= 0 && static_cast<std::size_t>(_currentTaskIndex) < tasks.size())
+            if (const Ref<ATaskScenario>& current = tasks[static_cast<std::size_t>(_currentTaskIndex)])
+                current->OnSkip();
+    }
+}
+
+void GroupTasks::OnGoalCompleted() {
+    if (!isOrdered) {
+        CheckAllComplete();
+        return;
+    }
+    const auto& tasks = ListTasks();
+    if (_currentTaskIndex >= 0 && static_cast<std::size_t>(_currentTaskIndex) < tasks.size())
+        if (const Ref<ATaskScenario>& task = tasks[static_cast<std::size_t>(_currentTaskIndex)])
+            task->OnDoneEvent().RemoveListener(this, &GroupTasks::OnGoalCompleted);
+    NextStep();
+}
+
+void GroupTasks::CheckAllComplete() {
+    for (const Ref<ATaskScenario>& task : ListTasks())
+        if (!task || !task->IsComplete())
+            return;
+    OnDone();
+}
+
+void GroupTasks::OnSkip() {
+    if (!isOrdered) {
+        std::vector<Ref<ATaskScenario>> tasks = ListTasks();
+        for (const Ref<ATaskScenario>& task : tasks)
+            if (task)
+                task->OnSkip();
+        return;
+    }
+    _skipping = true;
+    const auto& tasks = ListTasks();
+    if (!tasks.empty() && tasks.front())
+        tasks.front()->OnSkip();
+}
+
+void GroupTasks::OnDone() {
+    if (!isOrdered)
+        for (const Ref<ATaskScenario>& task : ListTasks())
+            if (task)
+                task->OnDoneEvent().RemoveListener(this, &GroupTasks::OnGoalCompleted);
+    ATaskScenario::OnDone();
+}
+
+void RegisterGroupTasks(TypeRegistry& registry) {
+    registry.Register<GroupTasks>("GroupTasks", "Corvane.Vontra.Runtime.GroupTasks")
+        .Base<ATaskScenario>()
+        .Field("isOrdered", &GroupTasks::isOrdered)
+        .Field("selfPlay", &GroupTasks::selfPlay)
+        .Field("listTasks", &GroupTasks::listTasks)
+        .Method("NextStep", &GroupTasks::NextStep)
+        .Property("IsSelfPlay", &GroupTasks::IsSelfPlay);
+}
+
+}  // namespace Corvane::Vontra::Runtime

@@ -1,0 +1,29 @@
+#include "Vontra/VontraTypes.h"
+
+#include "Platform/Serialization/TypeRegistry.h"
+
+void RegisterALoggerToggler(TypeRegistry& registry);
+void RegisterALoggerInspector(TypeRegistry& registry);
+
+namespace Corvane::Vontra::Runtime {
+void RegisterATaskScenario(TypeRegistry& registry);
+void RegisterCustomTask(TypeRegistry& registry);
+void RegisterGroupTasks(TypeRegistry& registry);
+void RegisterScenario(TypeRegistry& registry);
+}  // namespace Corvane::Vontra::Runtime
+
+void RegisterVontraTypes() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterPlatformTypes();
+    TypeRegistry& registry = TypeRegistry::Instance();
+    RegisterALoggerToggler(registry);
+    RegisterALoggerInspector(registry);
+    using namespace Corvane::Vontra::Runtime;
+    RegisterATaskScenario(registry);  // bases before the types derived from them
+    RegisterCustomTask(registry);
+    RegisterGroupTasks(registry);
+    RegisterScenario(registry);
+}
