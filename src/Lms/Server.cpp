@@ -1,0 +1,340 @@
+#include "Lms/Server.h"
+
+#include "Lms/ActivityPage.h"
+#include "Lms/Answers.h"
+#include "Lms/Parameters.h"
+#include "Lms/QrCodeImage.h"
+#include "Lms/Secrets.h"
+#include "Lms/WebServices.h"
+
+#include "Platform/Log/Debug.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <thread>
+
+namespace Lms {
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+constexpr const char* kPageJson = "application/json; charset=utf-8";
+constexpr const char* kHtml = "text/html; charset=utf-8";
+
+/// The request's parameters in the order sent: the query, then a form body.
+FormPairs RequestPairs(const httplib::Request& request) {
+    FormPairs pairs;
+    std::size_t question = request.target.find('?');
+    if (question != std::string::npos)
+        pairs = ParseForm(std::string_view(request.target).substr(question + 1));
+    if (request.method == "POST" &&
+        request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+        FormPairs body = ParseForm(request.body);
+        pairs.insert(pairs.end(), body.begin(), body.end());
+    }
+    return pairs;
+}
+
+/// The last value of `name`, or nothing when absent.
+std::optional<std::string> Find(const FormPairs& pairs, std::string_view name) {
+    std::optional<std::string> value;
+    for (const auto& [key, text] : pairs) {
+        if (key == name)
+            value = text;
+    }
+    return value;
+}
+
+std::int64_t FindId(const FormPairs& pairs) {
+    std::optional<std::string> text = Find(pairs, "id");
+    nlohmann::ordered_json id;
+    if (!text || !ParamSpec::Int().Validate(*text, id))
+        return 0;
+    return id.get<std::int64_t>();
+}
+
+void NoCache(httplib::Response& response) {
+    response.set_header("Cache-Control", "private, must-revalidate, pre-check=0, post-check=0, max-age=0");
+    response.set_header("Expires", "Thu, 01 Jan 1970 00:00:00 GMT");
+    response.set_header("Pragma", "no-cache");
+}
+
+void SendPageError(httplib::Response& response, int status, std::string_view error, std::string_view errorcode) {
+    response.status = status;
+    NoCache(response);
+    response.set_content(PageErrorBody(error, errorcode), kPageJson);
+}
+
+std::string Trimmed(std::string text) {
+    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
+    text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
+    return text;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+struct Server::Listener {
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+};
+
+Server::Server(ServerOptions options)
+    : _options(std::move(options)),
+      _siteTokenDigest(_options.webServiceToken.empty() ? "" : Secrets::Digest(_options.webServiceToken)) {
+    _options.webServiceToken.clear();  // only the digest is kept
+}
+
+Server::~Server() { Stop(); }
+
+bool Server::Start(std::string* error) {
+    if (_listener)
+        return true;
+    std::string failure;
+    if (!_opened) {
+        if (!_site.Open(_options.database, failure)) {
+            if (error)
+                *error = "database: " + failure;
+            return false;
+        }
+        _opened = true;
+    }
+
+    auto listener = std::make_unique<Listener>();
+    httplib::Server& http = listener->http;
+    http.set_payload_max_length(64 * 1024 * 1024);
+
+    auto guarded = [](auto handler) {
+        return [handler](const httplib::Request& request, httplib::Response& response) {
+            try {
+                handler(request, response);
+            } catch (const std::exception& exception) {
+                Debug::LogError(std::string("lms: ") + request.path + ": " + exception.what());
+                response.status = 500;
+                response.set_content("", "text/plain");
+            }
+        };
+    };
+
+    auto rest = guarded([this](const httplib::Request& request, httplib::Response& response) {
+        std::string body = RunWebService(_site, _siteTokenDigest, RequestPairs(request),
+                                         request.get_header_value("User-Agent"), BaseUrl());
+        NoCache(response);
+        response.set_header("Accept-Ranges", "none");
+        response.set_header("Access-Control-Allow-Origin", "*");
+        response.set_content(body, kJson);
+    });
+    http.Get("/webservice/rest/server.php", rest);
+    http.Post("/webservice/rest/server.php", rest);
+
+    auto token = guarded([this](const httplib::Request& request, httplib::Response& response) {
+        FormPairs pairs = RequestPairs(request);
+        response.set_header("Access-Control-Allow-Origin", "*");
+        if (Find(pairs, "appsitecheck") == "1") {
+            response.set_content(R"({"appsitecheck":"ok"})", "text/html; charset=utf-8");
+            return;
+        }
+        for (const char* name : {"username", "password", "service"}) {
+            if (!Find(pairs, name)) {
+                SendPageError(response, 200, "A required parameter (" + std::string(name) + ") was missing",
+                              "missingparam");
+                return;
+            }
+        }
+        if (*Find(pairs, "service") != Site::kMobileService) {
+            SendPageError(response, 200, "Web service is not available. (It doesn't exist or might be disabled.)",
+                          "servicenotavailable");
+            return;
+        }
+        std::optional<UserRecord> user = _site.CheckPassword(Lower(Trimmed(*Find(pairs, "username"))),
+                                                             *Find(pairs, "password"));
+        if (!user || user->suspended) {
+            SendPageError(response, 200, "Invalid login, please try again", "invalidlogin");
+            return;
+        }
+        if (!user->confirmed) {
+            SendPageError(response, 200, "Could not confirm " + user->username, "usernotconfirmed");
+            return;
+        }
+        nlohmann::ordered_json answer;
+        answer["token"] = _site.CreateToken(user->id);
+        answer["privatetoken"] = nullptr;  // a plain-HTTP site hands out no private token
+        NoCache(response);
+        response.set_content(EncodeJson(answer), kPageJson);
+    });
+    http.Get("/login/token.php", token);
+    http.Post("/login/token.php", token);
+
+    http.Get("/mod/tamberol/resource.php",
+             guarded([this](const httplib::Request& request, httplib::Response& response) {
+                 FormPairs pairs = RequestPairs(request);
+                 TokenCheck check = _site.CheckToken(Find(pairs, "token").value_or(""));
+                 std::optional<UserRecord> user;
+                 if (check.status == TokenStatus::Valid)
+                     user = _site.FindUser(check.userId);
+                 if (!user) {
+                     if (check.status == TokenStatus::Expired)
+                         SendPageError(response, 403, "Access control exception", "accessexception");
+                     else
+                         SendPageError(response, 403, "Invalid token - token not found", "invalidtoken");
+                     return;
+                 }
+                 if (user->suspended) {
+                     SendPageError(response, 403, "Invalid login, please try again", "invalidlogin");
+                     return;
+                 }
+                 std::optional<ActivityRecord> activity = _site.FindActivity(FindId(pairs));
+                 if (activity && !_site.IsEnrolled(user->id, activity->course)) {
+                     SendPageError(response, 403, "Course or activity not accessible.", "requireloginerror");
+                     return;
+                 }
+                 std::optional<std::string> bundle = activity ? _site.ActivityBundle(activity->id) : std::nullopt;
+                 if (!bundle) {
+                     SendPageError(response, 404, "Sorry, the requested file could not be found", "filenotfound");
+                     return;
+                 }
+                 NoCache(response);
+                 response.set_header("Access-Control-Allow-Origin", "*");
+                 response.set_header("Content-Disposition", "attachment; filename=\"" + activity->bundleName + "\"");
+                 response.set_content(std::move(*bundle), "application/octet-stream");
+             }));
+
+    auto page = guarded([this](const httplib::Request& request, httplib::Response& response) {
+        FormPairs pairs = RequestPairs(request);
+        std::optional<ActivityRecord> activity = _site.FindActivity(FindId(pairs));
+        response.set_header("Cache-Control", "no-store");
+        response.set_header("Referrer-Policy", "no-referrer");
+        response.set_header("X-Frame-Options", "DENY");
+        if (!activity) {
+            response.status = 404;
+            response.set_content(RenderMessagePage("Activité introuvable", "Cette activité n'existe pas."), kHtml);
+            return;
+        }
+        ActivityPageView view;
+        view.activity = *activity;
+        if (std::optional<CourseRecord> course = _site.FindCourse(activity->course))
+            view.courseName = course->fullname;
+        if (request.method == "POST") {
+            view.username = Lower(Trimmed(Find(pairs, "username").value_or("")));
+            std::optional<UserRecord> user = _site.CheckPassword(view.username, Find(pairs, "password").value_or(""));
+            if (!user || user->suspended)
+                view.message = "Nom d'utilisateur ou mot de passe incorrect.";
+            else if (!_site.IsEnrolled(user->id, activity->course))
+                view.message = "Vous n'êtes pas inscrit à ce cours.";
+            else {
+                view.learnerName = user->FullName();
+                view.qrCodePng = QrCodePng(LoginPayload(user->id, activity->id));
+                std::optional<ScoRecord> sco = _site.FindSco(activity->sco);
+                for (std::int64_t attempt : sco ? _site.Attempts(user->id, sco->scorm) : std::vector<std::int64_t>{})
+                    view.attempts.emplace_back(attempt, _site.Tracks(user->id, activity->sco, attempt));
+            }
+        }
+        response.set_content(RenderActivityPage(view), kHtml);
+    });
+    http.Get("/mod/tamberol/view.php", page);
+    http.Post("/mod/tamberol/view.php", page);
+
+    if (_options.logRequests) {
+        http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+            // Queries carry tokens, keys and passwords: only the path and the function are logged.
+            std::string line = "lms: " + request.method + " " + request.path;
+            if (request.has_param("wsfunction"))
+                line += " " + request.get_param_value("wsfunction");
+            Debug::Log(line + " -> " + std::to_string(response.status));
+        });
+    }
+
+    int port = _options.port == 0 ? http.bind_to_any_port(_options.host)
+                                  : (http.bind_to_port(_options.host, _options.port) ? _options.port : -1);
+    if (port <= 0) {
+        if (error)
+            *error = "cannot listen on " + _options.host + ":" + std::to_string(_options.port);
+        return false;
+    }
+    listener->port = port;
+    Listener* raw = listener.get();
+    listener->thread = std::thread([raw] { raw->http.listen_after_bind(); });
+    _listener = std::move(listener);
+    return true;
+}
+
+void Server::Stop() {
+    if (!_listener)
+        return;
+    _listener->http.stop();
+    if (_listener->thread.joinable())
+        _listener->thread.join();
+    _listener.reset();
+}
+
+bool Server::IsRunning() const { return _listener != nullptr; }
+
+int Server::Port() const { return _listener ? _listener->port : 0; }
+
+std::string Server::BaseUrl() const {
+    if (!_options.baseUrl.empty()) {
+        std::string url = _options.baseUrl;
+        while (!url.empty() && url.back() == '/')
+            url.pop_back();
+        return url;
+    }
+    std::string host = _options.host.find(':') != std::string::npos ? "[" + _options.host + "]" : _options.host;
+    return "http://" + host + ":" + std::to_string(Port());
+}
+
+Site& Server::GetSite() { return _site; }
+
+const Site& Server::GetSite() const { return _site; }
+
+std::string Server::CreateQrLoginKey(std::int64_t userId) { return _site.CreateQrLoginKey(userId); }
+
+std::string Server::LoginPayload(std::int64_t userId, std::int64_t activityId) {
+    std::optional<ActivityRecord> activity = _site.FindActivity(activityId);
+    if (!activity)
+        return {};
+    std::string key = _site.CreateQrLoginKey(userId);
+    if (key.empty())
+        return {};
+    return BaseUrl() + "?qrlogin=" + key + "&userid=" + std::to_string(userId) + "&scoid=" +
+           std::to_string(activity->sco) + "&linktoactivity=" + ActivityLink(activityId);
+}
+
+std::string Server::ActivityLink(std::int64_t activityId) const {
+    return BaseUrl() + "/mod/tamberol/resource.php?id=" + std::to_string(activityId);
+}
+
+std::string Server::ActivityPage(std::int64_t activityId) const {
+    return BaseUrl() + "/mod/tamberol/view.php?id=" + std::to_string(activityId);
+}
+
+bool Server::SetActivityBundle(std::int64_t activityId, std::string_view bytes) {
+    return _site.SetActivityBundle(activityId, bytes);
+}
+
+std::vector<Track> Server::Tracks(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const {
+    return _site.Tracks(userId, scoId, attempt);
+}
+
+DemoSite Server::SeedDemo(std::string_view password) {
+    if (!_opened) {
+        std::string failure;
+        if (!_site.Open(_options.database, failure)) {
+            Debug::LogError("lms: database: " + failure);
+            return {};
+        }
+        _opened = true;
+    }
+    return _site.SeedDemo(password);
+}
+
+}  // namespace Lms

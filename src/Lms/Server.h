@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Lms/Site.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Lms {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;                 // 0: a free port chosen by the system
+    std::string database;         // SQLite file; empty: in memory
+    /// The site's web-service token, the only one the QR-login call accepts; when empty that
+    /// call is refused. Only its digest is kept.
+    std::string webServiceToken;
+    /// Where links in answers, pages and login payloads point; empty: "http://" host ":" port.
+    std::string baseUrl;
+    /// Logs one line per request (method, path, function, status; never the query).
+    bool logRequests = false;
+};
+
+/// The test LMS: answers the LMS web services, the token endpoint, the scenario activity's
+/// download link and its page over HTTP, with its data in a `Site`. Its listener runs on its
+/// own threads from `Start` to `Stop`.
+///
+///     Lms::Server server({.webServiceToken = token});
+///     ASSERT_TRUE(server.Start());
+///     Lms::DemoSite demo = server.SeedDemo("password");
+///     std::string payload = server.LoginPayload(demo.userId, demo.activityId);
+///     … HTTP to server.BaseUrl() …
+///     server.Stop();  // also done by the destructor
+class Server {
+public:
+    explicit Server(ServerOptions options = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    /// Opens the database and starts listening. False (with `error` filled when given) when
+    /// the database cannot be opened or the address cannot be bound; true if already running.
+    bool Start(std::string* error = nullptr);
+    /// Stops listening, waits for the requests in progress and joins the listener thread.
+    void Stop();
+    bool IsRunning() const;
+
+    /// The bound port; 0 before `Start`.
+    int Port() const;
+    /// "http://127.0.0.1:PORT" (or the configured base URL), without a trailing slash.
+    std::string BaseUrl() const;
+
+    Site& GetSite();
+    const Site& GetSite() const;
+
+    // Operations for tests and the demo.
+    /// A new QR-login key for the user (voiding the earlier one); empty for an unknown user.
+    std::string CreateQrLoginKey(std::int64_t userId);
+    /// The text of the activity page's QR code for the user, with a new key: base URL,
+    /// "?qrlogin=", key, "&userid=", "&scoid=", "&linktoactivity=" and the activity link.
+    /// Empty for an unknown user or activity.
+    std::string LoginPayload(std::int64_t userId, std::int64_t activityId);
+    /// BaseUrl() + "/mod/tamberol/resource.php?id=" + the activity id.
+    std::string ActivityLink(std::int64_t activityId) const;
+    /// BaseUrl() + "/mod/tamberol/view.php?id=" + the activity id.
+    std::string ActivityPage(std::int64_t activityId) const;
+    bool SetActivityBundle(std::int64_t activityId, std::string_view bytes);
+    std::vector<Track> Tracks(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const;
+    DemoSite SeedDemo(std::string_view password);
+
+private:
+    struct Listener;
+
+    ServerOptions _options;
+    std::string _siteTokenDigest;
+    Site _site;
+    bool _opened = false;
+    std::unique_ptr<Listener> _listener;
+};
+
+}  // namespace Lms

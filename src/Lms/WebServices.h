@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Lms/Answers.h"
+#include "Lms/Parameters.h"
+#include "Lms/Site.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Internal to the server: the REST entry point and its functions.
+namespace Lms {
+
+/// What a function runs with: the site, who calls (0 for the site's own web-service token),
+/// the request's User-Agent and the base URL that links in answers start with.
+struct CallContext {
+    Site& site;
+    std::int64_t userId = 0;
+    std::string_view userAgent;
+    std::string_view baseUrl;
+};
+
+/// A function's answer: a JSON value, or the failure that the LMS reports instead.
+struct Outcome {
+    nlohmann::ordered_json value;
+    std::optional<Failure> failure;
+
+    Outcome(nlohmann::ordered_json answer) : value(std::move(answer)) {}
+    Outcome(Failure refusal) : failure(std::move(refusal)) {}
+};
+
+struct WebServiceFunction {
+    std::string_view name;
+    ParamSpec parameters;
+    Outcome (*run)(CallContext& context, const nlohmann::ordered_json& parameters);
+    /// Only the site's web-service token may call it (and that token may call nothing else).
+    bool siteToken = false;
+};
+
+void AddUserFunctions(std::vector<WebServiceFunction>& functions);
+void AddScormFunctions(std::vector<WebServiceFunction>& functions);
+void AddTamberolFunctions(std::vector<WebServiceFunction>& functions);
+
+/// A SCORM activity that the caller may use, or why not: unknown, not enrolled, not open.
+struct ScormAccess {
+    ScormRecord scorm;
+    std::optional<Failure> failure;
+};
+ScormAccess OpenScorm(CallContext& context, std::int64_t scormId);
+/// Refuses data of a user other than the caller (or of an unknown user).
+std::optional<Failure> CheckOwnData(CallContext& context, std::int64_t userId);
+
+/// The "warnings" list of an answer: empty.
+nlohmann::ordered_json NoWarnings();
+
+/// Checks in the LMS's order — token, user, function, its access, parameters — runs the
+/// function and returns the JSON body (the LMS answers errors with HTTP 200 too).
+/// `siteTokenDigest` is the digest of the site's web-service token, empty when it has none.
+std::string RunWebService(Site& site, std::string_view siteTokenDigest, const FormPairs& pairs,
+                          std::string_view userAgent, std::string_view baseUrl);
+
+}  // namespace Lms
