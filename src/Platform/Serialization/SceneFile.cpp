@@ -31,7 +31,9 @@ const std::string& NodeTemplate::name() const {
 // Builds node trees from documents; a friend of Node and Component.
 class SceneFileReader {
 public:
-    static std::unique_ptr<Node> ReadNode(const json& value, ReadContext& context);
+    /// Reads a node; under `parent` it is attached there at once (so that places in errors name
+    /// its whole path) and null is returned.
+    static std::unique_ptr<Node> ReadNode(const json& value, ReadContext& context, Node* parent = nullptr);
 
 private:
     static void ReadComponent(const json& value, ReadContext& context, Node& node);
@@ -42,7 +44,8 @@ namespace {
 
 std::string LineAndColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+    // The parser's position is one past the character it stopped at.
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++line;
             column = 1;
@@ -301,7 +304,7 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Vector3 position, Quaternion
 // ---------------------------------------------------------------------------------------------
 // Nodes and components
 
-std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& context) {
+std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& context, Node* parent) {
     if (!value.is_object())
         context.Fail("expected a node (an object with \"name\", \"components\", \"children\"…), found " +
                      JsonKindName(value));
@@ -326,28 +329,31 @@ std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& 
     }
 
     Node* saved = context.currentNode;
-    context.currentNode = node.get();
     if (value.contains("name")) {
         context.Push("name");
         node->SetName(ReadWith<std::string>(value["name"], context));
         context.Pop();
     }
+    Node* raw = node.get();
+    if (parent)
+        parent->AddChild(std::move(node));
+    context.currentNode = raw;
     if (value.contains("active")) {
         context.Push("active");
-        node->_activeSelf = ReadWith<bool>(value["active"], context);
+        raw->_activeSelf = ReadWith<bool>(value["active"], context);
         context.Pop();
     }
     if (value.contains("tag")) {
         context.Push("tag");
-        node->tag = ReadWith<std::string>(value["tag"], context);
+        raw->tag = ReadWith<std::string>(value["tag"], context);
         context.Pop();
     }
     if (value.contains("layer")) {
         context.Push("layer");
-        node->layer = ReadWith<int>(value["layer"], context);
+        raw->layer = ReadWith<int>(value["layer"], context);
         context.Pop();
     }
-    ReadTransform(value, context, *node);
+    ReadTransform(value, context, *raw);
 
     if (value.contains("components")) {
         context.Push("components");
@@ -356,7 +362,7 @@ std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& 
             context.Fail("expected a list of components, found " + JsonKindName(components));
         for (std::size_t i = 0; i < components.size(); ++i) {
             context.Push(i);
-            ReadComponent(components[i], context, *node);
+            ReadComponent(components[i], context, *raw);
             context.Pop();
         }
         context.Pop();
@@ -368,7 +374,7 @@ std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& 
             context.Fail("expected a list of child nodes, found " + JsonKindName(children));
         for (std::size_t i = 0; i < children.size(); ++i) {
             context.Push(i);
-            node->AddChild(ReadNode(children[i], context));
+            ReadNode(children[i], context, raw);
             context.Pop();
         }
         context.Pop();
