@@ -8,6 +8,7 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC  // private to this file: another user of stb in the program cannot clash
 #include <stb/stb_image_write.h>
 
 #include <exception>

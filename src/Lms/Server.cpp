@@ -113,6 +113,12 @@ bool Server::Start(std::string* error) {
     auto listener = std::make_unique<Listener>();
     httplib::Server& http = listener->http;
     http.set_payload_max_length(64 * 1024 * 1024);
+    // Address reuse only: with the library's default port sharing a second server could bind
+    // a port in use and take half of its connections.
+    http.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     auto guarded = [](auto handler) {
         return [handler](const httplib::Request& request, httplib::Response& response) {

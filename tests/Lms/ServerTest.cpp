@@ -1,0 +1,508 @@
+#include "Lms/Server.h"
+
+#include "LmsTestClient.h"
+#include "Platform/Log/LogCapture.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace LmsTest;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kSiteToken = "0123456789abcdef0123456789abcdef";
+constexpr const char* kPassword = "Demo-Pass-1";
+constexpr const char* kMobile = "Mozilla/5.0 (Linux; Android 14) MoodleMobile 4.4";
+
+std::string Base64Decode(std::string_view text) {
+    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned value = 0;
+    int bits = 0;
+    for (char c : text) {
+        std::size_t index = kAlphabet.find(c);
+        if (index == std::string::npos)
+            break;
+        value = value << 6 | static_cast<unsigned>(index);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>(value >> bits & 0xff);
+        }
+    }
+    return bytes;
+}
+
+/// The text of the QR code that an HTML page shows as a PNG data URI; empty when none.
+std::string QrTextOfPage(const std::string& html) {
+    const std::string marker = "data:image/png;base64,";
+    std::size_t start = html.find(marker);
+    if (start == std::string::npos)
+        return {};
+    start += marker.size();
+    std::string png = Base64Decode(std::string_view(html).substr(start, html.find('"', start) - start));
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()), &w,
+                              &h, &channels, 1),
+        stbi_image_free);
+    if (!pixels)
+        return {};
+    ZXing::Result result = ZXing::ReadBarcode({pixels.get(), w, h, ZXing::ImageFormat::Lum});
+    return result.isValid() ? result.text() : std::string();
+}
+
+class ServerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true});
+        std::string error;
+        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_GT(server->Port(), 0);
+        server->GetSite().SetClock([this] { return now.load(); });
+        demo = server->SeedDemo(kPassword);
+        ASSERT_NE(demo.activityId, 0);
+        port = server->Port();
+    }
+
+    void TearDown() override { server->Stop(); }
+
+    /// A learner token through the mobile app's QR login, as the application gets it.
+    std::string QrLoginToken() {
+        std::string payload = server->LoginPayload(demo.userId, demo.activityId);
+        HttpAnswer answer = Call(port, "tool_mobile_get_tokens_for_qr_login",
+                                 {{"qrloginkey", Cut(payload, "qrlogin=")}, {"userid", Cut(payload, "userid=")}},
+                                 kSiteToken, kMobile);
+        return answer.Json().value("token", "");
+    }
+
+    std::string Insert(const std::string& token, const Pairs& tracks, std::int64_t sco, const std::string& attempt) {
+        Pairs pairs;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            pairs.emplace_back("tracks[" + std::to_string(i) + "][element]", tracks[i].first);
+            pairs.emplace_back("tracks[" + std::to_string(i) + "][value]", tracks[i].second);
+        }
+        pairs.emplace_back("scoid", std::to_string(sco));
+        pairs.emplace_back("attempt", attempt);
+        return Call(port, "mod_tamberol_insert_tamberol_tracks", pairs, token).body;
+    }
+
+    LogCapture log;
+    std::atomic<std::int64_t> now{1'700'000'000};
+    std::unique_ptr<Lms::Server> server;
+    Lms::DemoSite demo;
+    int port = 0;
+};
+
+std::string RestError(std::string_view exception, std::string_view code, std::string_view message) {
+    return R"({"exception":")" + std::string(exception) + R"(","errorcode":")" + std::string(code) +
+           R"(","message":")" + std::string(message) + R"("})";
+}
+
+TEST_F(ServerTest, QrLoginGivesAUserTokenOnceForAFreshKey) {
+    std::string payload = server->LoginPayload(demo.userId, demo.activityId);
+    std::string base = server->BaseUrl();
+    EXPECT_EQ(base, "http://127.0.0.1:" + std::to_string(port));
+    std::string key = Cut(payload, "qrlogin=");
+    ASSERT_EQ(key.size(), 32u);
+    EXPECT_EQ(payload, base + "?qrlogin=" + key + "&userid=" + std::to_string(demo.userId) +
+                           "&scoid=" + std::to_string(demo.scoId) + "&linktoactivity=" + base +
+                           "/mod/tamberol/resource.php?id=" + std::to_string(demo.activityId));
+
+    // The application's own query order: wsfunction and wstoken first.
+    Pairs pairs = {{"wsfunction", "tool_mobile_get_tokens_for_qr_login"}, {"wstoken", kSiteToken},
+                   {"qrloginkey", key}, {"userid", std::to_string(demo.userId)}, {"moodlewsrestformat", "json"}};
+    HttpAnswer answer = Get(port, "/webservice/rest/server.php?" + Query(pairs), kMobile);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.contentType, "application/json");
+    std::string token = answer.Json().value("token", "");
+    ASSERT_EQ(token.size(), 32u);
+    EXPECT_EQ(answer.body, R"({"token":")" + token + R"(","privatetoken":"","warnings":[]})");
+
+    // The key is used up; the token works for the learner's own calls.
+    EXPECT_EQ(Get(port, "/webservice/rest/server.php?" + Query(pairs), kMobile).body,
+              RestError("moodle_exception", "invalidkey", "Incorrect key"));
+    Json users = Call(port, "core_user_get_users_by_field", {{"field", "id"}, {"values[0]", std::to_string(demo.userId)}},
+                      token)
+                     .Json();
+    ASSERT_TRUE(users.is_array());
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0]["id"], demo.userId);
+    EXPECT_EQ(users[0]["fullname"], "Camille Martin");
+    EXPECT_EQ(users[0].begin().key(), "id");
+}
+
+TEST_F(ServerTest, QrLoginRefusals) {
+    std::string learnerToken = QrLoginToken();
+    ASSERT_FALSE(learnerToken.empty());
+    std::int64_t other = server->GetSite().CreateUser({"other", "other-pass", "Other", "User", "o@x.invalid"});
+    struct Case {
+        const char* name;
+        std::string token;
+        std::string userAgent;
+        std::string userid;
+        bool extraParameter;
+        std::int64_t advance;
+        std::string expected;
+    };
+    std::string self = std::to_string(demo.userId);
+    const Case kCases[] = {
+        {"no app", kSiteToken, "Mozilla/5.0", self, false, 0,
+         RestError("moodle_exception", "apprequired",
+                   "This functionality is only available when accessed via the Moodle mobile or desktop app.")},
+        {"learner token", learnerToken, kMobile, self, false, 0,
+         RestError("webservice_access_exception", "accessexception", "Access control exception")},
+        {"bad site token", "0123456789abcdef0123456789abcdee", kMobile, self, false, 0,
+         RestError("moodle_exception", "invalidtoken", "Invalid token - token not found")},
+        {"other user", kSiteToken, kMobile, std::to_string(other), false, 0,
+         RestError("moodle_exception", "invalidkey", "Incorrect key")},
+        {"expired", kSiteToken, kMobile, self, false, Lms::Site::kQrLoginKeyLifetime,
+         RestError("moodle_exception", "expiredkey", "Expired key")},
+        {"user id not canonical", kSiteToken, kMobile, "0" + self, false, 0,
+         RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
+        {"unexpected parameter", kSiteToken, kMobile, self, true, 0,
+         RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string key = server->CreateQrLoginKey(demo.userId);
+        now += c.advance;
+        Pairs pairs = {{"qrloginkey", key}, {"userid", c.userid}};
+        if (c.extraParameter)
+            pairs.emplace_back("scoid", "1");
+        HttpAnswer answer = Call(port, "tool_mobile_get_tokens_for_qr_login", pairs, c.token, c.userAgent);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body, c.expected);
+    }
+    HttpAnswer missing = Call(port, "tool_mobile_get_tokens_for_qr_login", {{"userid", self}}, kSiteToken, kMobile);
+    EXPECT_EQ(missing.Json()["errorcode"], "invalidparameter");
+}
+
+TEST_F(ServerTest, WebServiceErrorsComeInTheLmsShapeWithStatus200) {
+    std::string token = QrLoginToken();
+    struct Case {
+        const char* name;
+        std::string function;
+        Pairs parameters;
+        std::string token;
+        std::string expected;
+    };
+    std::string sco = std::to_string(demo.scoId);
+    const Case kCases[] = {
+        {"no token", "core_user_get_users_by_field", {{"field", "id"}, {"values[0]", "1"}}, "",
+         RestError("moodle_exception", "invalidtoken", "Invalid token - token not found")},
+        {"bad token wins over bad function", "no_such_function", {}, "deadbeef",
+         RestError("moodle_exception", "invalidtoken", "Invalid token - token not found")},
+        {"unknown function", "no_such_function", {}, token,
+         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+        {"site token on a learner function", "core_user_get_users_by_field", {{"field", "id"}, {"values[0]", "1"}},
+         kSiteToken, RestError("webservice_access_exception", "accessexception", "Access control exception")},
+        {"missing parameter", "mod_tamberol_get_tamberol_sco_tracks", {{"scoid", sco}}, token,
+         RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
+        {"userid on insert", "mod_tamberol_insert_tamberol_tracks",
+         {{"tracks[0][element]", "a"}, {"tracks[0][value]", "b"}, {"scoid", sco}, {"attempt", "1"}, {"userid", "1"}},
+         token, RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
+        {"attempt with a leading zero", "mod_tamberol_insert_tamberol_tracks",
+         {{"tracks[0][element]", "a"}, {"tracks[0][value]", "b"}, {"scoid", sco}, {"attempt", "01"}}, token,
+         RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
+        {"unknown sco", "mod_tamberol_get_tamberol_sco_tracks", {{"scoid", "999"}, {"userid", "1"}}, token,
+         RestError("moodle_exception", "cannotfindsco", "Could not find SCO")},
+        {"another user's tracks", "mod_tamberol_get_tamberol_sco_tracks",
+         {{"scoid", sco}, {"userid", std::to_string(demo.userId + 1)}}, token,
+         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+        {"unknown scorm", "mod_scorm_view_scorm", {{"scormid", "999"}}, token,
+         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+        {"bad user field", "core_user_get_users_by_field", {{"field", "city"}, {"values[0]", "x"}}, token,
+         RestError("coding_exception", "codingerror",
+                   "Coding error detected, it must be fixed by a programmer: invalid field parameter")},
+        {"user name not clean", "core_user_get_users_by_field", {{"field", "username"}, {"values[0]", "Learner"}}, token,
+         RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        HttpAnswer answer = Call(port, c.function, c.parameters, c.token);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body, c.expected);
+    }
+
+    // A learner not enrolled in the course is refused the activity.
+    std::int64_t outsider = server->GetSite().CreateUser({"outsider", "out-pass", "Out", "Sider", "x@y.invalid"});
+    std::string outsiderToken = server->GetSite().CreateToken(outsider);
+    EXPECT_EQ(Call(port, "mod_tamberol_get_tamberol_sco_tracks",
+                   {{"scoid", std::to_string(demo.scoId)}, {"userid", std::to_string(outsider)}}, outsiderToken)
+                  .body,
+              RestError("require_login_exception", "requireloginerror", "Course or activity not accessible."));
+    // Others are invisible to a learner, not an error.
+    EXPECT_EQ(Call(port, "core_user_get_users_by_field", {{"field", "id"}, {"values[0]", std::to_string(demo.userId)}},
+                   outsiderToken)
+                  .body,
+              "[]");
+    // An expired token is refused once as such, then unknown.
+    now += Lms::Site::kTokenLifetime;
+    Pairs view = {{"scormid", std::to_string(demo.scormId)}};
+    EXPECT_EQ(Call(port, "mod_scorm_view_scorm", view, token).Json()["errorcode"], "accessexception");
+    EXPECT_EQ(Call(port, "mod_scorm_view_scorm", view, token).Json()["errorcode"], "invalidtoken");
+}
+
+TEST_F(ServerTest, TracksAreInsertedAndReadBackPerAttempt) {
+    std::string token = QrLoginToken();
+    Pairs readLatest = {{"scoid", std::to_string(demo.scoId)}, {"userid", std::to_string(demo.userId)}, {"attempt", "0"}};
+    EXPECT_EQ(Call(port, "mod_tamberol_get_tamberol_sco_tracks", readLatest, token).body,
+              R"({"data":{"attempt":0,"tracks":[]},"warnings":[]})");
+
+    std::string inserted = Insert(
+        token, {{"cmi.core.score.min", "0"}, {"cmi.core.score.max", "100"}, {"cmi.core.score.raw", "0"}}, demo.scoId, "1");
+    Json ids = Json::parse(inserted);
+    ASSERT_EQ(ids["trackids"].size(), 3u);
+    EXPECT_EQ(inserted, R"({"trackids":[)" + ids["trackids"][0].dump() + "," + ids["trackids"][1].dump() + "," +
+                            ids["trackids"][2].dump() + R"(],"warnings":[]})");
+    Json again = Json::parse(Insert(token, {{"cmi.core.score.raw", "33.50"}}, demo.scoId, "1"));
+    EXPECT_EQ(again["trackids"][0], ids["trackids"][2]);
+    Insert(token, {{"cmi.core.lesson_status", "incomplete"}, {"cmi.suspend_data", "a&b=c+d é"}}, demo.scoId, "2");
+
+    EXPECT_EQ(Call(port, "mod_tamberol_get_tamberol_sco_tracks", readLatest, token).body,
+              R"({"data":{"attempt":2,"tracks":[{"element":"cmi.core.lesson_status","value":"incomplete"},)"
+              R"({"element":"cmi.suspend_data","value":"a&b=c+d \u00e9"}]},"warnings":[]})");
+    readLatest.back().second = "1";
+    Json first = Call(port, "mod_tamberol_get_tamberol_sco_tracks", readLatest, token).Json();
+    EXPECT_EQ(first["data"]["attempt"], 1);
+    EXPECT_EQ(first["data"]["tracks"].size(), 3u);
+
+    EXPECT_EQ(server->Tracks(demo.userId, demo.scoId, 1),
+              (std::vector<Lms::Track>{{"cmi.core.score.max", "100"}, {"cmi.core.score.min", "0"},
+                                       {"cmi.core.score.raw", "33.50"}}));
+    EXPECT_EQ(server->Tracks(demo.userId, demo.scoId, 2).at(1).value, "a&b=c+d é");
+
+    Json count = Call(port, "mod_scorm_get_scorm_attempt_count",
+                      {{"scormid", std::to_string(demo.scormId)}, {"userid", std::to_string(demo.userId)}}, token)
+                     .Json();
+    EXPECT_EQ(count.dump(), R"({"attemptscount":2,"warnings":[]})");
+}
+
+TEST_F(ServerTest, StandardScormFunctionsAnswerWithTheLmsKeys) {
+    std::string token = QrLoginToken();
+    Json scorms = Call(port, "mod_scorm_get_scorms_by_courses", {{"courseids[0]", std::to_string(demo.courseId)},
+                                                                 {"courseids[1]", "999"}}, token)
+                      .Json();
+    ASSERT_EQ(scorms["scorms"].size(), 1u);
+    const Json& scorm = scorms["scorms"][0];
+    EXPECT_EQ(scorm["id"], demo.scormId);
+    EXPECT_EQ(scorm["course"], demo.courseId);
+    EXPECT_EQ(scorm["launch"], demo.scoId);
+    EXPECT_EQ(scorm["auto"], false);
+    EXPECT_EQ(scorm["navpositionleft"], -100);
+    std::vector<std::string> keys;
+    for (const auto& item : scorm.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys.front(), "id");
+    EXPECT_EQ(keys.back(), "protectpackagedownloads");
+    EXPECT_EQ(scorms["warnings"].dump(),
+              R"([{"item":"course","itemid":999,"warningcode":"1","message":"No access rights in course context"}])");
+    EXPECT_EQ(Call(port, "mod_scorm_get_scorms_by_courses", {}, token).Json()["scorms"].size(), 1u);
+
+    Json scoes = Call(port, "mod_scorm_get_scorm_scoes", {{"scormid", std::to_string(demo.scormId)}}, token).Json();
+    ASSERT_EQ(scoes["scoes"].size(), 2u);
+    EXPECT_EQ(scoes["scoes"][0]["parent"], "/");
+    EXPECT_EQ(scoes["scoes"][1]["id"], demo.scoId);
+    EXPECT_EQ(scoes["scoes"][1]["scormtype"], "sco");
+
+    Pairs scormOnly = {{"scormid", std::to_string(demo.scormId)}};
+    EXPECT_EQ(Call(port, "mod_scorm_view_scorm", scormOnly, token).body, R"({"status":true,"warnings":[]})");
+    EXPECT_EQ(Call(port, "mod_scorm_launch_sco", {{"scormid", std::to_string(demo.scormId)}, {"scoid", "999"}}, token)
+                  .Json()["errorcode"],
+              "cannotfindsco");
+    EXPECT_EQ(Call(port, "mod_scorm_launch_sco", scormOnly, token).body, R"({"status":true,"warnings":[]})");
+
+    Insert(token, {{"cmi.core.score.raw", "80"}}, demo.scoId, "1");
+    Json userData = Call(port, "mod_scorm_get_scorm_user_data", {{"scormid", std::to_string(demo.scormId)}, {"attempt", "1"}},
+                         token)
+                        .Json();
+    ASSERT_EQ(userData["data"].size(), 2u);
+    const Json& launchable = userData["data"][1];
+    EXPECT_EQ(launchable["scoid"], demo.scoId);
+    EXPECT_EQ(launchable["userdata"][0].dump(), R"({"element":"student_id","value":"learner"})");
+    bool scoreFound = false;
+    for (const Json& element : launchable["defaultdata"])
+        scoreFound = scoreFound || (element["element"] == "cmi.core.score.raw" && element["value"] == "80");
+    EXPECT_TRUE(scoreFound);
+
+    Json contents = Call(port, "core_course_get_contents", {{"courseid", std::to_string(demo.courseId)}}, token).Json();
+    ASSERT_EQ(contents.size(), 1u);
+    ASSERT_EQ(contents[0]["modules"].size(), 2u);
+    EXPECT_EQ(contents[0]["modules"][1]["modname"], "tamberol");
+    EXPECT_EQ(contents[0]["modules"][1]["id"], demo.activityId);
+}
+
+TEST_F(ServerTest, TokenEndpointAnswersLikeTheLms) {
+    auto login = [&](const Pairs& pairs) { return Get(port, "/login/token.php?" + Query(pairs)); };
+    HttpAnswer ok = login({{"username", " Learner "}, {"password", kPassword}, {"service", "moodle_mobile_app"}});
+    EXPECT_EQ(ok.status, 200);
+    std::string token = ok.Json().value("token", "");
+    ASSERT_EQ(token.size(), 32u);
+    EXPECT_EQ(ok.body, R"({"token":")" + token + R"(","privatetoken":null})");
+    EXPECT_EQ(Call(port, "mod_scorm_view_scorm", {{"scormid", std::to_string(demo.scormId)}}, token).body,
+              R"({"status":true,"warnings":[]})");
+
+    auto pageError = [](std::string_view error, std::string_view code) {
+        return R"({"error":")" + std::string(error) + R"(","errorcode":")" + std::string(code) +
+               R"(","stacktrace":null,"debuginfo":null,"reproductionlink":null})";
+    };
+    struct Case {
+        const char* name;
+        Pairs pairs;
+        std::string expected;
+    };
+    const Case kCases[] = {
+        {"wrong password", {{"username", "learner"}, {"password", "demo-pass-1"}, {"service", "moodle_mobile_app"}},
+         pageError("Invalid login, please try again", "invalidlogin")},
+        {"unknown user", {{"username", "nobody"}, {"password", kPassword}, {"service", "moodle_mobile_app"}},
+         pageError("Invalid login, please try again", "invalidlogin")},
+        {"no service", {{"username", "learner"}, {"password", kPassword}},
+         pageError("A required parameter (service) was missing", "missingparam")},
+        {"other service", {{"username", "learner"}, {"password", kPassword}, {"service", "other"}},
+         pageError("Web service is not available. (It doesn't exist or might be disabled.)", "servicenotavailable")},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        HttpAnswer answer = login(c.pairs);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body, c.expected);
+    }
+    server->GetSite().SetSuspended(demo.userId, true);
+    EXPECT_EQ(login({{"username", "learner"}, {"password", kPassword}, {"service", "moodle_mobile_app"}}).body,
+              pageError("Invalid login, please try again", "invalidlogin"));
+    EXPECT_EQ(Call(port, "mod_scorm_view_scorm", {{"scormid", std::to_string(demo.scormId)}}, token).Json()["errorcode"],
+              "wsaccessusersuspended");
+}
+
+TEST_F(ServerTest, ActivityLinkServesTheBundleOnlyWithAValidToken) {
+    std::string bytes("UnityFS\0\x01\x02 bundle \xff\xfe", 20);
+    ASSERT_TRUE(server->SetActivityBundle(demo.activityId, bytes));
+    std::string token = QrLoginToken();
+    std::string link = server->ActivityLink(demo.activityId);
+    std::string path = link.substr(server->BaseUrl().size());
+
+    HttpAnswer ok = Get(port, path + "&forcedownload=1&token=" + token);
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.body, bytes);
+    EXPECT_EQ(ok.contentType, "application/octet-stream");
+
+    std::int64_t outsider = server->GetSite().CreateUser({"outsider", "out-pass", "Out", "Sider", "x@y.invalid"});
+    struct Case {
+        const char* name;
+        std::string query;
+        int status;
+        std::string errorcode;
+    };
+    const Case kCases[] = {
+        {"no token", path + "&forcedownload=1", 403, "invalidtoken"},
+        {"bad token", path + "&forcedownload=1&token=" + token.substr(1) + "0", 403, "invalidtoken"},
+        {"site token", path + "&forcedownload=1&token=" + kSiteToken, 403, "invalidtoken"},
+        {"not enrolled", path + "&forcedownload=1&token=" + server->GetSite().CreateToken(outsider), 403,
+         "requireloginerror"},
+        {"unknown activity", "/mod/tamberol/resource.php?id=999&forcedownload=1&token=" + token, 404, "filenotfound"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        HttpAnswer answer = Get(port, c.query);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.Json()["errorcode"], c.errorcode) << answer.body;
+        EXPECT_EQ(answer.body.find("UnityFS"), std::string::npos);
+    }
+}
+
+TEST_F(ServerTest, ActivityPageSignsInAndShowsAWorkingLoginCodeAndTheAttempts) {
+    std::string pagePath = server->ActivityPage(demo.activityId).substr(server->BaseUrl().size());
+    HttpAnswer form = Get(port, pagePath);
+    EXPECT_EQ(form.status, 200);
+    EXPECT_EQ(form.contentType, "text/html; charset=utf-8");
+    EXPECT_NE(form.body.find("name=\"password\" type=\"password\""), std::string::npos);
+    EXPECT_EQ(QrTextOfPage(form.body), "");
+
+    HttpAnswer refused = PostForm(port, pagePath, {{"username", "learner"}, {"password", "wrong"}});
+    EXPECT_NE(refused.body.find("incorrect"), std::string::npos);
+    EXPECT_EQ(refused.body.find("data:image/png"), std::string::npos);
+
+    std::string token = server->GetSite().CreateToken(demo.userId);
+    Insert(token, {{"cmi.core.score.raw", "75"}, {"cmi.suspend_data", "<script>alert(1)</script>"}}, demo.scoId, "1");
+
+    HttpAnswer page = PostForm(port, pagePath, {{"username", "learner"}, {"password", kPassword}});
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("Bienvenue Camille Martin"), std::string::npos);
+    EXPECT_NE(page.body.find("Tentative 1"), std::string::npos);
+    EXPECT_NE(page.body.find("<td>cmi.core.score.raw</td><td>75</td>"), std::string::npos);
+    EXPECT_NE(page.body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(page.body.find("<script>"), std::string::npos);
+
+    // The code holds a login payload whose key logs the learner in once.
+    std::string payload = QrTextOfPage(page.body);
+    ASSERT_FALSE(payload.empty());
+    EXPECT_EQ(payload.rfind(server->BaseUrl() + "?qrlogin=", 0), 0u);
+    EXPECT_EQ(Cut(payload, "userid="), std::to_string(demo.userId));
+    EXPECT_EQ(Cut(payload, "scoid="), std::to_string(demo.scoId));
+    EXPECT_EQ(payload.substr(payload.find("linktoactivity=") + 15), server->ActivityLink(demo.activityId));
+    Pairs login = {{"qrloginkey", Cut(payload, "qrlogin=")}, {"userid", Cut(payload, "userid=")}};
+    EXPECT_EQ(Call(port, "tool_mobile_get_tokens_for_qr_login", login, kSiteToken, kMobile).Json().value("token", "").size(),
+              32u);
+    EXPECT_EQ(Call(port, "tool_mobile_get_tokens_for_qr_login", login, kSiteToken, kMobile).Json()["errorcode"],
+              "invalidkey");
+
+    EXPECT_EQ(Get(port, "/mod/tamberol/view.php?id=999").status, 404);
+}
+
+TEST_F(ServerTest, NoSecretReachesTheLog) {
+    std::string payload = server->LoginPayload(demo.userId, demo.activityId);
+    std::string key = Cut(payload, "qrlogin=");
+    std::string token = QrLoginToken();
+    Get(port, "/login/token.php?" + Query({{"username", "learner"}, {"password", kPassword}, {"service", "moodle_mobile_app"}}));
+    PostForm(port, "/mod/tamberol/view.php?id=" + std::to_string(demo.activityId),
+             {{"username", "learner"}, {"password", kPassword}});
+    Get(port, "/mod/tamberol/resource.php?id=" + std::to_string(demo.activityId) + "&token=" + token);
+    Insert(token, {{"cmi.core.score.raw", "10"}}, demo.scoId, "1");
+
+    EXPECT_TRUE(log.Contains("mod_tamberol_insert_tamberol_tracks")) << log.Text();
+    for (const std::string& secret : {key, token, std::string(kPassword), std::string(kSiteToken)}) {
+        SCOPED_TRACE(secret);
+        EXPECT_FALSE(log.Contains(secret)) << log.Text();
+    }
+}
+
+TEST(ServerLifecycleTest, StartsOnAFreePortAndStopsListening) {
+    Lms::Server first;
+    Lms::Server second;
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    EXPECT_NE(first.Port(), second.Port());
+    int port = first.Port();
+    EXPECT_EQ(Call(port, "mod_scorm_view_scorm", {{"scormid", "1"}}, "x").Json()["errorcode"], "invalidtoken");
+    first.Stop();
+    EXPECT_FALSE(first.IsRunning());
+    EXPECT_EQ(Get(port, "/login/token.php").status, 0);
+    EXPECT_EQ(first.Port(), 0);
+
+    // Without a site token the QR login is refused whatever is sent.
+    Lms::DemoSite demo = second.SeedDemo("pw-12345");
+    std::string key = second.CreateQrLoginKey(demo.userId);
+    EXPECT_EQ(Call(second.Port(), "tool_mobile_get_tokens_for_qr_login",
+                   {{"qrloginkey", key}, {"userid", std::to_string(demo.userId)}}, "", kMobile)
+                  .Json()["errorcode"],
+              "invalidtoken");
+
+    Lms::Server busy({.port = second.Port()});
+    std::string error;
+    EXPECT_FALSE(busy.Start(&error));
+    EXPECT_NE(error.find(std::to_string(second.Port())), std::string::npos);
+}
+
+}  // namespace
