@@ -1,14 +1,26 @@
 #include "Commands.h"
 
+#include "App/AppTypes.h"
+#include "Platform/Host/HeadlessRunner.h"
+
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <memory>
 
 void AddRunCommand(CLI::App& app) {
-    CLI::App* command = app.add_subcommand("run", "(not built yet)");
-    command->allow_extras();
-    command->callback([] {
-        std::fprintf(stderr, "vontra run: not built yet\n");
-        CommandExitStatus() = 2;
+    auto options = std::make_shared<RunOptions>();
+    CLI::App* command = app.add_subcommand("run", "Run a scene or project headless, optionally driven by a play script");
+    command->add_option("SCENE_OR_PROJECT", options->target, "a scene file, a project.json or a folder with one")
+        ->required();
+    command->add_option("--script", options->script, "a play script (JSON) of timed steps and expectations");
+    auto* frames = command->add_option("--frames", options->frames, "run this many frames");
+    auto* seconds = command->add_option("--seconds", options->seconds, "run this many seconds of frame-loop time");
+    frames->excludes(seconds);
+    command->add_option("--fps", options->fps, "frames per second (default 60)")->check(CLI::PositiveNumber);
+    command->add_flag("--realtime", options->realtime, "follow the wall clock instead of simulated time");
+    command->add_flag("--editor", options->editor, "run in editor mode (debug skips take effect)");
+    command->callback([options] {
+        RegisterAppTypes();
+        CommandExitStatus() = RunHeadless(*options);
     });
 }

@@ -1,3 +1,5 @@
 target_sources(Platform PRIVATE
     Host/FrameOrder.h
-    Host/Host.cpp Host/Host.h)
+    Host/HeadlessRunner.cpp Host/HeadlessRunner.h
+    Host/Host.cpp Host/Host.h
+    Host/PlayScript.cpp Host/PlayScript.h)

@@ -1,0 +1,166 @@
+#include "Platform/Host/HeadlessRunner.h"
+
+#include "Platform/Core/Scene.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Host/PlayScript.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Services/Application.h"
+#include "Platform/Services/NumberFormat.h"
+#include "Platform/Services/Stopwatch.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+/// Prints each host log line as "[severity] message", from whichever thread wrote it.
+class LogPrinter {
+public:
+    LogPrinter() {
+        _id = Debug::AddLogCallback([this](LogType type, std::string_view message, std::string_view) {
+            std::lock_guard lock(_mutex);
+            std::FILE* out = type == LogType::Log ? stdout : stdout;
+            std::fprintf(out, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+            std::fflush(out);
+        });
+    }
+    ~LogPrinter() { Debug::RemoveLogCallback(_id); }
+
+private:
+    std::mutex _mutex;
+    int _id = 0;
+};
+
+int Fail(const std::string& message, int status) {
+    std::fprintf(stderr, "vontra run: %s\n", message.c_str());
+    return status;
+}
+
+bool IsProjectFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in)
+        return false;
+    try {
+        nlohmann::json document = nlohmann::json::parse(in);
+        return document.is_object() && document.contains("scenes") && !document.contains("nodes");
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+/// The project a scene file belongs to: the nearest "project.json" in its folder or above.
+std::filesystem::path FindProjectFor(const std::filesystem::path& scene) {
+    std::filesystem::path folder = std::filesystem::absolute(scene).parent_path();
+    for (int depth = 0; depth < 4 && !folder.empty(); ++depth) {
+        if (std::filesystem::exists(folder / "project.json"))
+            return folder / "project.json";
+        if (folder == folder.parent_path())
+            break;
+        folder = folder.parent_path();
+    }
+    return {};
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options) {
+    std::filesystem::path target = options.target;
+    std::error_code ignored;
+    if (!std::filesystem::exists(target, ignored))
+        return Fail("no scene or project at \"" + options.target + "\"", 2);
+
+    std::filesystem::path projectFile;
+    std::filesystem::path sceneFile;
+    if (std::filesystem::is_directory(target, ignored)) {
+        projectFile = target / "project.json";
+        if (!std::filesystem::exists(projectFile, ignored))
+            return Fail("the folder \"" + options.target + "\" has no project.json", 2);
+    } else if (IsProjectFile(target)) {
+        projectFile = target;
+    } else {
+        sceneFile = std::filesystem::absolute(target);
+        projectFile = FindProjectFor(target);
+    }
+
+    std::shared_ptr<PlayScript> script;
+    if (!options.script.empty()) {
+        Result<std::shared_ptr<PlayScript>> loaded = PlayScript::Load(options.script);
+        if (!loaded)
+            return Fail(loaded.error().ToString(), 2);
+        script = *loaded;
+    }
+
+    HostSettings settings;
+    settings.realtime = options.realtime;
+    settings.frameRate = options.fps > 0 ? options.fps : 60.0;
+    LogPrinter printer;
+    Host host(settings);
+    Application::SetEditorMode(options.editor);
+
+    ProjectManifest manifest;
+    if (!projectFile.empty()) {
+        Result<ProjectManifest> read = ProjectManifest::Read(projectFile);
+        if (!read)
+            return Fail(read.error().ToString(), 1);
+        manifest = *read;
+    } else {
+        manifest.root = sceneFile.parent_path();
+    }
+    manifest.root = std::filesystem::absolute(manifest.root);
+    Application::SetStreamingAssetsPath(manifest.root / "StreamingAssets");
+    host.SetProject(manifest);
+
+    Error loadError = sceneFile.empty() ? host.LoadSceneNow(0) : host.LoadSceneNow(sceneFile.string());
+    if (loadError)
+        return Fail(loadError.ToString(), 1);
+    host.TakeLoadError();
+    if (script)
+        script->Attach(host);
+
+    long long maxFrames;
+    bool untilScriptEnds = false;
+    if (options.frames)
+        maxFrames = *options.frames;
+    else if (options.seconds)
+        maxFrames = static_cast<long long>(std::ceil(*options.seconds * settings.frameRate));
+    else if (script) {
+        untilScriptEnds = true;
+        maxFrames = static_cast<long long>(3600 * settings.frameRate);  // an hour of frames at most
+    } else
+        maxFrames = static_cast<long long>(5 * settings.frameRate);
+
+    Stopwatch wall = Stopwatch::StartNew();
+    long long frames = 0;
+    int status = 0;
+    while (frames < maxFrames) {
+        host.Frame();
+        ++frames;
+        if (std::optional<Error> error = host.TakeLoadError()) {
+            status = Fail(error->ToString(), 1);
+            break;
+        }
+        if (script && script->failure()) {
+            status = Fail(*script->failure(), 1);
+            break;
+        }
+        if (Application::IsQuitRequested())
+            break;
+        if (untilScriptEnds && script->IsFinished())
+            break;
+    }
+    if (status == 0 && untilScriptEnds && !script->IsFinished())
+        status = Fail("the play script did not finish within " + std::to_string(maxFrames) + " frames", 1);
+    if (script)
+        script->Detach();
+
+    Scene* scene = host.ActiveScene();
+    std::fprintf(stderr, "vontra run: %lld frames, %s s of %s time (%s s wall), scene \"%s\"%s\n", frames,
+                 NumberFormat::Fixed(Time::timeAsDouble(), 2).c_str(), options.realtime ? "real" : "simulated",
+                 NumberFormat::Fixed(wall.ElapsedSeconds(), 2).c_str(), scene ? scene->name.c_str() : "",
+                 script ? (status == 0 ? ", play script passed" : ", play script failed") : "");
+    return status;
+}

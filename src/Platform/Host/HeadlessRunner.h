@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+/// What `vontra run` does: load a scene or project, optionally a play script, and run frames.
+struct RunOptions {
+    std::string target;          // a scene file, a project file or a folder with "project.json"
+    std::string script;          // empty: none
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    double fps = 60.0;
+    bool realtime = false;
+    bool editor = false;
+};
+
+/// Runs and returns the exit status: 0 when the run went through, 1 when the play script failed
+/// or a scene failed to load during the run, 2 for a bad target or script. The host log is
+/// printed as it goes, one line per message with its severity in front.
+int RunHeadless(const RunOptions& options);

@@ -1,0 +1,489 @@
+#include "Platform/Host/PlayScript.h"
+
+#include "Platform/Core/Node.h"
+#include "Platform/Core/Operations.h"
+#include "Platform/Core/Scene.h"
+#include "Platform/Core/SceneManager.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Log/LogCapture.h"
+#include "Platform/Serialization/ObjectPath.h"
+#include "Platform/Serialization/SceneFile.h"
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Services/Application.h"
+#include "Platform/Time/Time.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using nlohmann::json;
+
+struct PlayScript::Step {
+    int index = 0;
+    std::string kind;
+    json value;
+    double after = 0.0;
+    double timeout = 10.0;
+};
+
+namespace {
+
+std::map<std::string, PlayScript::StepHandler>& Handlers() {
+    static std::map<std::string, PlayScript::StepHandler> handlers;
+    return handlers;
+}
+
+constexpr const char* kBuiltInKinds[] = {"wait", "call", "set", "waitUntil", "expect", "loadScene", "log", "quit"};
+
+/// Node names of running and completed tasks carry a prefix; paths in scripts use base names.
+std::string_view BaseName(std::string_view name) {
+    for (std::string_view prefix : {std::string_view("-> "), std::string_view("\xC2\xA4 ")})
+        if (name.starts_with(prefix))
+            return name.substr(prefix.size());
+    return name;
+}
+
+Node* FindChild(const std::vector<std::unique_ptr<Node>>& nodes, std::string_view name) {
+    for (const auto& node : nodes)
+        if (node->GetName() == name)
+            return node.get();
+    for (const auto& node : nodes)
+        if (BaseName(node->GetName()) == name)
+            return node.get();
+    return nullptr;
+}
+
+/// "/Root/Child" in the loaded scenes, matching names with or without a task prefix.
+Node* FindNode(std::string_view path) {
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
+    Node* node = nullptr;
+    bool first = true;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (first) {
+            for (Scene* scene : SceneManager::GetLoadedScenes())
+                if ((node = FindChild(scene->GetRootNodes(), part)))
+                    break;
+            first = false;
+        } else {
+            node = FindChild(node->Children(), part);
+        }
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+/// The node or component a script path names ("/A/B" or "/A/B#Type").
+Object* FindObject(const std::string& path, std::string& error) {
+    std::string nodePath = path;
+    std::string typeName;
+    if (std::size_t hash = path.rfind('#'); hash != std::string::npos) {
+        nodePath = path.substr(0, hash);
+        typeName = path.substr(hash + 1);
+    }
+    Node* node = FindNode(nodePath);
+    if (!node) {
+        error = "no node at \"" + nodePath + "\"";
+        return nullptr;
+    }
+    if (typeName.empty())
+        return node;
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    if (!type) {
+        error = "unknown type \"" + typeName + "\"";
+        return nullptr;
+    }
+    for (const auto& component : node->Components())
+        if (!component->IsDestroyPending() && type->isInstance(*component))
+            return component.get();
+    error = "the node \"" + nodePath + "\" has no " + typeName;
+    return nullptr;
+}
+
+/// A property of the object, or of the first component of a node that has it.
+std::optional<Variant> ReadProperty(Object& object, const std::string& name) {
+    auto read = [&name](Object& o) -> std::optional<Variant> {
+        const TypeInfo* type = TypeRegistry::Instance().FindFor(o);
+        const PropertyInfo* property = type ? type->FindProperty(name) : nullptr;
+        if (!property)
+            return std::nullopt;
+        return property->get(o);
+    };
+    if (std::optional<Variant> own = read(object))
+        return own;
+    if (auto* node = dynamic_cast<Node*>(&object))
+        for (const auto& component : node->Components())
+            if (std::optional<Variant> value = read(*component))
+                return value;
+    return std::nullopt;
+}
+
+Variant ToVariant(const json& value, std::string& error) {
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number_integer())
+        return static_cast<int>(value.get<long long>());
+    if (value.is_number())
+        return value.get<float>();
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return Variant{};
+    if (value.is_object() && value.contains("ref") && value["ref"].is_string()) {
+        Object* object = FindObject(value["ref"].get<std::string>(), error);
+        return object ? Variant(Ref<Object>(object)) : Variant{};
+    }
+    error = "an argument must be a flag, a number, a text, null or {\"ref\": path}";
+    return Variant{};
+}
+
+bool VariantEquals(const Variant& actual, const json& expected) {
+    if (const bool* b = std::get_if<bool>(&actual))
+        return expected.is_boolean() && expected.get<bool>() == *b;
+    if (const int* i = std::get_if<int>(&actual))
+        return expected.is_number() && expected.get<double>() == *i;
+    if (const float* f = std::get_if<float>(&actual))
+        return expected.is_number() && std::abs(expected.get<double>() - *f) < 1e-5;
+    if (const std::string* s = std::get_if<std::string>(&actual))
+        return expected.is_string() && expected.get<std::string>() == *s;
+    return expected.is_null() && std::holds_alternative<std::monostate>(actual);
+}
+
+std::string VariantText(const Variant& value) {
+    if (const bool* b = std::get_if<bool>(&value))
+        return *b ? "true" : "false";
+    if (const int* i = std::get_if<int>(&value))
+        return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value))
+        return json(*f).dump();
+    if (const std::string* s = std::get_if<std::string>(&value))
+        return json(*s).dump();
+    return "null";
+}
+
+/// Evaluates a condition; `detail` says why it doesn't hold (for failure messages).
+bool Holds(const json& condition, const LogCapture& log, std::string& detail) {
+    if (!condition.is_object() || condition.size() != 1) {
+        detail = "a condition is an object with one key";
+        return false;
+    }
+    const auto& [key, argument] = *condition.items().begin();
+    auto propertyIs = [&](const std::string& path, const std::string& property, const json& expected) {
+        std::string error;
+        Object* object = FindObject(path, error);
+        if (!object) {
+            detail = error;
+            return false;
+        }
+        std::optional<Variant> value = ReadProperty(*object, property);
+        if (!value) {
+            detail = "\"" + path + "\" has no property " + property;
+            return false;
+        }
+        if (!VariantEquals(*value, expected)) {
+            detail = property + " of \"" + path + "\" is " + VariantText(*value) + ", not " + expected.dump();
+            return false;
+        }
+        return true;
+    };
+    if (key == "taskCompleted" && argument.is_string())
+        return propertyIs(argument.get<std::string>(), "IsComplete", true);
+    if (key == "taskRunning" && argument.is_string())
+        return propertyIs(argument.get<std::string>(), "Playing", true);
+    if (key == "property" && argument.is_object() && argument.contains("path") && argument.contains("name"))
+        return propertyIs(argument["path"].get<std::string>(), argument["name"].get<std::string>(),
+                          argument.value("equals", json(true)));
+    if (key == "field" && argument.is_object() && argument.contains("path") && argument.contains("name")) {
+        std::string error;
+        Object* object = FindObject(argument["path"].get<std::string>(), error);
+        if (!object) {
+            detail = error;
+            return false;
+        }
+        std::string text = SceneFile::GetField(*object, argument["name"].get<std::string>());
+        if (text.empty()) {
+            detail = "no field " + argument["name"].get<std::string>();
+            return false;
+        }
+        json actual = json::parse(text);
+        json expected = argument.value("equals", json(nullptr));
+        bool same = actual == expected || (actual.is_number() && expected.is_number() &&
+                                           std::abs(actual.get<double>() - expected.get<double>()) < 1e-5);
+        if (!same)
+            detail = "the field is " + actual.dump() + ", not " + expected.dump();
+        return same;
+    }
+    if (key == "log" && argument.is_string()) {
+        bool seen = log.Contains(argument.get<std::string>());
+        if (!seen)
+            detail = "no log line contains " + argument.dump();
+        return seen;
+    }
+    if (key == "logCount" && argument.is_object() && argument.contains("text")) {
+        int count = log.Count(argument["text"].get<std::string>());
+        int atLeast = argument.value("atLeast", 1);
+        if (count < atLeast)
+            detail = std::to_string(count) + " log lines contain " + argument["text"].dump() + ", not " +
+                     std::to_string(atLeast);
+        return count >= atLeast;
+    }
+    if (key == "sceneLoaded" && argument.is_string()) {
+        Scene* scene = SceneManager::GetActiveScene();
+        bool loaded = scene && scene->name == argument.get<std::string>();
+        if (!loaded)
+            detail = "the active scene is " + (scene ? "\"" + scene->name + "\"" : std::string("none"));
+        return loaded;
+    }
+    if ((key == "active" || key == "exists") && argument.is_string()) {
+        Node* node = FindNode(argument.get<std::string>());
+        bool holds = node && (key == "exists" || node->ActiveInHierarchy());
+        if (!holds)
+            detail = node ? "\"" + argument.get<std::string>() + "\" is inactive"
+                          : "no node at \"" + argument.get<std::string>() + "\"";
+        return holds;
+    }
+    if (key == "not") {
+        std::string ignored;
+        bool inner = Holds(argument, log, ignored);
+        if (inner)
+            detail = "the condition " + argument.dump() + " holds";
+        return !inner;
+    }
+    if ((key == "all" || key == "any") && argument.is_array()) {
+        for (const json& part : argument) {
+            bool holds = Holds(part, log, detail);
+            if (key == "all" && !holds)
+                return false;
+            if (key == "any" && holds)
+                return true;
+        }
+        if (key == "any")
+            detail = "none of " + argument.dump() + " holds";
+        return key == "all";
+    }
+    detail = "unknown condition " + condition.dump();
+    return false;
+}
+
+/// Checks a condition's shape when the script is read, so a typo fails before the run.
+std::string CheckCondition(const json& condition) {
+    static const char* kKinds[] = {"taskCompleted", "taskRunning", "property", "field", "log", "logCount",
+                                   "sceneLoaded",   "active",      "exists",   "not",   "all", "any"};
+    if (!condition.is_object() || condition.size() != 1)
+        return "a condition is an object with one key, such as {\"taskCompleted\": \"/Scenario/Step\"}";
+    const auto& [key, argument] = *condition.items().begin();
+    bool known = false;
+    for (const char* kind : kKinds)
+        known = known || key == kind;
+    if (!known)
+        return "unknown condition \"" + key + "\"";
+    if (key == "not")
+        return CheckCondition(argument);
+    if (key == "all" || key == "any") {
+        if (!argument.is_array())
+            return "\"" + key + "\" takes a list of conditions";
+        for (const json& part : argument)
+            if (std::string error = CheckCondition(part); !error.empty())
+                return error;
+    }
+    return {};
+}
+
+}  // namespace
+
+void PlayScript::RegisterStep(const std::string& key, StepHandler handler) { Handlers()[key] = std::move(handler); }
+
+PlayScript::PlayScript() : _log(std::make_unique<LogCapture>()) {}
+
+PlayScript::~PlayScript() { Detach(); }
+
+int PlayScript::stepCount() const { return static_cast<int>(_steps.size()); }
+
+Result<std::shared_ptr<PlayScript>> PlayScript::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Error{ErrorCode::NotFound, "the play script can't be read", file.string()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+Result<std::shared_ptr<PlayScript>> PlayScript::Parse(const std::string& text, const std::string& displayPath) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return Error{ErrorCode::InvalidInput, std::string("not valid JSON: ") + e.what(), displayPath};
+    }
+    const json* steps = &document;
+    if (document.is_object()) {
+        if (!document.contains("steps"))
+            return Error{ErrorCode::InvalidInput, "a play script is {\"steps\": [...]}", displayPath + " at /"};
+        steps = &document["steps"];
+    }
+    if (!steps->is_array())
+        return Error{ErrorCode::InvalidInput, "expected a list of steps", displayPath + " at /steps"};
+
+    std::shared_ptr<PlayScript> script(new PlayScript());
+    script->_displayPath = displayPath;
+    for (std::size_t i = 0; i < steps->size(); ++i) {
+        const json& value = (*steps)[i];
+        std::string where = displayPath + " at /steps/" + std::to_string(i);
+        if (!value.is_object())
+            return Error{ErrorCode::InvalidInput, "a step is an object, such as {\"call\": path, \"op\": name}", where};
+        auto step = std::make_unique<Step>();
+        step->index = static_cast<int>(i);
+        step->value = value;
+        for (const auto& [key, ignored] : value.items()) {
+            bool builtIn = false;
+            for (const char* kind : kBuiltInKinds)
+                builtIn = builtIn || key == kind;
+            if (builtIn || Handlers().contains(key)) {
+                if (!step->kind.empty())
+                    return Error{ErrorCode::InvalidInput,
+                                 "a step does one thing; it has both \"" + step->kind + "\" and \"" + key + "\"", where};
+                step->kind = key;
+            }
+        }
+        if (step->kind.empty())
+            return Error{ErrorCode::InvalidInput, "the step has no known kind (" + value.dump() + ")", where};
+        if (value.contains("after")) {
+            if (!value["after"].is_number())
+                return Error{ErrorCode::InvalidInput, "\"after\" is a number of seconds", where};
+            step->after = value["after"].get<double>();
+        }
+        if (value.contains("timeout")) {
+            if (!value["timeout"].is_number())
+                return Error{ErrorCode::InvalidInput, "\"timeout\" is a number of seconds", where};
+            step->timeout = value["timeout"].get<double>();
+        }
+        if (step->kind == "wait" && !value["wait"].is_number())
+            return Error{ErrorCode::InvalidInput, "\"wait\" is a number of seconds", where};
+        if ((step->kind == "call" && !value.contains("op")) || (step->kind == "set" && !value.contains("field")))
+            return Error{ErrorCode::InvalidInput,
+                         step->kind == "call" ? "a call step needs \"op\": the operation" : "a set step needs \"field\"",
+                         where};
+        if (step->kind == "waitUntil" || step->kind == "expect")
+            if (std::string error = CheckCondition(value[step->kind]); !error.empty())
+                return Error{ErrorCode::InvalidInput, error, where + "/" + step->kind};
+        script->_steps.push_back(std::move(step));
+    }
+    return script;
+}
+
+void PlayScript::Attach(Host& host) {
+    Detach();
+    _host = &host;
+    _hookId = host.AddFrameHook(FramePhase::Input, [this] { RunDue(); });
+}
+
+void PlayScript::Detach() {
+    if (_host && Host::TryCurrent() == _host)
+        _host->RemoveFrameHook(_hookId);
+    _host = nullptr;
+}
+
+void PlayScript::Fail(const Step& step, const std::string& message) {
+    _failure = "step " + std::to_string(step.index + 1) + " (" + step.kind + ") of " + _displayPath + ": " + message;
+    Debug::LogError("Play script failed: " + *_failure);
+    _finished = true;
+}
+
+void PlayScript::RunDue() {
+    while (!_finished && _next < static_cast<int>(_steps.size())) {
+        Step& step = *_steps[static_cast<std::size_t>(_next)];
+        double now = Time::timeAsDouble();
+        if (_stepStartedAt < 0)
+            _stepStartedAt = now;
+        if (now - _stepStartedAt + 1e-9 < step.after)
+            return;
+        if (!RunStep(step))
+            return;
+        ++_next;
+        _stepStartedAt = -1.0;
+    }
+    _finished = true;
+}
+
+bool PlayScript::RunStep(Step& step) {
+    const json& value = step.value;
+    double elapsed = Time::timeAsDouble() - _stepStartedAt - step.after;
+    std::string error;
+    if (step.kind == "wait")
+        return elapsed + 1e-9 >= value["wait"].get<double>();
+    if (step.kind == "log") {
+        Debug::Log(value["log"].is_string() ? value["log"].get<std::string>() : value["log"].dump());
+        return true;
+    }
+    if (step.kind == "quit") {
+        Application::Quit();
+        return true;
+    }
+    if (step.kind == "loadScene") {
+        if (value["loadScene"].is_number_integer())
+            SceneManager::LoadScene(value["loadScene"].get<int>());
+        else
+            SceneManager::LoadScene(value["loadScene"].get<std::string>());
+        return true;
+    }
+    if (step.kind == "call" || step.kind == "set") {
+        std::string path = value[step.kind].is_string() ? value[step.kind].get<std::string>() : "";
+        Object* target = FindObject(path, error);
+        if (!target) {
+            Fail(step, error);
+            return true;
+        }
+        if (step.kind == "set") {
+            Error set = SceneFile::SetField(*target, value["field"].get<std::string>(), value.value("value", json()).dump());
+            if (set)
+                Fail(step, set.message);
+            return true;
+        }
+        std::vector<Variant> arguments;
+        if (value.contains("args")) {
+            if (!value["args"].is_array()) {
+                Fail(step, "\"args\" is a list");
+                return true;
+            }
+            for (const json& argument : value["args"]) {
+                arguments.push_back(ToVariant(argument, error));
+                if (!error.empty()) {
+                    Fail(step, error);
+                    return true;
+                }
+            }
+        }
+        if (!InvokeOperation(*target, value["op"].get<std::string>(), arguments))
+            Fail(step, "the operation " + value["op"].get<std::string>() + " couldn't be called on \"" + path + "\"");
+        return true;
+    }
+    if (step.kind == "waitUntil") {
+        std::string detail;
+        if (Holds(value["waitUntil"], *_log, detail))
+            return true;
+        if (elapsed + 1e-9 >= step.timeout)
+            Fail(step, "timed out after " + json(step.timeout).dump() + " s: " + detail);
+        return _finished;
+    }
+    if (step.kind == "expect") {
+        std::string detail;
+        if (!Holds(value["expect"], *_log, detail))
+            Fail(step, value.value("message", std::string("expectation failed")) + " (" + detail + ")");
+        return true;
+    }
+    auto handler = Handlers().find(step.kind);
+    if (handler != Handlers().end()) {
+        if (Error failed = handler->second(value))
+            Fail(step, failed.message);
+        return true;
+    }
+    Fail(step, "unknown step");
+    return true;
+}

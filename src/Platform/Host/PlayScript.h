@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Platform/Core/Error.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Host;
+class LogCapture;
+
+/// A timed list of steps run by the frame loop at its input step: call an operation on a
+/// component found by path, set a field, load a scene, wait a time or until a condition holds
+/// (with a time-out), and expect a condition (failing the run). See docs/play-script.md.
+class PlayScript {
+public:
+    /// Runs one step of a kind added by another library; returns an error to fail the run.
+    using StepHandler = std::function<Error(const nlohmann::json& step)>;
+    /// Adds a step kind, named by the key that introduces it ("showCode", "click"…).
+    static void RegisterStep(const std::string& key, StepHandler handler);
+
+    /// Reads a script; errors name the file and the place.
+    static Result<std::shared_ptr<PlayScript>> Load(const std::filesystem::path& file);
+    static Result<std::shared_ptr<PlayScript>> Parse(const std::string& text, const std::string& displayPath);
+
+    ~PlayScript();
+
+    /// Hooks the script into the host's frame loop; it starts at the next frame.
+    void Attach(Host& host);
+    void Detach();
+
+    bool IsFinished() const { return _finished; }
+    /// Set when a step failed (an expectation, a time-out, a bad path): the run has failed.
+    const std::optional<std::string>& failure() const { return _failure; }
+    int stepCount() const;
+    int currentStep() const { return _next; }
+
+private:
+    struct Step;
+    PlayScript();
+    void RunDue();
+    /// Runs the step; false when it must wait (and keeps it current).
+    bool RunStep(Step& step);
+    void Fail(const Step& step, const std::string& message);
+
+    std::string _displayPath;
+    std::vector<std::unique_ptr<Step>> _steps;
+    std::unique_ptr<LogCapture> _log;
+    Host* _host = nullptr;
+    int _hookId = 0;
+    int _next = 0;
+    double _stepStartedAt = -1.0;
+    bool _finished = false;
+    std::optional<std::string> _failure;
+};
