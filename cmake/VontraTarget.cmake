@@ -3,7 +3,10 @@ function(vontra_target_options target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Werror
-        -Wno-missing-field-initializers)
+        -Wno-missing-field-initializers
+        # GCC 12 reports std::string concatenation at -O2 and above as overlapping copies (a
+        # known false positive of its -Wrestrict).
+        -Wno-restrict)
 endfunction()
 
 # A GoogleTest program of the project, each test listed separately in CTest.
