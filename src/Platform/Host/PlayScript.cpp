@@ -174,7 +174,8 @@ bool Holds(const json& condition, const LogCapture& log, std::string& detail) {
         detail = "a condition is an object with one key";
         return false;
     }
-    const auto& [key, argument] = *condition.items().begin();
+    const std::string key = condition.begin().key();
+    const json& argument = condition.begin().value();
     auto propertyIs = [&](const std::string& path, const std::string& property, const json& expected) {
         std::string error;
         Object* object = FindObject(path, error);
@@ -278,7 +279,8 @@ std::string CheckCondition(const json& condition) {
                                    "sceneLoaded",   "active",      "exists",   "not",   "all", "any"};
     if (!condition.is_object() || condition.size() != 1)
         return "a condition is an object with one key, such as {\"taskCompleted\": \"/Scenario/Step\"}";
-    const auto& [key, argument] = *condition.items().begin();
+    const std::string key = condition.begin().key();
+    const json& argument = condition.begin().value();
     bool known = false;
     for (const char* kind : kKinds)
         known = known || key == kind;
