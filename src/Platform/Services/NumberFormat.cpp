@@ -9,7 +9,7 @@
 namespace {
 
 /// Lays out shortest digits ("d.ddde±x" from to_chars scientific) as the invariant general
-/// format: fixed notation for exponents in [-5, threshold), scientific outside.
+/// format: fixed notation for exponents in [-4, threshold), scientific outside.
 std::string LayOutGeneral(std::string_view scientific, int exponentThreshold) {
     bool negative = !scientific.empty() && scientific.front() == '-';
     if (negative)
@@ -25,7 +25,7 @@ std::string LayOutGeneral(std::string_view scientific, int exponentThreshold) {
         digits.pop_back();
 
     std::string out = negative ? "-" : "";
-    if (exponent >= exponentThreshold || exponent < -5) {
+    if (exponent >= exponentThreshold || exponent < -4) {
         out += digits[0];
         if (digits.size() > 1) {
             out += '.';
