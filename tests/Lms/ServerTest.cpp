@@ -470,6 +470,7 @@ TEST_F(ServerTest, NoSecretReachesTheLog) {
              {{"username", "learner"}, {"password", kPassword}});
     Get(port, "/mod/tamberol/resource.php?id=" + std::to_string(demo.activityId) + "&token=" + token);
     Insert(token, {{"cmi.core.score.raw", "10"}}, demo.scoId, "1");
+    server->Stop();  // a request's line is logged after its answer is sent: wait for all of them
 
     EXPECT_TRUE(log.Contains("mod_tamberol_insert_tamberol_tracks")) << log.Text();
     for (const std::string& secret : {key, token, std::string(kPassword), std::string(kSiteToken)}) {

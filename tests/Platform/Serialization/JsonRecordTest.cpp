@@ -115,6 +115,16 @@ struct Settings {
     JSON_RECORD(Settings, retries, scale, label, steps, last)
 };
 
+void ExpectDefaults(const Settings& settings) {
+    EXPECT_EQ(settings.retries, 3);
+    EXPECT_EQ(settings.scale, 1.5f);
+    EXPECT_EQ(settings.label, "none");
+    EXPECT_EQ(settings.steps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(settings.last.attempt, 7u);
+    ASSERT_EQ(settings.last.tracks.size(), 1u);
+    EXPECT_EQ(settings.last.tracks[0].value, "incomplete");
+}
+
 constexpr std::string_view kStudentBody =
     R"([{"id":5,"username":"student1","fullname":"Sam Student","email":"student1@example.com","department":"",)"
     R"("firstaccess":1718000000,"lastaccess":1718100000,"auth":"manual","suspended":false,"confirmed":true,)"
@@ -181,14 +191,7 @@ TEST(JsonRecordTest, MissingOrNullKeysKeepDefaults) {
     };
     for (std::string_view body : kBodies) {
         SCOPED_TRACE(body);
-        Settings settings = JsonRecord::FromText<Settings>(body);
-        EXPECT_EQ(settings.retries, 3);
-        EXPECT_EQ(settings.scale, 1.5f);
-        EXPECT_EQ(settings.label, "none");
-        EXPECT_EQ(settings.steps, (std::vector<int>{1, 2}));
-        EXPECT_EQ(settings.last.attempt, 7u);
-        ASSERT_EQ(settings.last.tracks.size(), 1u);
-        EXPECT_EQ(settings.last.tracks[0].value, "incomplete");
+        ExpectDefaults(JsonRecord::FromText<Settings>(body));
     }
     // A nested object fills only the keys it has.
     Settings partial = JsonRecord::FromText<Settings>(R"({"last":{"attempt":2}})");
@@ -211,12 +214,7 @@ TEST(JsonRecordTest, WrongJsonTypesLeaveDefaultsAndNeverThrow) {
         SCOPED_TRACE(body);
         Settings settings;
         EXPECT_NO_THROW(EXPECT_TRUE(JsonRecord::ReadText(body, settings)));
-        EXPECT_EQ(settings.retries, 3);
-        EXPECT_EQ(settings.scale, 1.5f);
-        EXPECT_EQ(settings.label, "none");
-        EXPECT_EQ(settings.steps, (std::vector<int>{1, 2}));
-        EXPECT_EQ(settings.last.attempt, 7u);
-        EXPECT_EQ(settings.last.tracks.size(), 1u);
+        ExpectDefaults(settings);
     }
 }
 
