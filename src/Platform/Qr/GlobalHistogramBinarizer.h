@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/Qr/BitMatrix.h"
+
+class LuminanceSource;
+
+/// Turns a luminance source black and white with one threshold for the whole picture, chosen
+/// from the histogram of all its pixels so that it separates the dark and the light levels
+/// best (largest variance between the two classes). A pixel is black when its level is at
+/// or below the threshold.
+class GlobalHistogramBinarizer {
+public:
+    /// Keeps a reference to `source`, which must outlive the binarizer.
+    explicit GlobalHistogramBinarizer(const LuminanceSource& source) : _source(source) {}
+
+    /// The black-and-white picture, computed on the first call.
+    const BitMatrix& GetBlackMatrix();
+    /// The threshold used; computed with the matrix.
+    int threshold();
+
+    /// The threshold for a histogram of 256 grey levels: the middle of the levels that
+    /// separate best; 127 when the histogram holds a single level or nothing.
+    static int ThresholdOf(const int (&histogram)[256]);
+    /// The mean level of the picture's edge pixels, each weighted by its contrast: the middle
+    /// between the dark and the light side of the edges that a symbol is made of. −1 for a
+    /// picture without edges.
+    static int EdgeThreshold(const LuminanceSource& source);
+
+private:
+    void Compute();
+
+    const LuminanceSource& _source;
+    BitMatrix _matrix;
+    int _threshold = 0;
+    bool _computed = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Math/Color.h"
+#include "QrScan/QRScanResult.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace QrScan {
+
+/// Called once per asynchronous scan, on the worker thread, with none when nothing was found.
+using ScanFinishedCallback = std::function<void(std::optional<QRScanResult>)>;
+
+/// The scan entry: one picture in, the decoded symbol with its geometry and samples out.
+class QrScanner {
+public:
+    /// Decodes the QR symbol in a picture of width × height pixels given bottom row first,
+    /// then locates it, reads its module grid and samples it. None when no symbol is found,
+    /// when anything between decoding and sampling fails, or when the sizes do not match
+    /// the pixel count. Keeps no state; calls may overlap on any threads.
+    static std::optional<QRScanResult> Scan(std::span<const Color32> pixels, int width, int height,
+                                            bool tryInverted);
+
+    /// Returns at once; runs `Scan` on a worker of the shared thread pool at above-normal
+    /// priority and then calls `callback` there, exactly once. The worker owns `pixels`.
+    static void ScanAsync(std::vector<Color32> pixels, int width, int height, bool tryInverted,
+                          ScanFinishedCallback callback);
+};
+
+}  // namespace QrScan

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "QrScan/Point.h"
+
+namespace QrScan {
+
+/// One correspondence between a module of the symbol and the picture: `image` is the refined
+/// pixel (whole numbers) and `param` the module centre (i + 0.5, j + 0.5) in module coordinates.
+struct Sample {
+    Sample() = default;
+    Sample(Point imageValue, Point paramValue) : image(imageValue), param(paramValue) {}
+
+    Point image;
+    Point param;
+
+    bool operator==(const Sample&) const = default;
+};
+
+}  // namespace QrScan

@@ -1,0 +1,71 @@
+#include "Platform/Qr/GlobalHistogramBinarizer.h"
+
+#include "Platform/Qr/LuminanceSource.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+TEST(LuminanceSourceTest, ReadsRowsLastToFirstWithIntegerLuminance) {
+    // Two rows given bottom row first; (r + 2g + b) / 4 truncated.
+    const std::vector<Color32> pixels{
+        {2, 1, 1, 0}, {255, 255, 255, 255}, {3, 0, 0, 255},  // bottom row
+        {1, 1, 0, 255}, {0, 100, 0, 7}, {40, 80, 120, 255},  // top row
+    };
+    const LuminanceSource source = LuminanceSource::FromColor32(pixels, 3, 2);
+    EXPECT_EQ(source.luminances(), (std::vector<std::uint8_t>{0, 50, 80, 1, 255, 0}));
+    EXPECT_EQ(source.at(2, 0), 80);
+    EXPECT_EQ(source.at(0, 1), 1);
+    EXPECT_THROW(LuminanceSource::FromColor32(pixels, 4, 2), std::invalid_argument);
+    EXPECT_THROW(LuminanceSource::FromColor32(pixels, -3, -2), std::invalid_argument);
+}
+
+TEST(GlobalHistogramBinarizerTest, ThresholdSplitsTheTwoClasses) {
+    int twoPeaks[256] = {};
+    twoPeaks[30] = 500;
+    twoPeaks[40] = 200;
+    twoPeaks[200] = 900;
+    twoPeaks[220] = 100;
+    // Every level from 40 to 199 separates the classes equally well: take the middle.
+    EXPECT_EQ(GlobalHistogramBinarizer::ThresholdOf(twoPeaks), (40 + 199) / 2);
+
+    int single[256] = {};
+    single[90] = 1000;
+    EXPECT_EQ(GlobalHistogramBinarizer::ThresholdOf(single), 127);
+    int empty[256] = {};
+    EXPECT_EQ(GlobalHistogramBinarizer::ThresholdOf(empty), 127);
+
+    // An uneven split leans towards the bigger class's spread.
+    int skewed[256] = {};
+    for (int level = 20; level < 60; ++level)
+        skewed[level] = 10;
+    for (int level = 150; level < 250; ++level)
+        skewed[level] = 40;
+    int threshold = GlobalHistogramBinarizer::ThresholdOf(skewed);
+    EXPECT_GE(threshold, 59);
+    EXPECT_LT(threshold, 150);
+}
+
+TEST(GlobalHistogramBinarizerTest, BlackAtOrBelowTheThreshold) {
+    const std::vector<std::uint8_t> levels{10, 200, 12, 190, 11, 201};
+    const LuminanceSource source(levels, 3, 2);
+    GlobalHistogramBinarizer binarizer(source);
+    const BitMatrix& matrix = binarizer.GetBlackMatrix();
+    EXPECT_EQ(binarizer.threshold(), (12 + 189) / 2);
+    EXPECT_TRUE(matrix.get(0, 0));
+    EXPECT_FALSE(matrix.get(1, 0));
+    EXPECT_TRUE(matrix.get(2, 0));
+    EXPECT_FALSE(matrix.get(0, 1));
+    EXPECT_TRUE(matrix.get(1, 1));
+    EXPECT_FALSE(matrix.get(2, 1));
+    // Past the last column the matrix reads white; before the first or off the rows it throws.
+    EXPECT_FALSE(matrix.get(3, 0));
+    EXPECT_THROW(matrix.get(-1, 0), std::out_of_range);
+    EXPECT_THROW(matrix.get(0, 2), std::out_of_range);
+    EXPECT_THROW(matrix.get(0, -1), std::out_of_range);
+}
+
+}  // namespace
