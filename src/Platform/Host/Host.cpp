@@ -1,5 +1,6 @@
 #include "Platform/Host/Host.h"
 
+#include "Platform/Content/ContentBundle.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
@@ -469,6 +470,8 @@ std::optional<SceneSource> Host::FindSource(const std::string& path) const {
     for (const auto& [id, provider] : _providers)
         if (std::optional<SceneSource> source = provider(path))
             return source;
+    if (std::optional<ContentBundle::SceneText> scene = ContentBundle::FindScene(path))
+        return SceneSource{std::move(scene->text), std::move(scene->displayPath), {}};
     std::filesystem::path file = path;
     if (file.is_relative() && !_project.root.empty())
         file = _project.root / file;

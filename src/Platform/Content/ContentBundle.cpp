@@ -1,0 +1,240 @@
+#include "Platform/Content/ContentBundle.h"
+
+#include <nlohmann/json.hpp>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+std::vector<std::weak_ptr<ContentBundle>>& Registry() {
+    static std::vector<std::weak_ptr<ContentBundle>> bundles;
+    return bundles;
+}
+
+
+std::string SceneName(std::string_view path) {
+    std::string name(path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1));
+    for (const char* suffix : {".scene.json", ".json"})
+        if (name.ends_with(suffix)) {
+            name.resize(name.size() - std::string_view(suffix).size());
+            break;
+        }
+    return name;
+}
+
+/// Reads every entry of an opened archive; refuses names that would leave it.
+Result<std::map<std::string, std::string>> ReadEntries(zip_t* archive, const std::string& name) {
+    std::map<std::string, std::string> entries;
+    zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* entryName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!entryName)
+            return Error{ErrorCode::InvalidInput, "an entry of the archive has no readable name", name};
+        std::string entry = entryName;
+        if (!IsSafeEntryName(entry))
+            return Error{ErrorCode::InvalidInput,
+                         "the archive is refused: its entry \"" + entry + "\" would leave the bundle", name};
+        if (entry.ends_with('/'))
+            continue;  // a folder
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+            return Error{ErrorCode::InvalidInput, "the entry \"" + entry + "\" can't be read", name};
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        if (!file)
+            return Error{ErrorCode::InvalidInput, "the entry \"" + entry + "\" can't be opened", name};
+        std::string bytes;
+        bytes.resize(static_cast<std::size_t>(stat.size));
+        zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+            return Error{ErrorCode::InvalidInput, "the entry \"" + entry + "\" is damaged", name};
+        entries[entry] = std::move(bytes);
+    }
+    return entries;
+}
+
+}  // namespace
+
+bool IsSafeEntryName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false;  // a drive letter
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+Result<std::shared_ptr<ContentBundle>> ContentBundle::OpenFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Error{ErrorCode::NotFound, "the bundle file can't be read", file.string()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string data = bytes.str();
+    return OpenBytes(std::as_bytes(std::span(data.data(), data.size())), file.string());
+}
+
+Result<std::shared_ptr<ContentBundle>> ContentBundle::OpenBytes(std::span<const std::byte> bytes, std::string name) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (!source) {
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return Error{ErrorCode::InvalidInput, "not a content bundle: " + text, name};
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        zip_source_free(source);
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return Error{ErrorCode::InvalidInput, "not a content bundle (not a zip archive: " + text + ")", name};
+    }
+    zip_error_fini(&error);
+    Result<std::map<std::string, std::string>> entries = ReadEntries(archive, name);
+    zip_discard(archive);
+    if (!entries)
+        return entries.error();
+    return FromEntries(std::move(*entries), std::move(name));
+}
+
+Result<std::shared_ptr<ContentBundle>> ContentBundle::FromEntries(std::map<std::string, std::string> entries,
+                                                                  std::string name) {
+    auto manifest = entries.find("project.json");
+    if (manifest == entries.end())
+        return Error{ErrorCode::InvalidInput, "not a content bundle: it holds no project.json", name};
+    std::vector<std::string> scenes;
+    try {
+        nlohmann::json document = nlohmann::json::parse(manifest->second);
+        if (!document.is_object() || !document.contains("scenes") || !document["scenes"].is_array())
+            return Error{ErrorCode::InvalidInput, "the bundle's project.json has no list of \"scenes\"", name};
+        for (const auto& scene : document["scenes"]) {
+            if (!scene.is_string())
+                return Error{ErrorCode::InvalidInput, "the bundle's project.json lists a scene that is not a path", name};
+            std::string path = scene.get<std::string>();
+            if (!entries.contains(path))
+                return Error{ErrorCode::InvalidInput, "the bundle lists the scene \"" + path + "\" but doesn't hold it",
+                             name};
+            scenes.push_back(std::move(path));
+        }
+    } catch (const nlohmann::json::exception& e) {
+        return Error{ErrorCode::InvalidInput, std::string("the bundle's project.json is not valid JSON: ") + e.what(),
+                     name};
+    }
+    std::shared_ptr<ContentBundle> bundle(new ContentBundle());
+    bundle->_name = std::move(name);
+    bundle->_entries = std::move(entries);
+    bundle->_scenes = std::move(scenes);
+    auto& registry = Registry();
+    std::erase_if(registry, [](const auto& weak) { return weak.expired(); });
+    registry.push_back(bundle);
+    return bundle;
+}
+
+ContentBundle::~ContentBundle() = default;
+
+std::optional<std::string> ContentBundle::ReadText(const std::string& entry) const {
+    auto it = _entries.find(entry);
+    if (it == _entries.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::string> ContentBundle::EntryNames() const {
+    std::vector<std::string> names;
+    for (const auto& [entry, bytes] : _entries)
+        names.push_back(entry);
+    return names;
+}
+
+void ContentBundle::Unload() { _loaded = false; }
+
+std::vector<std::shared_ptr<ContentBundle>> ContentBundle::OpenBundles() {
+    std::vector<std::shared_ptr<ContentBundle>> open;
+    for (const auto& weak : Registry())
+        if (auto bundle = weak.lock(); bundle && bundle->_loaded)
+            open.push_back(bundle);
+    return open;
+}
+
+std::optional<ContentBundle::SceneText> ContentBundle::FindScene(std::string_view pathOrName) {
+    std::vector<std::shared_ptr<ContentBundle>> open = OpenBundles();
+    // The newest bundle wins when two hold the same scene.
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        for (const std::string& scene : (*it)->_scenes)
+            if (scene == pathOrName || SceneName(scene) == pathOrName)
+                return SceneText{(*it)->_entries.at(scene), (*it)->_name + ":" + scene};
+    return std::nullopt;
+}
+
+Result<std::vector<std::byte>> ContentBundle::Build(const std::filesystem::path& projectFolder) {
+    std::filesystem::path manifest = projectFolder / "project.json";
+    if (!std::filesystem::exists(manifest))
+        return Error{ErrorCode::NotFound, "the folder has no project.json", projectFolder.string()};
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = target ? zip_open_from_source(target, ZIP_TRUNCATE, &error) : nullptr;
+    if (!archive) {
+        if (target)
+            zip_source_free(target);
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return Error{ErrorCode::Io, "can't make the archive: " + text, projectFolder.string()};
+    }
+    zip_error_fini(&error);
+    zip_source_keep(target);
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(projectFolder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        std::string entryName = std::filesystem::relative(file, projectFolder).generic_string();
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        std::string bytes = content.str();
+        void* copy = std::malloc(bytes.size() ? bytes.size() : 1);
+        std::memcpy(copy, bytes.data(), bytes.size());
+        zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
+        if (!source || zip_file_add(archive, entryName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (source)
+                zip_source_free(source);
+            zip_discard(archive);
+            zip_source_free(target);
+            return Error{ErrorCode::Io, "can't add \"" + entryName + "\" to the archive", projectFolder.string()};
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        zip_source_free(target);
+        return Error{ErrorCode::Io, "can't write the archive", projectFolder.string()};
+    }
+    std::vector<std::byte> out;
+    zip_stat_t stat;
+    if (zip_source_stat(target, &stat) == 0 && zip_source_open(target) == 0) {
+        out.resize(static_cast<std::size_t>(stat.size));
+        zip_source_read(target, out.data(), stat.size);
+        zip_source_close(target);
+    }
+    zip_source_free(target);
+    return out;
+}

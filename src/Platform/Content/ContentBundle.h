@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Platform/Core/Error.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+/// A content bundle: a zip archive of scenes and their assets with a project manifest
+/// ("project.json") that lists the scenes in order. Opening reads every entry into memory;
+/// nothing is extracted. An archive whose entry names would leave the bundle (absolute paths,
+/// "..", drive letters) or that holds no manifest is refused. While a bundle is open the scene
+/// loader can load its scenes by path (or by name).
+class ContentBundle {
+public:
+    static Result<std::shared_ptr<ContentBundle>> OpenFile(const std::filesystem::path& file);
+    static Result<std::shared_ptr<ContentBundle>> OpenBytes(std::span<const std::byte> bytes, std::string name);
+
+    ~ContentBundle();
+    ContentBundle(const ContentBundle&) = delete;
+    ContentBundle& operator=(const ContentBundle&) = delete;
+
+    const std::string& name() const { return _name; }
+    /// The scene paths of the manifest, in its order.
+    const std::vector<std::string>& GetAllScenePaths() const { return _scenes; }
+    /// An entry's bytes as text, or nothing.
+    std::optional<std::string> ReadText(const std::string& entry) const;
+    bool Contains(const std::string& entry) const { return _entries.contains(entry); }
+    std::vector<std::string> EntryNames() const;
+
+    /// Closes the bundle: its scenes can no longer be loaded.
+    void Unload();
+    bool IsLoaded() const { return _loaded; }
+
+    /// The open bundles, oldest first.
+    static std::vector<std::shared_ptr<ContentBundle>> OpenBundles();
+    /// A scene of an open bundle by its path in the bundle or its name ("training" for
+    /// "scenes/training.scene.json"): its text and a name for messages.
+    struct SceneText {
+        std::string text;
+        std::string displayPath;
+    };
+    static std::optional<SceneText> FindScene(std::string_view pathOrName);
+
+    /// Zips a project folder (its "project.json", scenes and assets) into bundle bytes.
+    static Result<std::vector<std::byte>> Build(const std::filesystem::path& projectFolder);
+
+private:
+    ContentBundle() = default;
+    static Result<std::shared_ptr<ContentBundle>> FromEntries(std::map<std::string, std::string> entries,
+                                                              std::string name);
+
+    std::string _name;
+    std::map<std::string, std::string> _entries;
+    std::vector<std::string> _scenes;
+    bool _loaded = true;
+};
+
+/// True when an archive entry name stays inside the archive: relative, no ".." part, no
+/// backslash or drive letter.
+bool IsSafeEntryName(std::string_view name);
