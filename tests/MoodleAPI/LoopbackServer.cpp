@@ -57,6 +57,7 @@ LoopbackServer::LoopbackServer() : _impl(std::make_unique<Impl>()) {
         res.status = answer.status;
         res.set_content(answer.body, answer.contentType.c_str());
     });
+    _impl->server.set_tcp_nodelay(true);
     _port = _impl->server.bind_to_any_port("127.0.0.1");
     _impl->thread = std::thread([this] { _impl->server.listen_after_bind(); });
     while (!_impl->server.is_running())

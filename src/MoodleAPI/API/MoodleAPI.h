@@ -214,9 +214,8 @@ public:
     /// std::invalid_argument for a value outside the enumeration.
     static std::string LessonStatusToString(LessonStatus lessonStatus);
 
-private:
-    friend void ::RegisterMoodleAPITypes();
-
+protected:
+    // How the operations build their URLs and recognise error answers.
     std::string ApiPath() const;
     /// The operation's own pairs first, then `wstoken`, `wsfunction`, `moodlewsrestformat`.
     std::string BuildAuthUrl(std::string_view function, const ParameterList& parameters) const;
@@ -228,14 +227,17 @@ private:
     static ParameterList Create(std::string_view name, const std::vector<std::uint32_t>& list);
     /// tracks[i][element] and tracks[i][value] for each pair, in order.
     static ParameterList Create(const TrackPairs& pairs);
+    /// True when the body holds `"error":"` and, later on the same line, `",`.
+    static bool IsError(std::string_view content);
+
+private:
+    friend void ::RegisterMoodleAPITypes();
 
     void Get(const std::string& path, std::function<void(const std::string&)> onComplete);
     template <class T>
     void Get(const std::string& path, std::function<void(const T&)> onComplete);
     void DoGet(const std::string& path, std::function<void(const std::string&)> onCompleted);
 
-    /// True when the body holds `"error":"` and, later on the same line, `",`.
-    static bool IsError(std::string_view content);
     /// True when the body is a REST exception object: `exception` and `errorcode` strings.
     bool IsException(std::string_view content);
     /// Raises `OnError` with the error record read from `errorJson`, or logs it when nobody
