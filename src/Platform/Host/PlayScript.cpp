@@ -36,7 +36,7 @@ std::map<std::string, PlayScript::StepHandler>& Handlers() {
     return handlers;
 }
 
-constexpr const char* kBuiltInKinds[] = {"wait", "call", "set", "waitUntil", "expect", "loadScene", "log", "quit"};
+constexpr const char* kBuiltInKinds[] = {"wait", "call", "set", "click", "type", "waitUntil", "expect", "loadScene", "log", "quit"};
 
 /// Node names of running and completed tasks carry a prefix; paths in scripts use base names.
 std::string_view BaseName(std::string_view name) {
@@ -105,6 +105,22 @@ Object* FindObject(const std::string& path, std::string& error) {
             return component.get();
     error = "the node \"" + nodePath + "\" has no " + typeName;
     return nullptr;
+}
+
+/// The object itself when its type has the operation, else the first component of the node
+/// that has it.
+Object* WithOperation(Object& object, const std::string& operation, int arity) {
+    auto has = [&](Object& o) {
+        const TypeInfo* type = TypeRegistry::Instance().FindFor(o);
+        return type && type->FindMethod(operation, arity);
+    };
+    if (has(object))
+        return &object;
+    if (auto* node = dynamic_cast<Node*>(&object))
+        for (const auto& component : node->Components())
+            if (has(*component))
+                return component.get();
+    return &object;
 }
 
 /// A property of the object, or of the first component of a node that has it.
@@ -368,6 +384,9 @@ Result<std::shared_ptr<PlayScript>> PlayScript::Parse(const std::string& text, c
         }
         if (step->kind == "wait" && !value["wait"].is_number())
             return Error{ErrorCode::InvalidInput, "\"wait\" is a number of seconds", where};
+        if (step->kind == "type" && (!value["type"].is_object() || !value["type"].contains("path") ||
+                                     !value["type"].contains("text")))
+            return Error{ErrorCode::InvalidInput, "a type step is {\"type\": {\"path\": field, \"text\": text}}", where};
         if ((step->kind == "call" && !value.contains("op")) || (step->kind == "set" && !value.contains("field")))
             return Error{ErrorCode::InvalidInput,
                          step->kind == "call" ? "a call step needs \"op\": the operation" : "a set step needs \"field\"",
@@ -435,8 +454,9 @@ bool PlayScript::RunStep(Step& step) {
             SceneManager::LoadScene(value["loadScene"].get<std::string>());
         return true;
     }
-    if (step.kind == "call" || step.kind == "set") {
-        std::string path = value[step.kind].is_string() ? value[step.kind].get<std::string>() : "";
+    if (step.kind == "call" || step.kind == "set" || step.kind == "click" || step.kind == "type") {
+        const json& pathValue = step.kind == "type" && value["type"].is_object() ? value["type"]["path"] : value[step.kind];
+        std::string path = pathValue.is_string() ? pathValue.get<std::string>() : "";
         Object* target = FindObject(path, error);
         if (!target) {
             Fail(step, error);
@@ -448,22 +468,32 @@ bool PlayScript::RunStep(Step& step) {
                 Fail(step, set.message);
             return true;
         }
+        std::string operation;
         std::vector<Variant> arguments;
-        if (value.contains("args")) {
-            if (!value["args"].is_array()) {
-                Fail(step, "\"args\" is a list");
-                return true;
-            }
-            for (const json& argument : value["args"]) {
-                arguments.push_back(ToVariant(argument, error));
-                if (!error.empty()) {
-                    Fail(step, error);
+        if (step.kind == "click") {
+            operation = "Click";
+        } else if (step.kind == "type") {
+            operation = "Type";
+            arguments.push_back(value["type"].value("text", std::string()));
+        } else {
+            operation = value["op"].get<std::string>();
+            if (value.contains("args")) {
+                if (!value["args"].is_array()) {
+                    Fail(step, "\"args\" is a list");
                     return true;
+                }
+                for (const json& argument : value["args"]) {
+                    arguments.push_back(ToVariant(argument, error));
+                    if (!error.empty()) {
+                        Fail(step, error);
+                        return true;
+                    }
                 }
             }
         }
-        if (!InvokeOperation(*target, value["op"].get<std::string>(), arguments))
-            Fail(step, "the operation " + value["op"].get<std::string>() + " couldn't be called on \"" + path + "\"");
+        target = WithOperation(*target, operation, static_cast<int>(arguments.size()));
+        if (!InvokeOperation(*target, operation, arguments))
+            Fail(step, "the operation " + operation + " couldn't be called on \"" + path + "\"");
         return true;
     }
     if (step.kind == "waitUntil") {

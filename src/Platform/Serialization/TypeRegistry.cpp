@@ -652,6 +652,8 @@ bool InvokeOperation(Object& target, std::string_view operation, std::span<const
     return true;
 }
 
+void RegisterUiTypes(TypeRegistry& registry);
+
 void RegisterPlatformTypes() {
     static bool registered = false;
     if (registered)
@@ -667,4 +669,5 @@ void RegisterPlatformTypes() {
         .Method("SetEnabled", &Component::SetEnabled)
         .Property("enabled", &Component::enabled)
         .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled);
+    RegisterUiTypes(registry);
 }
