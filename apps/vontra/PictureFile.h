@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Math/Color.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// A picture file's pixels, bottom row first (the order of a frame capture).
+struct PictureFile {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;
+
+    /// Reads a PNG or JPEG file; none with `error` set when it cannot be read.
+    static std::optional<PictureFile> Read(const std::string& path, std::string& error);
+    /// Writes a PNG file; false when it cannot be written.
+    bool WritePng(const std::string& path) const;
+
+    /// The pixel at decoder coordinates: column x, row y from the top.
+    Color32& At(int x, int y) { return pixels[static_cast<std::size_t>(height - 1 - y) * width + x]; }
+};
