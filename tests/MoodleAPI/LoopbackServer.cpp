@@ -49,7 +49,7 @@ LoopbackServer::LoopbackServer() : _impl(std::make_unique<Impl>()) {
             handler = _impl->handler;
             halves = _impl->halvesTotal;
         }
-        if (req.path == "/halves" && halves > 0) {
+        if (halves > 0) {
             ServeHalves(res, halves);
             return;
         }

@@ -41,8 +41,8 @@ public:
     void SetAnswer(Answer answer);
     /// A handler that computes the answer; runs on the server's threads.
     void SetHandler(Handler handler);
-    /// Serves `total` bytes of "x" with their length announced, in two halves: the second only
-    /// once `ReleaseSecondHalf` is called.
+    /// From now on answers every request with `total` bytes of "x", their length announced, in
+    /// two halves: the second only once `ReleaseSecondHalf` is called. 0 goes back to answers.
     void ServeInTwoHalves(std::size_t total);
     void ReleaseSecondHalf();
 

@@ -337,15 +337,20 @@ TEST_F(MoodleAPITest, AFailedTokenRequestLeavesTheTokenAsItWas) {
 }
 
 TEST_F(MoodleAPITest, DeactivatingTheClientStopsItsExchangesWithoutCallbacks) {
-    server.SetAnswer({200, R"({"status":true})"});
+    // The answer stays half-sent until released, so the exchange is surely in flight.
+    server.ServeInTwoHalves(1000);
     api->ScormView(3);
-    host->Frame();
+    ASSERT_TRUE(host->RunUntil([&] { return !server.Requests().empty(); }, 2000));
+    host->RunFrames(3);
     node->SetActive(false);
+    EXPECT_EQ(WebRequestPump::Shared().ActiveCount(), 0) << "the stopped exchange is released";
+    server.ReleaseSecondHalf();
     host->RunFrames(50);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(WebRequestPump::Shared().ActiveCount(), 0);
 
+    server.ServeInTwoHalves(0);
+    server.SetAnswer({200, R"({"status":true})"});
     node->SetActive(true);
     api->ScormView(3);
     RunUntilAnswered();
