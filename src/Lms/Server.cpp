@@ -113,6 +113,7 @@ bool Server::Start(std::string* error) {
     auto listener = std::make_unique<Listener>();
     httplib::Server& http = listener->http;
     http.set_payload_max_length(64 * 1024 * 1024);
+    http.set_tcp_nodelay(true);  // answers go out whole at once: no wait on the peer's delayed ack
     // Address reuse only: with the library's default port sharing a second server could bind
     // a port in use and take half of its connections.
     http.set_socket_options([](socket_t socket) {

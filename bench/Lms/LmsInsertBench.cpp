@@ -1,0 +1,126 @@
+// Track insertions per second on the test LMS server over loopback HTTP, each client on its
+// own keep-alive connection. After the timed loop every inserted track is read back over HTTP
+// and counted; a lost track fails the run. Each run is bounded by a call count and a deadline.
+#include "Lms/Server.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kCallsPerThread = 2000;
+constexpr auto kDeadline = std::chrono::seconds(20);
+constexpr const char* kPassword = "bench-password";
+
+struct BenchSite {
+    std::unique_ptr<Lms::Server> server;
+    Lms::DemoSite demo;
+    std::string token;
+};
+
+BenchSite& Site() {
+    static BenchSite site;
+    return site;
+}
+
+std::string TrackQuery(int tracks, std::int64_t scoId, std::int64_t attempt, const std::string& token) {
+    std::string query = "/webservice/rest/server.php?";
+    for (int i = 0; i < tracks; ++i) {
+        std::string index = std::to_string(i);
+        query += "tracks[" + index + "][element]=cmi.objectives." + index + ".score.raw&tracks[" + index +
+                 "][value]=" + std::to_string(attempt % 100) + "&";
+    }
+    query += "scoid=" + std::to_string(scoId) + "&attempt=" + std::to_string(attempt) + "&wstoken=" + token +
+             "&wsfunction=mod_tamberol_insert_tamberol_tracks&moodlewsrestformat=json";
+    return query;
+}
+
+/// Reads every attempt back over HTTP; returns the number of tracks found.
+long ReadBack(httplib::Client& client, std::int64_t firstAttempt, std::int64_t attempts) {
+    BenchSite& site = Site();
+    long found = 0;
+    for (std::int64_t attempt = firstAttempt; attempt < firstAttempt + attempts; ++attempt) {
+        std::string query = "/webservice/rest/server.php?scoid=" + std::to_string(site.demo.scoId) +
+                            "&userid=" + std::to_string(site.demo.userId) + "&attempt=" + std::to_string(attempt) +
+                            "&wstoken=" + site.token +
+                            "&wsfunction=mod_tamberol_get_tamberol_sco_tracks&moodlewsrestformat=json";
+        httplib::Result result = client.Get(query);
+        if (!result || result->status != 200)
+            continue;
+        nlohmann::json body = nlohmann::json::parse(result->body, nullptr, false);
+        if (body.is_object() && body.contains("data"))
+            found += static_cast<long>(body["data"]["tracks"].size());
+    }
+    return found;
+}
+
+void BM_InsertTracks(benchmark::State& state) {
+    BenchSite& site = Site();
+    const int tracksPerCall = static_cast<int>(state.range(0));
+    // Each run and thread writes its own attempts, so every stored track is a new one.
+    static std::atomic<std::int64_t> nextAttempt{1};
+    const std::int64_t firstAttempt = nextAttempt.fetch_add(kCallsPerThread);
+
+    httplib::Client client("127.0.0.1", site.server->Port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_url_encode(false);
+    auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    std::int64_t calls = 0;
+    long failures = 0;
+    for (auto _ : state) {
+        httplib::Result result = client.Get(TrackQuery(tracksPerCall, site.demo.scoId, firstAttempt + calls, site.token));
+        if (!result || result->status != 200 || result->body.find("\"trackids\"") == std::string::npos)
+            ++failures;
+        ++calls;
+        if (std::chrono::steady_clock::now() > deadline) {
+            state.SkipWithError("deadline reached before the call count");
+            break;
+        }
+    }
+    long expected = static_cast<long>(calls) * tracksPerCall;
+    long found = ReadBack(client, firstAttempt, calls);
+    state.counters["inserts"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate);
+    state.counters["tracks"] = benchmark::Counter(static_cast<double>(expected), benchmark::Counter::kIsRate);
+    state.counters["lost"] = static_cast<double>(expected - found);
+    if (failures > 0)
+        state.SkipWithError("some insertions were refused");
+    else if (found != expected)
+        state.SkipWithError("tracks were lost");
+}
+
+BENCHMARK(BM_InsertTracks)
+    ->ArgName("tracks")
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(kCallsPerThread)
+    ->Threads(1)
+    ->Threads(4)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchSite& site = Site();
+    site.server = std::make_unique<Lms::Server>();
+    std::string error;
+    if (!site.server->Start(&error)) {
+        std::fprintf(stderr, "LmsBench: %s\n", error.c_str());
+        return 1;
+    }
+    site.demo = site.server->SeedDemo(kPassword);
+    site.token = site.server->GetSite().CreateToken(site.demo.userId);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    site.server->Stop();
+    return 0;
+}
