@@ -58,25 +58,29 @@ int GlobalHistogramBinarizer::ThresholdOf(const int (&histogram)[256]) {
 }
 
 int GlobalHistogramBinarizer::EdgeThreshold(const LuminanceSource& source) {
-    // Every other row and column: the edges of a symbol are many, a sample of them is enough.
+    // Every fourth row and every other column: a symbol has edges in plenty, a sample of them
+    // is enough.
     const int width = source.width();
     const int height = source.height();
     const std::uint8_t* levels = source.luminances().data();
-    std::int64_t weightSum = 0;
-    std::int64_t weightedLevels = 0;
-    for (int y = 1; y + 1 < height; y += 2) {
+    std::uint64_t weightSum = 0;
+    std::uint64_t weightedLevels = 0;
+    for (int y = 1; y + 1 < height; y += 4) {
         const std::uint8_t* row = levels + static_cast<std::size_t>(y) * width;
         const std::uint8_t* above = row - width;
         const std::uint8_t* below = row + width;
+        std::uint64_t rowWeights = 0;
+        std::uint64_t rowLevels = 0;
         for (int x = 1; x + 1 < width; x += 2) {
             int horizontal = std::abs(row[x + 1] - row[x - 1]);
             int vertical = std::abs(below[x] - above[x]);
             int weight = std::max(horizontal, vertical);
-            if (weight < kEdgeFloor)
-                continue;
-            weightSum += weight;
-            weightedLevels += static_cast<std::int64_t>(weight) * row[x];
+            weight = weight >= kEdgeFloor ? weight : 0;
+            rowWeights += static_cast<std::uint64_t>(weight);
+            rowLevels += static_cast<std::uint64_t>(weight * row[x]);
         }
+        weightSum += rowWeights;
+        weightedLevels += rowLevels;
     }
     return weightSum == 0 ? -1 : static_cast<int>(weightedLevels / weightSum);
 }
