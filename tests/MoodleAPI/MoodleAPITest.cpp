@@ -1,5 +1,6 @@
 #include "MoodleAPI/API/MoodleAPI.h"
 
+#include "ClientRecorder.h"
 #include "LoopbackServer.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"
@@ -19,71 +20,13 @@ using Moodle::MoodleAPI;
 
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 
-template <class T, class F>
-std::string Join(const std::vector<T>& items, F text) {
-    std::string joined;
-    for (const T& item : items)
-        joined += (joined.empty() ? "" : ",") + text(item);
-    return joined;
-}
-
-/// A client in a simulated-time host, talking to a loopback server. Every Event and error the
-/// client raises is written down as one line of text.
+/// A client in a simulated-time host, talking to a loopback server.
 class MoodleAPITest : public testing::Test {
 protected:
-    MoodleAPITest() {
-        node = Node::Create("Lms");
-        api = node->AddComponent<MoodleAPI>();
-        api->SetHost(server.BaseUrl());
-        api->OnError.AddListener(this, "record", [this](MoodleAPI* sender, const MoodleAPI::ErrorResponse& error) {
-            EXPECT_EQ(sender, api);
-            errors.push_back(error);
-        });
-        Listen();
-    }
+    MoodleAPITest() { api->SetHost(server.BaseUrl()); }
     ~MoodleAPITest() override {
         host.reset();
         WebRequestPump::Shared().CloseIdleConnections();
-    }
-
-    void Listen() {
-        auto record = [this](std::string line) { events.push_back(std::move(line)); };
-        api->OnScormsRetrieved.AddListener(this, "record", [=](MoodleAPI*, const std::vector<Moodle::Scorm>& scorms) {
-            record("scorms " + Join(scorms, [](const Moodle::Scorm& s) { return std::to_string(s.Id()) + ":" + s.Name(); }));
-        });
-        api->OnScormAttemptsRetrieved.AddListener(this, "record", [=](MoodleAPI*, std::int32_t count) {
-            record("attempts " + std::to_string(count));
-        });
-        api->OnScormScoesRetrieved.AddListener(this, "record", [=](MoodleAPI*, const std::vector<Moodle::Sco>& scoes) {
-            record("scoes " + Join(scoes, [](const Moodle::Sco& s) { return std::to_string(s.Id()) + ":" + s.Title(); }));
-        });
-        api->OnScormScoTracksRetrieved.AddListener(this, "record", [=](MoodleAPI*, const Moodle::ScoTrack& track) {
-            record("tracks " + std::to_string(track.Attempt()) + " " +
-                   Join(track.Tracks(), [](const Moodle::ElementData& e) { return e.Element() + "=" + e.Value(); }));
-        });
-        api->OnScormUserDataRetrieved.AddListener(
-            this, "record", [=](MoodleAPI*, const std::vector<Moodle::ScormUserElementData>& data) {
-                record("userdata " + Join(data, [](const Moodle::ScormUserElementData& d) {
-                           return std::to_string(d.ScoId()) + ":" + std::to_string(d.UserData().size()) + "/" +
-                                  std::to_string(d.DefaultData().size());
-                       }));
-            });
-        api->OnScormTracksInserted.AddListener(this, "record", [=](MoodleAPI*, const std::vector<std::uint32_t>& ids) {
-            record("inserted " + Join(ids, [](std::uint32_t id) { return std::to_string(id); }));
-        });
-        api->OnScormScoLaunched.AddListener(this, "record", [=](MoodleAPI*, bool result) {
-            record(std::string("launched ") + (result ? "true" : "false"));
-        });
-        api->OnScormViewed.AddListener(this, "record", [=](MoodleAPI*, bool result) {
-            record(std::string("viewed ") + (result ? "true" : "false"));
-        });
-        api->OnScormCourseContentsRetrieved.AddListener(this, "record", [=](MoodleAPI*, const std::string& text) {
-            record("contents " + text);
-        });
-        api->OnTokenRetrieved.AddListener(this, "record", [=](MoodleAPI* sender) { record("token " + sender->Token()); });
-        api->OnUserDetailsRetrieved.AddListener(this, "record", [=](MoodleAPI*, const std::vector<Moodle::User>& users) {
-            record("users " + Join(users, [](const Moodle::User& u) { return u.ToString(); }));
-        });
     }
 
     /// Runs frames until `count` Events or errors have come, and a few frames more to show
@@ -95,10 +38,11 @@ protected:
 
     LoopbackServer server;
     std::optional<Host> host{std::in_place};
-    Node* node = nullptr;
-    MoodleAPI* api = nullptr;
-    std::vector<std::string> events;
-    std::vector<MoodleAPI::ErrorResponse> errors;
+    Node* node = Node::Create("Lms");
+    MoodleAPI* api = node->AddComponent<MoodleAPI>();
+    ClientRecorder recorder{*api};
+    std::vector<std::string>& events = recorder.events;
+    std::vector<MoodleAPI::ErrorResponse>& errors = recorder.errors;
 };
 
 std::string Rest(const std::string& parameters, const std::string& function) {
@@ -237,7 +181,7 @@ TEST_F(MoodleAPITest, ARefusedConnectionRaisesOnErrorWithTheTransportsText) {
 }
 
 TEST_F(MoodleAPITest, WithoutAnOnErrorListenerTheErrorIsLoggedOnceWithoutTheToken) {
-    api->OnError.RemoveListener(this, "record");
+    recorder.StopRecordingErrors();
     api->SetToken(kToken);
     events.clear();
     struct Case {
