@@ -1,6 +1,11 @@
 #include "App/AppTypes.h"
 
+#include "MoodleAPI/MoodleAPITypes.h"
+#include "Platform/Serialization/TypeRegistry.h"
 #include "Vontra/VontraTypes.h"
+
+void RegisterAssetBundleLoader(TypeRegistry& registry);
+void RegisterMoodleManager(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -8,4 +13,8 @@ void RegisterAppTypes() {
         return;
     registered = true;
     RegisterVontraTypes();
+    RegisterMoodleAPITypes();
+    TypeRegistry& registry = TypeRegistry::Instance();
+    RegisterAssetBundleLoader(registry);
+    RegisterMoodleManager(registry);
 }

@@ -1,3 +1,4 @@
 target_sources(Platform PRIVATE
+    Content/BundleRequest.cpp Content/BundleRequest.h
     Content/ContentBundle.cpp Content/ContentBundle.h)
 target_link_libraries(Platform PUBLIC PkgConfig::LIBZIP)

@@ -160,6 +160,25 @@ const ValueCodec& CodecOf<int>::Get() {
     return codec;
 }
 
+const ValueCodec& CodecOf<unsigned int>::Get() {
+    static const ValueCodec codec = Simple<unsigned int>(
+        "a non-negative integer",
+        [](const json& v, ReadContext& c) {
+            if (!v.is_number_integer())
+                c.Fail("expected a non-negative integer, found " + JsonKindName(v));
+            long long value = v.get<long long>();
+            if (value < 0 || value > std::numeric_limits<unsigned int>::max())
+                c.Fail("the integer " + std::to_string(value) + " is out of range");
+            return static_cast<unsigned int>(value);
+        },
+        [](const unsigned int& i) { return json(i); },
+        [](const Variant& v) -> std::optional<unsigned int> {
+            std::optional<int> i = VariantToInt(v);
+            return i && *i >= 0 ? std::optional<unsigned int>(static_cast<unsigned int>(*i)) : std::nullopt;
+        });
+    return codec;
+}
+
 const ValueCodec& CodecOf<long long>::Get() {
     static const ValueCodec codec = Simple<long long>(
         "an integer",

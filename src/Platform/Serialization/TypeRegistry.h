@@ -54,6 +54,7 @@ struct CodecOf;
     }
 VONTRA_DECLARE_CODEC(bool);
 VONTRA_DECLARE_CODEC(int);
+VONTRA_DECLARE_CODEC(unsigned int);
 VONTRA_DECLARE_CODEC(long long);
 VONTRA_DECLARE_CODEC(float);
 VONTRA_DECLARE_CODEC(double);
@@ -201,6 +202,14 @@ template <>
 struct ArgumentConversion<int> {
     static constexpr const char* kind = "an integer";
     static std::optional<int> From(const Variant& v) { return VariantToInt(v); }
+};
+template <>
+struct ArgumentConversion<unsigned int> {
+    static constexpr const char* kind = "a non-negative integer";
+    static std::optional<unsigned int> From(const Variant& v) {
+        std::optional<int> i = VariantToInt(v);
+        return i && *i >= 0 ? std::optional<unsigned int>(static_cast<unsigned int>(*i)) : std::nullopt;
+    }
 };
 template <>
 struct ArgumentConversion<float> {

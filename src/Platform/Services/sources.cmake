@@ -4,4 +4,5 @@ target_sources(Platform PRIVATE
     Services/NumberFormat.cpp Services/NumberFormat.h
     Services/Random.cpp Services/Random.h
     Services/Stopwatch.h
-    Services/ThreadPool.cpp Services/ThreadPool.h)
+    Services/ThreadPool.cpp Services/ThreadPool.h
+    Services/Utf8.cpp Services/Utf8.h)

@@ -1,0 +1,71 @@
+#include "App/AssetBundleLoader.h"
+
+#include "Platform/Content/ContentBundle.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Net/WebRequest.h"
+#include "Platform/Routines/Awaitables.h"
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Services/Application.h"
+#include "Platform/Services/Utf8.h"
+#include "Platform/UI/Slider.h"
+
+#include <fstream>
+
+void AssetBundleLoader::Awake() {
+    if (!inst)
+        inst = Ref<AssetBundleLoader>(this);
+}
+
+void AssetBundleLoader::Start() {
+    if (!assetPath.empty())
+        LoadAssetBundle(assetPath);
+}
+
+void AssetBundleLoader::Update() {
+    if (!_request)
+        return;
+    LoadingProgress = _request->DownloadProgress();
+    if (progressbar)
+        progressbar->SetValue(LoadingProgress);
+}
+
+void AssetBundleLoader::LoadAssetBundle(const std::string& path) { StartRoutine(LoadingAssetBundleWithGet(path)); }
+
+Routine AssetBundleLoader::LoadingAssetBundleWithGet(std::string bundleUrl) {
+    std::shared_ptr<WebRequest> request = WebRequest::Get(bundleUrl);
+    _request = request;
+    request->Send();
+    co_await WaitFor(*request);
+
+    if (request->Result() != WebRequestResult::Success) {
+        Debug::LogError("Download failed: " + request->Error());
+        co_return;
+    }
+    Debug::Log("Read : " + Utf8::Decode(request->Text()));
+    std::filesystem::path file = Application::persistentDataPath() / kFileName;
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(request->Text().data(), static_cast<std::streamsize>(request->Text().size()));
+        if (!out) {
+            Debug::LogError("Couldn't write the bundle to " + file.string());
+            co_return;
+        }
+    }
+    Debug::Log("Saved to: " + file.string());
+    Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenFile(file);
+    if (!bundle) {
+        Debug::LogError("Failed to load AssetBundle from saved file.");
+        co_return;
+    }
+    for (const std::string& scene : (*bundle)->GetAllScenePaths())
+        Debug::Log("Scene in bundle: " + scene);
+    _openBundles.push_back(*bundle);
+}
+
+void RegisterAssetBundleLoader(TypeRegistry& registry) {
+    registry.Register<AssetBundleLoader>("AssetBundleLoader")
+        .Field("LoadingProgress", &AssetBundleLoader::LoadingProgress)
+        .Field("progressbar", &AssetBundleLoader::progressbar)
+        .Field("assetPath", &AssetBundleLoader::assetPath)
+        .Method("LoadAssetBundle", &AssetBundleLoader::LoadAssetBundle);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Utf8 {
+
+/// The bytes read as UTF-8: valid sequences are kept, each invalid byte becomes U+FFFD.
+std::string Decode(std::string_view bytes);
+
+}  // namespace Utf8
