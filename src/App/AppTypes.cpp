@@ -6,6 +6,7 @@
 
 void RegisterAssetBundleLoader(TypeRegistry& registry);
 void RegisterMoodleManager(TypeRegistry& registry);
+void RegisterTestSendTracksMoodle(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -17,4 +18,5 @@ void RegisterAppTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
     RegisterAssetBundleLoader(registry);
     RegisterMoodleManager(registry);
+    RegisterTestSendTracksMoodle(registry);
 }

@@ -25,7 +25,7 @@ protected:
     static constexpr const char* kPassword = "Demo-Pass-2026";
     static constexpr const char* kSiteToken = "00112233445566778899aabbccddeeff";
 
-    LmsFixture() : server(Lms::ServerOptions{.webServiceToken = kSiteToken}), scenes(host) {
+    LmsFixture() : server(Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true}), scenes(host) {
         RegisterAppTypes();
         std::string error;
         EXPECT_TRUE(server.Start(&error)) << error;
