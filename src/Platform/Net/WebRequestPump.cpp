@@ -69,7 +69,13 @@ bool WebRequestPump::CloseIdleConnections() {
         return false;
     // The connection cache belongs to the multi handle; a fresh handle starts without one.
     _multi = std::make_unique<Multi>();
+    SetMaxConnectionsPerHost(_maxConnectionsPerHost);
     return true;
+}
+
+void WebRequestPump::SetMaxConnectionsPerHost(int count) {
+    _maxConnectionsPerHost = count > 0 ? count : 0;
+    curl_multi_setopt(_multi->handle, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(_maxConnectionsPerHost));
 }
 
 void WebRequestPump::Pump(int waitMilliseconds) {

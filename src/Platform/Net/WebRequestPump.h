@@ -31,6 +31,9 @@ public:
     void Pump(int waitMilliseconds = 0);
     /// Requests sent and not yet ended.
     int ActiveCount() const;
+    /// Caps the connections open at once to one host (0: no cap, the default); requests beyond
+    /// it wait in the pump for a connection. Lasts until changed, also past `CloseIdleConnections`.
+    void SetMaxConnectionsPerHost(int count);
     /// Closes the connections kept open for reuse, when no request is in flight (a server
     /// that waits for idle keep-alive connections can then stop at once); false otherwise.
     bool CloseIdleConnections();
@@ -47,4 +50,5 @@ private:
     std::unique_ptr<Multi> _multi;
     std::vector<WebRequest*> _active;
     std::weak_ptr<HostHook> _hook;
+    int _maxConnectionsPerHost = 0;
 };
