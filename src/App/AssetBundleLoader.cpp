@@ -59,7 +59,6 @@ Routine AssetBundleLoader::LoadingAssetBundleWithGet(std::string bundleUrl) {
     }
     for (const std::string& scene : (*bundle)->GetAllScenePaths())
         Debug::Log("Scene in bundle: " + scene);
-    _openBundles.push_back(*bundle);
 }
 
 void RegisterAssetBundleLoader(TypeRegistry& registry) {

@@ -39,5 +39,4 @@ private:
 
     static inline Ref<AssetBundleLoader> inst;
     std::shared_ptr<WebRequest> _request;  // the download last started; each routine keeps its own
-    std::vector<std::shared_ptr<ContentBundle>> _openBundles;  // opened bundles stay open
 };

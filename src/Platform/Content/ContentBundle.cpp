@@ -12,8 +12,9 @@
 
 namespace {
 
-std::vector<std::weak_ptr<ContentBundle>>& Registry() {
-    static std::vector<std::weak_ptr<ContentBundle>> bundles;
+/// Open bundles stay loaded until `Unload`, like the engine's asset bundles.
+std::vector<std::shared_ptr<ContentBundle>>& Registry() {
+    static std::vector<std::shared_ptr<ContentBundle>> bundles;
     return bundles;
 }
 
@@ -141,9 +142,7 @@ Result<std::shared_ptr<ContentBundle>> ContentBundle::FromEntries(std::map<std::
     bundle->_name = std::move(name);
     bundle->_entries = std::move(entries);
     bundle->_scenes = std::move(scenes);
-    auto& registry = Registry();
-    std::erase_if(registry, [](const auto& weak) { return weak.expired(); });
-    registry.push_back(bundle);
+    Registry().push_back(bundle);
     return bundle;
 }
 
@@ -163,12 +162,15 @@ std::vector<std::string> ContentBundle::EntryNames() const {
     return names;
 }
 
-void ContentBundle::Unload() { _loaded = false; }
+void ContentBundle::Unload() {
+    _loaded = false;
+    std::erase_if(Registry(), [this](const auto& bundle) { return bundle.get() == this; });
+}
 
 std::vector<std::shared_ptr<ContentBundle>> ContentBundle::OpenBundles() {
     std::vector<std::shared_ptr<ContentBundle>> open;
-    for (const auto& weak : Registry())
-        if (auto bundle = weak.lock(); bundle && bundle->_loaded)
+    for (const auto& bundle : Registry())
+        if (bundle->_loaded)
             open.push_back(bundle);
     return open;
 }

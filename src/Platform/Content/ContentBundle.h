@@ -33,7 +33,8 @@ public:
     bool Contains(const std::string& entry) const { return _entries.contains(entry); }
     std::vector<std::string> EntryNames() const;
 
-    /// Closes the bundle: its scenes can no longer be loaded.
+    /// Closes the bundle: its scenes can no longer be loaded. An open bundle stays open (and in
+    /// memory) until then.
     void Unload();
     bool IsLoaded() const { return _loaded; }
 

@@ -1,6 +1,8 @@
 #include "Platform/Services/Application.h"
 
 #include <cstdlib>
+#include <cctype>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -13,6 +15,7 @@ struct ApplicationState {
     std::filesystem::path persistentDataPath;
     std::filesystem::path streamingAssetsPath;
     std::set<std::string, std::less<>> permissions;
+    std::map<std::string, std::string, std::less<>> settings;
 };
 
 ApplicationState& State() {
@@ -57,6 +60,19 @@ void SetPersistentDataPath(std::filesystem::path path) { State().persistentDataP
 
 const std::filesystem::path& streamingAssetsPath() { return State().streamingAssetsPath; }
 void SetStreamingAssetsPath(std::filesystem::path path) { State().streamingAssetsPath = std::move(path); }
+
+std::string Setting(std::string_view name) {
+    auto& settings = State().settings;
+    if (auto it = settings.find(name); it != settings.end())
+        return it->second;
+    std::string variable = "VONTRA_";
+    for (char c : name)
+        variable += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char* value = std::getenv(variable.c_str());
+    return value ? value : "";
+}
+
+void SetSetting(std::string_view name, std::string value) { State().settings[std::string(name)] = std::move(value); }
 
 bool HasUserAuthorization(std::string_view permission) { return State().permissions.contains(permission); }
 void RequestUserPermission(std::string_view permission) { State().permissions.emplace(permission); }

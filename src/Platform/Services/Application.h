@@ -29,6 +29,12 @@ void SetPersistentDataPath(std::filesystem::path path);
 const std::filesystem::path& streamingAssetsPath();
 void SetStreamingAssetsPath(std::filesystem::path path);
 
+/// A deployment setting by name ("lms.wstoken"): set by the host (`SetSetting`), else read from
+/// the environment as VONTRA_ + the name in capitals with "." as "_" (VONTRA_LMS_WSTOKEN); empty
+/// when neither has it. Secrets live here, not in scene files.
+std::string Setting(std::string_view name);
+void SetSetting(std::string_view name, std::string value);
+
 /// Android runtime permissions; the headless host grants every permission asked for.
 bool HasUserAuthorization(std::string_view permission);
 void RequestUserPermission(std::string_view permission);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Url {
+
+/// Percent-encodes every byte but A–Z a–z 0–9 - . _ ~.
+std::string Encode(std::string_view text);
+/// "scheme://host[:port]" of an absolute URL, lower-cased; empty when `url` has no scheme and
+/// host. Two URLs point at the same server when these are equal.
+std::string SchemeAndHost(std::string_view url);
+/// `text` with the value of every `name=` pair blanked ("…&token=&…"), for log lines.
+std::string WithoutValue(std::string_view text, std::string_view name);
+
+}  // namespace Url

@@ -1,0 +1,1 @@
+target_sources(Platform PRIVATE Net/Url.cpp Net/Url.h)
