@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,34 @@ std::string InsertUrl(const Bench& bench, std::int64_t attempt, int call) {
            "&wstoken=" + bench.token + "&wsfunction=mod_tamberol_insert_tamberol_tracks&moodlewsrestformat=json";
 }
 
+/// Keeps kInFlight calls going until kCalls are answered; `send` starts call number n.
+struct Flight {
+    std::function<void(int)> send;
+    int issued = 0;
+    int answered = 0;
+
+    void Issue() {
+        if (issued < kCalls)
+            send(issued++);
+    }
+    void Fill() {
+        for (int i = 0; i < kInFlight; ++i)
+            Issue();
+    }
+    void Answered() {
+        ++answered;
+        Issue();
+    }
+    bool Done() const { return answered == kCalls; }
+};
+
+/// Attempts that no earlier run used, so that every insertion stores a new track.
+std::int64_t TakeAttempts(Bench& bench) {
+    std::int64_t first = bench.nextAttempt;
+    bench.nextAttempt += kCalls;
+    return first;
+}
+
 struct Outcome {
     double seconds = 0;
     int failures = 0;
@@ -62,41 +91,33 @@ long CountLost(const Bench& bench, std::int64_t firstAttempt) {
 }
 
 Outcome ThroughTheClient(Bench& bench) {
-    const std::int64_t firstAttempt = bench.nextAttempt;
-    bench.nextAttempt += kCalls;
+    const std::int64_t firstAttempt = TakeAttempts(bench);
     Outcome outcome;
     Host host;  // simulated time, as tests and scripted runs use it
     auto* api = Node::Create("Lms")->AddComponent<Moodle::MoodleAPI>();
     api->SetHost(bench.server->BaseUrl());
     api->SetToken(bench.token);
 
-    int issued = 0;
-    int answered = 0;
-    auto issue = [&] {
-        if (issued >= kCalls)
-            return;
-        const int call = issued++;
+    Flight flight;
+    flight.send = [&](int call) {
         api->InsertScormTracks(static_cast<std::uint32_t>(bench.demo.scoId), static_cast<std::uint32_t>(firstAttempt + call),
                                {{"cmi.core.score.raw", Score(call)}});
     };
     api->OnScormTracksInserted.AddListener(&bench, "bench", [&](Moodle::MoodleAPI*, const std::vector<std::uint32_t>& ids) {
-        ++answered;
         if (ids.size() != 1)
             ++outcome.failures;
-        issue();
+        flight.Answered();
     });
     api->OnError.AddListener(&bench, "bench", [&](Moodle::MoodleAPI*, const Moodle::MoodleAPI::ErrorResponse&) {
-        ++answered;
         ++outcome.failures;
-        issue();
+        flight.Answered();
     });
 
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kInFlight; ++i)
-        issue();
-    host.RunUntil([&] { return answered == kCalls; }, 10'000'000);
+    flight.Fill();
+    host.RunUntil([&] { return flight.Done(); }, 10'000'000);
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.failures += kCalls - answered;
+    outcome.failures += kCalls - flight.answered;
     WebRequestPump::Shared().CloseIdleConnections();
     outcome.lost = CountLost(bench, firstAttempt);
     return outcome;
@@ -108,8 +129,7 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* bo
 }
 
 Outcome WithPlainCurl(Bench& bench) {
-    const std::int64_t firstAttempt = bench.nextAttempt;
-    bench.nextAttempt += kCalls;
+    const std::int64_t firstAttempt = TakeAttempts(bench);
     std::vector<std::string> urls;
     urls.reserve(kCalls);
     for (int call = 0; call < kCalls; ++call)
@@ -119,12 +139,8 @@ Outcome WithPlainCurl(Bench& bench) {
     std::vector<std::string> bodies(kCalls);
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kConnections));
-    int issued = 0;
-    int answered = 0;
-    auto issue = [&] {
-        if (issued >= kCalls)
-            return;
-        const int call = issued++;
+    Flight flight;
+    flight.send = [&](int call) {
         CURL* easy = curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, urls[call].c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -135,9 +151,8 @@ Outcome WithPlainCurl(Bench& bench) {
     };
 
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kInFlight; ++i)
-        issue();
-    while (answered < kCalls) {
+    flight.Fill();
+    while (!flight.Done()) {
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
@@ -152,10 +167,9 @@ Outcome WithPlainCurl(Bench& bench) {
                 ++outcome.failures;
             curl_multi_remove_handle(multi, message->easy_handle);
             curl_easy_cleanup(message->easy_handle);
-            ++answered;
-            issue();
+            flight.Answered();
         }
-        if (answered < kCalls)
+        if (!flight.Done())
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -36,6 +36,25 @@ protected:
         host->RunFrames(3);
     }
 
+    /// Runs `call` against an answer of the server, then checks that exactly the Event line
+    /// `event` came, or, when it is empty, exactly one error with this code and text.
+    void ExpectOutcome(LoopbackServer::Answer answer, const std::function<void()>& call, const std::string& event,
+                       const std::string& errorcode = {}, const std::string& error = {}) {
+        recorder.Clear();
+        server.SetAnswer(std::move(answer));
+        call();
+        RunUntilAnswered();
+        if (!event.empty()) {
+            EXPECT_EQ(events, std::vector<std::string>{event});
+            EXPECT_TRUE(errors.empty());
+            return;
+        }
+        EXPECT_TRUE(events.empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].ErrorCode(), errorcode);
+        EXPECT_EQ(errors[0].Error(), error);
+    }
+
     LoopbackServer server;
     std::optional<Host> host{std::in_place};
     Node* node = Node::Create("Lms");
@@ -124,48 +143,36 @@ TEST_F(MoodleAPITest, ErrorsRaiseOnErrorWithAUsefulRecordAndNeverTheEvent) {
     struct Case {
         int status;
         std::string body;
-        std::string error;  // empty: the answer is a result
+        std::string event;  // empty: an error with this code and text instead
         std::string errorcode;
+        std::string error;
     };
     const Case kCases[] = {
-        {200, R"({"error":"x","errorcode":"y"})", "x", "y"},
+        {200, R"({"error":"x","errorcode":"y"})", "", "y", "x"},
         {200, R"({"error":"Invalid token - token not found","errorcode":"invalidtoken","stacktrace":null,"debuginfo":null,"reproductionlink":null})",
-         "Invalid token - token not found", "invalidtoken"},
+         "", "invalidtoken", "Invalid token - token not found"},
         // A REST exception answer is an error too: its message becomes the record's text.
         {200, R"({"exception":"moodle_exception","errorcode":"invalidtoken","message":"Invalid token - token not found"})",
-         "Invalid token - token not found", "invalidtoken"},
-        {200, R"({"exception":"e","errorcode":"y","message":"m"})", "m", "y"},
+         "", "invalidtoken", "Invalid token - token not found"},
+        {200, R"({"exception":"e","errorcode":"y","message":"m"})", "", "y", "m"},
         // The error pattern without a readable record.
-        {200, R"({"error":"cut short",)", "Unreadable answer from the LMS", "invalidresponse"},
+        {200, R"({"error":"cut short",)", "", "invalidresponse", "Unreadable answer from the LMS"},
         // HTTP error statuses: the LMS's record when the body has one, else the status line.
         {500, R"({"exception":"coding_exception","errorcode":"codingerror","message":"Boom","debuginfo":"at line 3"})",
-         "Boom", "codingerror"},
+         "", "codingerror", "Boom"},
         {403, R"({"error":"Access control exception","errorcode":"accessexception","stacktrace":null})",
-         "Access control exception", "accessexception"},
-        {500, "<html><body>Internal error</body></html>", "HTTP/1.1 500 Internal Server Error", "httperror"},
-        {503, "", "HTTP/1.1 503 Service Unavailable", "httperror"},
-        {404, R"({"error":"not here"})", "not here", "httperror"},
+         "", "accessexception", "Access control exception"},
+        {500, "<html><body>Internal error</body></html>", "", "httperror", "HTTP/1.1 500 Internal Server Error"},
+        {503, "", "", "httperror", "HTTP/1.1 503 Service Unavailable"},
+        {404, R"({"error":"not here"})", "", "httperror", "not here"},
         // Results: the Event comes with what the answer holds.
-        {200, R"({"error":"x"})", "", ""},
-        {200, R"({"status":true})", "", ""},
-        {200, "not JSON at all", "", ""},
+        {200, R"({"error":"x"})", "viewed false"},
+        {200, R"({"status":true})", "viewed true"},
+        {200, "not JSON at all", "viewed false"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
-        events.clear();
-        errors.clear();
-        server.SetAnswer({c.status, c.body});
-        api->ScormView(3);
-        RunUntilAnswered();
-        if (c.error.empty()) {
-            EXPECT_TRUE(errors.empty());
-            EXPECT_EQ(events.size(), 1u);
-            continue;
-        }
-        EXPECT_TRUE(events.empty());
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].Error(), c.error);
-        EXPECT_EQ(errors[0].ErrorCode(), c.errorcode);
+        ExpectOutcome({c.status, c.body}, [&] { api->ScormView(3); }, c.event, c.errorcode, c.error);
     }
 }
 
@@ -226,20 +233,7 @@ TEST_F(MoodleAPITest, AUserLookupAnswerThatIsNotAnArrayRaisesOnError) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.body);
-        events.clear();
-        errors.clear();
-        server.SetAnswer({200, c.body});
-        api->GetUser("id", "20");
-        RunUntilAnswered();
-        if (!c.event.empty()) {
-            EXPECT_EQ(events, std::vector<std::string>{c.event});
-            EXPECT_TRUE(errors.empty());
-            continue;
-        }
-        EXPECT_TRUE(events.empty());
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].ErrorCode(), c.errorcode);
-        EXPECT_EQ(errors[0].Error(), c.error);
+        ExpectOutcome({200, c.body}, [&] { api->GetUser("id", "20"); }, c.event, c.errorcode, c.error);
     }
 }
 
