@@ -48,6 +48,11 @@ void WebRequestPump::HookCurrentHost() {
         (void)hook;  // kept alive by the host's hook list
         Pump(wait);
     });
+    // Requests sent during the frame go out at its end rather than at the start of the next.
+    host->AddFrameHook(FramePhase::EndOfFrame, [this, hook] {
+        (void)hook;
+        Pump(0);
+    });
 }
 
 void WebRequestPump::Add(WebRequest& request) {

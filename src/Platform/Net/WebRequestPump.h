@@ -18,6 +18,7 @@ public:
     WebRequestPump& operator=(const WebRequestPump&) = delete;
 
     /// The process-wide pump. Each call makes sure the current host, if any, pumps it at the
+    /// end of every frame without waiting (requests sent during the frame go out), and at the
     /// start of every frame: in real time without waiting; in simulated time waiting for
     /// network activity (at most kSimulatedWaitMilliseconds a frame) while transfers are in
     /// flight, so that a simulated run needs a bounded number of frames per exchange. Without
