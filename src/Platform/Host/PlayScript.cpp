@@ -433,8 +433,25 @@ void PlayScript::RunDue() {
     _finished = true;
 }
 
+namespace {
+
+/// The step with "${name}" settings filled into its texts.
+json Expanded(const json& value) {
+    if (value.is_string())
+        return Application::ExpandSettings(value.get<std::string>());
+    if (value.is_array() || value.is_object()) {
+        json out = value;
+        for (auto& item : out)
+            item = Expanded(item);
+        return out;
+    }
+    return value;
+}
+
+}  // namespace
+
 bool PlayScript::RunStep(Step& step) {
-    const json& value = step.value;
+    const json value = Expanded(step.value);
     double elapsed = Time::timeAsDouble() - _stepStartedAt - step.after;
     std::string error;
     if (step.kind == "wait")

@@ -9,6 +9,7 @@
 #include "Platform/Math/Vector3.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/ReadContext.h"
+#include "Platform/Services/Application.h"
 
 #include <nlohmann/json.hpp>
 
@@ -224,7 +225,9 @@ const ValueCodec& CodecOf<std::string>::Get() {
         [](const json& v, ReadContext& c) {
             if (!v.is_string())
                 c.Fail("expected a text, found " + JsonKindName(v));
-            return v.get<std::string>();
+            // Deployment settings ("${lms.baseUrl}") are filled in as the scene is read.
+            const std::string& text = v.get_ref<const std::string&>();
+            return text.find("${") == std::string::npos ? text : Application::ExpandSettings(text);
         },
         [](const std::string& s) { return json(s); }, VariantToString);
     return codec;
@@ -672,6 +675,7 @@ bool InvokeOperation(Object& target, std::string_view operation, std::span<const
 }
 
 void RegisterUiTypes(TypeRegistry& registry);
+void RegisterRenderingTypes(TypeRegistry& registry);
 
 void RegisterPlatformTypes() {
     static bool registered = false;
@@ -689,4 +693,5 @@ void RegisterPlatformTypes() {
         .Property("enabled", &Component::enabled)
         .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled);
     RegisterUiTypes(registry);
+    RegisterRenderingTypes(registry);
 }

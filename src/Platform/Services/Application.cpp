@@ -74,6 +74,31 @@ std::string Setting(std::string_view name) {
 
 void SetSetting(std::string_view name, std::string value) { State().settings[std::string(name)] = std::move(value); }
 
+std::string ExpandSettings(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t open = text.find("${", i);
+        if (open == std::string_view::npos)
+            break;
+        std::size_t close = text.find('}', open + 2);
+        std::string_view name = close == std::string_view::npos ? std::string_view{} : text.substr(open + 2, close - open - 2);
+        bool valid = !name.empty();
+        for (char c : name)
+            valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.');
+        out.append(text.substr(i, open - i));
+        if (valid) {
+            out += Setting(name);
+            i = close + 1;
+        } else {
+            out += "${";
+            i = open + 2;
+        }
+    }
+    out.append(text.substr(std::min(i, text.size())));
+    return out;
+}
+
 bool HasUserAuthorization(std::string_view permission) { return State().permissions.contains(permission); }
 void RequestUserPermission(std::string_view permission) { State().permissions.emplace(permission); }
 

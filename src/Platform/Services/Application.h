@@ -34,6 +34,8 @@ void SetStreamingAssetsPath(std::filesystem::path path);
 /// when neither has it. Secrets live here, not in scene files.
 std::string Setting(std::string_view name);
 void SetSetting(std::string_view name, std::string value);
+/// `text` with every "${name}" (name of letters, digits, "_" and ".") replaced by the setting.
+std::string ExpandSettings(std::string_view text);
 
 /// Android runtime permissions; the headless host grants every permission asked for.
 bool HasUserAuthorization(std::string_view permission);

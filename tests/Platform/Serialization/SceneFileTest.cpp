@@ -6,6 +6,7 @@
 #include "Platform/Log/LogCapture.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Services/Application.h"
 #include "Support/InlineScene.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,12 @@ TEST_F(SceneFileTest, LoadReplacesTheScenesButKeepsPersistentNodes) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name, "Two");
     EXPECT_EQ(keeper->GetScene(), &host.PersistentScene());
     EXPECT_TRUE(keeper->GetComponent<Sample>()->IsActiveAndEnabled());
+}
+
+TEST_F(SceneFileTest, TextsTakeDeploymentSettings) {
+    Application::SetSetting("tests.label", "from the host");
+    ASSERT_FALSE(Load(R"({"nodes": [{"name": "A", "components": [{"type": "Sample", "label": "${tests.label}!"}]}]})"));
+    EXPECT_EQ(At("A").label, "from the host!");
 }
 
 TEST_F(SceneFileTest, PlayScriptFieldAccess) {
