@@ -675,6 +675,7 @@ bool InvokeOperation(Object& target, std::string_view operation, std::span<const
 }
 
 void RegisterUiTypes(TypeRegistry& registry);
+void RegisterRenderingTypes(TypeRegistry& registry);
 
 void RegisterPlatformTypes() {
     static bool registered = false;
@@ -692,4 +693,5 @@ void RegisterPlatformTypes() {
         .Property("enabled", &Component::enabled)
         .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled);
     RegisterUiTypes(registry);
+    RegisterRenderingTypes(registry);
 }

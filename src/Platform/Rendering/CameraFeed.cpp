@@ -1,0 +1,104 @@
+#include "Platform/Rendering/CameraFeed.h"
+
+#include "Platform/Core/Find.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/SyntheticQrPicture.h"
+#include "Platform/Rendering/SyntheticQrPlane.h"
+#include "Platform/Rendering/Texture.h"
+#include "Platform/Time/Time.h"
+
+#define STB_IMAGE_STATIC  // private to this file: other users of stb in a program cannot clash
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <filesystem>
+
+struct CameraFeed::Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;  // top row first, as the file stores them
+};
+
+bool CameraFeed::Draw(const Camera& camera, RenderTexture& target) {
+    ++_draws;
+    if (source == CameraFeedSource::Images)
+        return DrawImage(target);
+    return DrawSynthetic(camera, target);
+}
+
+bool CameraFeed::DrawSynthetic(const Camera& camera, RenderTexture& target) {
+    std::vector<SyntheticQrCode> codes;
+    for (SyntheticQrPlane* plane : FindObjectsOfType<SyntheticQrPlane>())
+        if (plane->IsActiveAndEnabled())
+            codes.push_back(plane->ToCode());
+
+    SyntheticCamera view;
+    view.width = target.width();
+    view.height = target.height();
+    view.verticalFieldOfView = camera.fieldOfView;
+    view.pose = Pose(camera.GetNode().GetPosition(), camera.GetNode().GetRotation());
+    SyntheticPictureOptions options;
+    options.blur = blur;
+    options.noise = noise;
+    options.lightingGradient = lightingGradient;
+    options.supersampling = supersampling;
+    options.seed = static_cast<std::uint32_t>(seed) + _draws;
+
+    SyntheticQrPicture picture = SyntheticQrPicture::Render(codes, view, options);
+    target.pixels() = std::move(picture.pixels);
+    return true;
+}
+
+bool CameraFeed::DrawImage(RenderTexture& target) {
+    if (!_picturesRead) {
+        _picturesRead = true;
+        std::filesystem::path root;
+        if (Host* host = Host::TryCurrent())
+            root = host->project().root;
+        for (const std::string& file : images) {
+            std::filesystem::path path = file;
+            if (path.is_relative() && !root.empty())
+                path = root / path;
+            int width = 0, height = 0, channels = 0;
+            stbi_uc* data = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+            if (!data) {
+                Debug::LogError("CameraFeed: can't read the picture \"" + path.string() + "\"", this);
+                continue;
+            }
+            auto picture = std::make_shared<Picture>();
+            picture->width = width;
+            picture->height = height;
+            picture->pixels.resize(static_cast<std::size_t>(width) * height);
+            for (std::size_t i = 0; i < picture->pixels.size(); ++i)
+                picture->pixels[i] = Color32(data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]);
+            stbi_image_free(data);
+            _pictures.push_back(std::move(picture));
+        }
+    }
+    if (_pictures.empty())
+        return false;
+    const double shown = imageDuration > 0.0f ? Time::timeAsDouble() / imageDuration : 0.0;
+    const Picture& picture =
+        *_pictures[static_cast<std::size_t>(std::max(0.0, std::floor(shown))) % _pictures.size()];
+
+    // Nearest-pixel stretch; the target is bottom row first, the file top row first.
+    const int w = target.width();
+    const int h = target.height();
+    for (int y = 0; y < h; ++y) {
+        const int fromRow = std::min(picture.height - 1, static_cast<int>((h - 1 - y + 0.5) * picture.height / h));
+        for (int x = 0; x < w; ++x) {
+            const int fromColumn = std::min(picture.width - 1, static_cast<int>((x + 0.5) * picture.width / w));
+            target.pixels()[static_cast<std::size_t>(y) * w + x] =
+                picture.pixels[static_cast<std::size_t>(fromRow) * picture.width + fromColumn];
+        }
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Platform/Math/Color.h"
+#include "Platform/Math/Rect.h"
+
+#include <memory>
+#include <vector>
+
+/// An off-screen colour target a camera renders into, with a depth buffer of `depth` bits.
+/// Pixels are kept bottom row first, as a frame capture delivers them.
+class RenderTexture {
+public:
+    RenderTexture(int widthValue, int heightValue, int depthValue);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    int depth() const { return _depth; }
+
+    std::vector<Color32>& pixels() { return _pixels; }
+    const std::vector<Color32>& pixels() const { return _pixels; }
+    /// Frees the pixels; the size stays.
+    void Release() { _pixels = {}; }
+
+    /// The target that `Texture2D::ReadPixels` reads from; null for the screen.
+    static const std::shared_ptr<RenderTexture>& active();
+    static void SetActive(std::shared_ptr<RenderTexture> texture);
+
+private:
+    int _width;
+    int _height;
+    int _depth;
+    std::vector<Color32> _pixels;
+};
+
+enum class TextureFormat { RGB24, RGBA32 };
+
+/// A picture in memory with pixel access, bottom row first.
+class Texture2D {
+public:
+    Texture2D(int widthValue, int heightValue, TextureFormat formatValue = TextureFormat::RGBA32,
+              bool mipChain = false);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    TextureFormat format() const { return _format; }
+
+    /// Copies `source` (pixels of the active render target, origin bottom-left) to (destX, destY)
+    /// of this picture. Parts outside either picture are left out; without an active target
+    /// nothing is read. RGB24 pictures keep alpha at 255.
+    void ReadPixels(Rect source, int destX, int destY);
+    /// Every pixel, bottom row first.
+    const std::vector<Color32>& GetPixels32() const { return _pixels; }
+    void SetPixels32(std::vector<Color32> pixels);
+    Color32 GetPixel(int x, int y) const { return _pixels[static_cast<std::size_t>(y) * _width + x]; }
+    /// Uploads the pixels to the device; nothing to do headless.
+    void Apply() {}
+
+private:
+    int _width;
+    int _height;
+    TextureFormat _format;
+    std::vector<Color32> _pixels;
+};
