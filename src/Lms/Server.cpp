@@ -114,6 +114,10 @@ bool Server::Start(std::string* error) {
     httplib::Server& http = listener->http;
     http.set_payload_max_length(64 * 1024 * 1024);
     http.set_tcp_nodelay(true);  // answers go out whole at once: no wait on the peer's delayed ack
+    // Each kept-alive connection holds a worker while it idles: enough workers for a client's
+    // connections plus a short idle time, so that bursts of requests are not held up.
+    http.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    http.set_keep_alive_timeout(2);
     // Address reuse only: with the library's default port sharing a second server could bind
     // a port in use and take half of its connections.
     http.set_socket_options([](socket_t socket) {

@@ -113,6 +113,8 @@ int RunHeadless(const RunOptions& options) {
     manifest.root = std::filesystem::absolute(manifest.root);
     Application::SetStreamingAssetsPath(manifest.root / "StreamingAssets");
     host.SetProject(manifest);
+    if (options.beforeRun)
+        options.beforeRun(host);
 
     Error loadError = sceneFile.empty() ? host.LoadSceneNow(0) : host.LoadSceneNow(sceneFile.string());
     if (loadError)
@@ -156,6 +158,8 @@ int RunHeadless(const RunOptions& options) {
         status = Fail("the play script did not finish within " + std::to_string(maxFrames) + " frames", 1);
     if (script)
         script->Detach();
+    if (status == 0 && options.afterRun)
+        status = options.afterRun(host);
 
     Scene* scene = host.ActiveScene();
     std::fprintf(stderr, "vontra run: %lld frames, %s s of %s time (%s s wall), scene \"%s\"%s\n", frames,

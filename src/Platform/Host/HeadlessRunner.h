@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+
+class Host;
 
 /// What `vontra run` does: load a scene or project, optionally a play script, and run frames.
 struct RunOptions {
@@ -12,6 +15,11 @@ struct RunOptions {
     double fps = 60.0;
     bool realtime = false;
     bool editor = false;
+    /// Called once the host is set up, before the first load (settings, scene providers…).
+    std::function<void(Host&)> beforeRun;
+    /// Called after the last frame while the host still runs; its status is the run's when the
+    /// run itself went through. It may run more frames.
+    std::function<int(Host&)> afterRun;
 };
 
 /// Runs and returns the exit status: 0 when the run went through, 1 when the play script failed
