@@ -273,10 +273,13 @@ void Host::ActivateTree(Node& node) {
         if (!alive || !node.ActiveInHierarchy())
             return;
     }
-    for (std::size_t i = 0; i < node._children.size(); ++i) {
-        Node& child = *node._children[i];
-        if (child._activeSelf)
-            ActivateTree(child);
+    // A snapshot: an Awake may move children elsewhere or add some.
+    std::vector<Ref<Node>> children;
+    for (const auto& child : node._children)
+        children.emplace_back(child.get());
+    for (const Ref<Node>& child : children) {
+        if (child && child->_activeSelf && child->GetParent() == &node)
+            ActivateTree(*child);
         if (!alive || !node.ActiveInHierarchy())
             return;
     }
@@ -524,6 +527,8 @@ Error Host::LoadResolved(const PendingLoad& request) {
     return {};
 }
 
+void Host::CommitSceneForTests(std::unique_ptr<Scene> scene) { CommitScene(std::move(scene)); }
+
 void Host::CommitScene(std::unique_ptr<Scene> scene) {
     bool wasInFrame = _inFrame;
     _inFrame = true;  // destruction during the swap is deferred to the end of this step
@@ -538,11 +543,13 @@ void Host::CommitScene(std::unique_ptr<Scene> scene) {
     _scenes.push_back(std::move(scene));
     loaded->_loaded = true;
     _time.levelLoadTime = _time.time;
-    for (std::size_t i = 0; i < loaded->_roots.size(); ++i) {
-        Node& root = *loaded->_roots[i];
-        if (root.ActiveSelf())
-            ActivateTree(root);
-    }
+    // A snapshot: an Awake may move a root away (DontDestroyOnLoad) or add one.
+    std::vector<Ref<Node>> roots;
+    for (const auto& root : loaded->_roots)
+        roots.emplace_back(root.get());
+    for (const Ref<Node>& root : roots)
+        if (root && root->ActiveSelf())
+            ActivateTree(*root);
     _sceneLoaded.Invoke(*loaded, LoadSceneMode::Single);
     _inFrame = wasInFrame;
     if (!_inFrame)

@@ -110,6 +110,8 @@ public:
     void DestroyNow(Object& object);
 
     int EnabledComponentCount() const;
+    /// Loads a scene built in code as a scene file would be (tests).
+    void CommitSceneForTests(std::unique_ptr<Scene> scene);
 
 private:
     struct Hook {

@@ -141,6 +141,24 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
                                                "B:LateUpdate", "A:OnGUI", "B:OnGUI"}));
 }
 
+/// Keeps its node across scene loads as soon as it is awake.
+class Keeper : public Component {
+protected:
+    void Awake() override { Object::DontDestroyOnLoad(&GetNode()); }
+};
+
+TEST_F(LifecycleTest, ARootKeptAcrossLoadsDuringItsAwakeDoesNotHideTheNextRoot) {
+    Host host(Settings());
+    auto scene = std::make_unique<Scene>("S");
+    Node* first = scene->AddRoot(std::make_unique<Node>("First"));
+    first->AddComponent<Keeper>();
+    scene->AddRoot(std::make_unique<Node>("Second"))->AddComponent<Probe>();
+    scene->AddRoot(std::make_unique<Node>("Third"))->AddComponent<Probe>();
+    host.CommitSceneForTests(std::move(scene));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Second:Awake", "Second:OnEnable", "Third:Awake", "Third:OnEnable"}));
+    EXPECT_EQ(first->GetScene(), &host.PersistentScene());
+}
+
 TEST_F(LifecycleTest, SetParentKeepsTheWorldPose) {
     Host host(Settings());
     Node* parent = Node::Create("P");
