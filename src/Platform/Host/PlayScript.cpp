@@ -8,6 +8,7 @@
 #include "Platform/Log/Debug.h"
 #include "Platform/Log/LogCapture.h"
 #include "Platform/Serialization/ObjectPath.h"
+#include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
@@ -142,14 +143,8 @@ std::optional<Variant> ReadProperty(Object& object, const std::string& name) {
 }
 
 Variant ToVariant(const json& value, std::string& error) {
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number_integer())
-        return static_cast<int>(value.get<long long>());
-    if (value.is_number())
-        return value.get<float>();
-    if (value.is_string())
-        return value.get<std::string>();
+    if (std::optional<Variant> scalar = ScalarVariant(value))
+        return *scalar;
     if (value.is_null())
         return Variant{};
     if (value.is_object() && value.contains("ref") && value["ref"].is_string()) {

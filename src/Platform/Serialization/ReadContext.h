@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Platform/Core/Error.h"
+#include "Platform/Core/Variant.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -73,6 +75,9 @@ private:
     std::vector<std::string> _pointer;
     std::vector<Deferred> _deferred;
 };
+
+/// A JSON flag, number or text as an operation argument; nothing for other values.
+std::optional<Variant> ScalarVariant(const nlohmann::json& value);
 
 /// "a flag", "a text", "null"… for messages about a JSON value.
 std::string JsonKindName(const nlohmann::json& value);

@@ -55,6 +55,18 @@ std::optional<float> VariantToFloat(const Variant& value) {
     return std::nullopt;
 }
 
+std::optional<Variant> ScalarVariant(const json& value) {
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number_integer())
+        return static_cast<int>(value.get<long long>());
+    if (value.is_number())
+        return value.get<float>();
+    if (value.is_string())
+        return value.get<std::string>();
+    return std::nullopt;
+}
+
 std::optional<std::string> VariantToString(const Variant& value) {
     if (const std::string* s = std::get_if<std::string>(&value))
         return *s;
@@ -401,14 +413,8 @@ namespace {
 
 /// A static argument of a scene listener: a flag, a number, a text, or {"ref": path}.
 Variant ReadStaticArgument(const json& value, ReadContext& context, std::function<void(Variant)> assignLater) {
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number_integer())
-        return static_cast<int>(value.get<long long>());
-    if (value.is_number())
-        return value.get<float>();
-    if (value.is_string())
-        return value.get<std::string>();
+    if (std::optional<Variant> scalar = ScalarVariant(value))
+        return *scalar;
     if (value.is_object() && value.size() == 1 && value.contains("ref") && value["ref"].is_string()) {
         std::string path = value["ref"].get<std::string>();
         Node* from = context.currentNode;
