@@ -1,9 +1,11 @@
 #include "App/AppTypes.h"
 
 #include "MoodleAPI/MoodleAPITypes.h"
+#include "Plinthar/PlintharTypes.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Vontra/VontraTypes.h"
 
+void RegisterAREventsHandler(TypeRegistry& registry);
 void RegisterAssetBundleLoader(TypeRegistry& registry);
 void RegisterMoodleManager(TypeRegistry& registry);
 void RegisterTestSendTracksMoodle(TypeRegistry& registry);
@@ -15,7 +17,9 @@ void RegisterAppTypes() {
     registered = true;
     RegisterVontraTypes();
     RegisterMoodleAPITypes();
+    RegisterPlintharTypes();
     TypeRegistry& registry = TypeRegistry::Instance();
+    RegisterAREventsHandler(registry);
     RegisterAssetBundleLoader(registry);
     RegisterMoodleManager(registry);
     RegisterTestSendTracksMoodle(registry);

@@ -1,0 +1,64 @@
+#include "App/AREventsHandler.h"
+
+#include "Plinthar/QRCodeTracker.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Rendering/Camera.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+AREventsHandler* AREventsHandler::Inst() { return inst.get(); }
+
+void AREventsHandler::Awake() {
+    if (!inst)
+        inst = this;
+}
+
+void AREventsHandler::Start() { m_mainCam = Camera::main(); }
+
+void AREventsHandler::SwitchToAR(bool _ARState) {
+    if (m_ARContainer)
+        m_ARContainer->SetActive(_ARState);
+    if (m_mainCam)
+        m_mainCam->GetNode().SetActive(!_ARState);
+    if (_ARState)
+        StartQRDetection();
+    else
+        StopQRDetection();
+}
+
+void AREventsHandler::StartQRDetection() {
+    if (!qRCodeTracker)
+        return;
+    qRCodeTracker->onCodeDetected.AddListener(this, &AREventsHandler::OnCodeDetected);
+    qRCodeTracker->onCodeRegistered.AddListener(this, &AREventsHandler::OnCodeRegistered);
+    qRCodeTracker->onCodeLost.AddListener(this, &AREventsHandler::OnCodeLost);
+}
+
+void AREventsHandler::StopQRDetection() {
+    if (!qRCodeTracker)
+        return;
+    qRCodeTracker->onCodeDetected.RemoveListener(this, &AREventsHandler::OnCodeDetected);
+    qRCodeTracker->onCodeRegistered.RemoveListener(this, &AREventsHandler::OnCodeRegistered);
+    qRCodeTracker->onCodeLost.RemoveListener(this, &AREventsHandler::OnCodeLost);
+}
+
+void AREventsHandler::OnCodeDetected(std::string /*content*/) {}
+
+void AREventsHandler::OnCodeLost() {}
+
+void AREventsHandler::OnCodeRegistered(std::string content, Node* /*node*/) {
+    if (content == LastContent)
+        return;
+    QRCodeRead.Invoke(content);
+    LastContent = content;
+}
+
+void RegisterAREventsHandler(TypeRegistry& registry) {
+    registry.Register<AREventsHandler>("AREventsHandler")
+        .Field("qRCodeTracker", &AREventsHandler::qRCodeTracker)
+        .Field("m_ARContainer", &AREventsHandler::m_ARContainer)
+        .Field("m_mainCam", &AREventsHandler::m_mainCam)
+        .Field("QRCodeRead", &AREventsHandler::QRCodeRead)
+        .Method("SwitchToAR", &AREventsHandler::SwitchToAR)
+        .Method("StartQRDetection", &AREventsHandler::StartQRDetection)
+        .Method("StopQRDetection", &AREventsHandler::StopQRDetection);
+}

@@ -1,0 +1,439 @@
+#include "Plinthar/QRCodeTracker.h"
+
+#include "Plinthar/PNP.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Math/Mathf.h"
+#include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/DebugLines.h"
+#include "Platform/Rendering/DebugMarker.h"
+#include "Platform/Rendering/Screen.h"
+#include "Platform/Rendering/Texture.h"
+#include "Platform/Services/NumberFormat.h"
+#include "Platform/Time/Time.h"
+#include "Platform/UI/GUI.h"
+#include "QrScan/Extensions.h"
+#include "QrScan/QrScanner.h"
+#include "QrScan/StopWatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+namespace Plinthar {
+
+struct QRCodeTracker::ScanHandOff {
+    /// The pending-result slot: at most one action waiting for the frame loop.
+    std::atomic<std::function<void()>*> qrScanCallback{nullptr};
+    std::atomic<bool> scanning{false};
+
+    ~ScanHandOff() { delete qrScanCallback.exchange(nullptr); }
+};
+
+namespace {
+
+const char* StateName(TrackingState state) {
+    switch (state) {
+    case TrackingState::Searching:
+        return "Searching";
+    case TrackingState::Stabilizing:
+        return "Stabilizing";
+    case TrackingState::Registered:
+        return "Registered";
+    }
+    return "";
+}
+
+float Now() { return Time::realtimeSinceStartup(); }
+
+}  // namespace
+
+QRCodeTracker::QRCodeTracker() : _handOff(std::make_shared<ScanHandOff>()) {}
+
+QRCodeTracker::~QRCodeTracker() = default;
+
+bool QRCodeTracker::scanning() const { return _handOff->scanning.load(); }
+
+void QRCodeTracker::Start() {
+    cam = GetComponent<Camera>();
+    if (!cam)
+        Debug::LogError("QRCodeTracker: no camera on the node \"" + GetNode().GetName() + "\"; tracking is off", this);
+    copyCameraNode = Node::Create("CopyCamera");
+    camCopy = copyCameraNode->AddComponent<Camera>();
+    ResetSamples();
+    debugBubbles.assign(static_cast<std::size_t>(std::max(maxDebugBubbles, 1)), Ref<Node>());
+    debugBubblesPointer = 0;
+    PNP::debugMode = debugMode;
+}
+
+void QRCodeTracker::Update() {
+    // The result first, so that a step started below never overtakes a waiting one.
+    if (std::unique_ptr<std::function<void()>> action{_handOff->qrScanCallback.exchange(nullptr)}) {
+        try {
+            (*action)();
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("QRCodeTracker: processing a scan failed: ") + e.what(), this);
+        }
+    }
+
+    if (cam && !_handOff->scanning.load()) {
+        const float now = Time::timeSinceLevelLoad();
+        switch (_trackingState) {
+        case TrackingState::Searching:
+            if (lastSearch < now - searchScanInterval) {
+                lastSearch = now;
+                SearchStep();
+            }
+            break;
+        case TrackingState::Stabilizing:
+            if (lastStabilize < now - stabilizeScanInterval) {
+                lastStabilize = now;
+                StabilizeStep();
+            }
+            break;
+        case TrackingState::Registered:
+            if (lastRefine < now - refineScanInterval) {
+                lastRefine = now;
+                RefineStep();
+            }
+            break;
+        }
+    }
+
+    if (_registeredString && registeredNode) {
+        Node& node = *registeredNode;
+        const Vector3 position = node.GetPosition();
+        node.SetPositionAndRotation(position + (_registeredPose.position - position) * 0.2f,
+                                    Quaternion::Slerp(node.GetRotation(), _registeredPose.rotation, 0.2f));
+    }
+}
+
+void QRCodeTracker::SearchStep() {
+    RecordSample([this](bool found) {
+        if (!found)
+            return;
+        _trackingState = TrackingState::Stabilizing;
+        onCodeDetected.Invoke(_lastContent.value_or(""));
+    });
+}
+
+void QRCodeTracker::StabilizeStep() {
+    RecordSample([this](bool found) {
+        if (!found) {
+            if (++stabilizeFails > MAX_FAILS_UNTIL_SEARCH) {
+                stabilizeFails = 0;
+                ResetSamples();
+                _trackingState = TrackingState::Searching;
+                onStabilizeFailure.Invoke(_lastContent.value_or(""));
+            }
+            return;
+        }
+        stabilizeFails = 0;
+        const float now = Time::timeSinceLevelLoad();
+        stabilizingTime = now - lastSearch;
+        const bool settled = lastPrecision < requiredPrecision || now - lastSearch > truncateTimeout;
+        if (settled && _registeredString != _lastContent) {
+            Register(_intermediateSmoothed, _lastContent.value_or(""));
+            if (registeredNode)
+                registeredNode->localScale = Vector3(_lastWidth, _lastWidth, _lastWidth);
+            _trackingState = TrackingState::Registered;
+        }
+    });
+}
+
+void QRCodeTracker::RefineStep() {
+    std::optional<std::string> remembered = _registeredString;
+    RecordSample([this, remembered](bool found) {
+        if (!found) {
+            if (lastFoundTime < Now() - codeLossTimeout) {
+                Unregister();
+                ResetSamples();
+                _trackingState = TrackingState::Searching;
+            }
+            return;
+        }
+        if (_lastContent != remembered) {
+            Unregister();
+            _trackingState = TrackingState::Stabilizing;
+        }
+    });
+}
+
+void QRCodeTracker::Register(const Pose& pose, const std::string& content) {
+    Node* parent = GetNode().GetParent();
+    Node* node = nodeTemplate ? Instantiate(nodeTemplate, parent) : nullptr;
+    if (!node)
+        node = Node::Create("Registered code", parent);
+    node->SetPositionAndRotation(pose.position, pose.rotation);
+    registeredNode = node;
+    _registeredString = content;
+    _registeredPose = pose;
+    onCodeRegistered.Invoke(content, node);
+    onPoseRegistered.Invoke(content, pose);
+}
+
+void QRCodeTracker::Unregister() {
+    onCodeLost.Invoke();
+    if (registeredNode)
+        Object::Destroy(registeredNode.get());
+    _registeredString.reset();
+}
+
+void QRCodeTracker::Reset() {
+    if (registeredNode)
+        Object::Destroy(registeredNode.get());
+    stabilizeFails = 0;
+    ResetSamples();
+    _trackingState = TrackingState::Searching;
+    _lastContent.reset();
+    _registeredString.reset();
+    lastMeta = "";
+}
+
+void QRCodeTracker::RecordSample(SampleCallback callback) {
+    lastScanStart = Now();
+    auto watch = std::make_shared<QrScan::StopWatch>("Record");
+    watch->Start();
+    camCopy->CopyFrom(*cam);
+
+    AABB small;
+    AABB region;
+    float downsize = CaptureArea(Screen::width(), Screen::height(), maxScanResolution, small, region);
+
+    std::vector<Color32> pixels;
+    {
+        const Texture2D picture = Capture(region, small);
+        // The exact scale between picture pixels and screen pixels.
+        downsize = static_cast<float>(region.y2) / static_cast<float>(small.y2);
+        watch->Round("Snapshot");
+        pixels = picture.GetPixels32();
+    }
+    watch->Round("Format");
+
+    _handOff->scanning.store(true);
+    // The worker holds only the hand-off; the action it leaves runs on the frame loop, from
+    // this tracker's own Update.
+    QrScan::QrScanner::ScanAsync(
+        std::move(pixels), small.w(), small.h(), inversionAttempt == InversionAttempt::Invert,
+        [handOff = _handOff, this, callback = std::move(callback), region, downsize,
+         watch](std::optional<QrScan::QRScanResult> result) {
+            auto* action = new std::function<void()>(
+                [this, callback, region, downsize, watch, result = std::move(result)]() mutable {
+                    ProcessResult(std::move(result), callback, region, downsize, *watch);
+                });
+            delete handOff->qrScanCallback.exchange(action);
+            handOff->scanning.store(false);
+        });
+}
+
+float QRCodeTracker::CaptureArea(int screenWidth, int screenHeight, float maxScanResolution, AABB& small,
+                                 AABB& region) {
+    const AABB area(0, 0, screenWidth, screenHeight);
+    const float downsize =
+        std::max(std::sqrt(static_cast<float>(screenWidth * screenHeight) / maxScanResolution), 1.0f);
+    small = area / downsize;
+    region = small * downsize;
+    return downsize;
+}
+
+Texture2D QRCodeTracker::Capture(const AABB& region, const AABB& small) {
+    Camera& camera = *cam;
+    const int cullingMask = camera.cullingMask;
+    // Only the background, the live camera picture; in debug mode layer 8 as well.
+    camera.cullingMask = debugMode ? 1 << 8 : 0;
+
+    const float s = static_cast<float>(region.y2) / static_cast<float>(small.y2);
+    auto target = std::make_shared<RenderTexture>(static_cast<int>(static_cast<float>(Screen::width()) / s),
+                                                  static_cast<int>(static_cast<float>(Screen::height()) / s), 24);
+    camera.targetTexture = target;
+    Texture2D picture(small.w(), small.h(), TextureFormat::RGB24, false);
+    camera.Render();
+    RenderTexture::SetActive(target);
+    picture.ReadPixels(small.ToRect(), 0, 0);
+
+    camera.targetTexture = nullptr;
+    RenderTexture::SetActive(nullptr);
+    target->Release();
+    camera.cullingMask = cullingMask;
+    return picture;
+}
+
+float QRCodeTracker::DetermineWidth(Pose& offset) {
+    const std::string& content = *_lastContent;
+    switch (sizeDetermination) {
+    case SizeDeterminationMode::Fixed:
+        return codeWidth;
+    case SizeDeterminationMode::Map:
+        for (const WidthMapping& mapping : codeWidths)
+            if (content.find(mapping.contains) != std::string::npos)
+                return mapping.width;
+        return 0.0f;
+    case SizeDeterminationMode::Function:
+        if (!getWidthDelegate)
+            throw std::runtime_error("getWidthDelegate is not set");
+        return getWidthDelegate(content);
+    case SizeDeterminationMode::FunctionWithOffset: {
+        if (!getWidthAndOffsetDelegate)
+            throw std::runtime_error("getWidthAndOffsetDelegate is not set");
+        float width = 0.0f;
+        int anchorId = 0;
+        std::string rest;
+        getWidthAndOffsetDelegate(content, offset, width, anchorId, rest);
+        _lastContent = std::to_string(anchorId);
+        lastMeta = rest;
+        return width;
+    }
+    }
+    return 0.0f;
+}
+
+void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, const SampleCallback& callback,
+                                  const AABB& region, float downsize, QrScan::StopWatch& watch) {
+    if (!result) {
+        callback(false);
+        return;
+    }
+    watch.Round("Scan");
+    lastScanDuration = Now() - lastScanStart;
+    lastCalcStart = Now();
+    _lastContent = result->content;
+    lastFoundTime = Now();
+    _lastScanResult = std::move(result);
+
+    Pose offset = Pose::identity();
+    const float width = DetermineWidth(offset);
+    if (width == 0.0f)
+        return;
+    _lastWidth = width;
+
+    // Picture pixels (y down from the top) to screen points (y up), module coordinates to the
+    // code plane in metres with its origin at the code's centre.
+    const float f = width / static_cast<float>(_lastScanResult->position.dimension);
+    const float half = width / 2.0f;
+    std::vector<QrScan::Sample> converted;
+    converted.reserve(_lastScanResult->samples.size());
+    for (const QrScan::Sample& sample : _lastScanResult->samples) {
+        const float imageX = static_cast<float>(region.x) + downsize * static_cast<float>(sample.image.x);
+        const float imageY = static_cast<float>(region.y2) - downsize * static_cast<float>(sample.image.y);
+        const float paramX = static_cast<float>(sample.param.x) * f - half;
+        const float paramY = static_cast<float>(sample.param.y) * f - half;
+        converted.emplace_back(QrScan::Point(imageX, imageY), QrScan::Point(paramX, paramY));
+    }
+    std::vector<PoseResult> candidates = PNP::PNPoses(converted, width, *camCopy, offset);
+    const PoseResult best = QrScan::Extensions::Min(
+        candidates, [](const PoseResult& x, const PoseResult& y) { return x.weight - y.weight < 0.0f ? 1 : -1; });
+
+    const float k = sizeDetermination == SizeDeterminationMode::FunctionWithOffset
+                        ? offset.position.magnitude() * offsetDamping + 1.0f
+                        : 4.0f;
+    const float scale = _lastWidth * k;
+
+    for (PoseResult& candidate : candidates) {
+        if (debugMode) {
+            const float grey = best.weight != 0.0f ? candidate.weight / best.weight : 1.0f;
+            DebugLines::DrawRay(candidate.pose.position, candidate.pose.forward(), Color(grey, grey, grey, 1.0f));
+        }
+        if (restrictY)
+            candidate.pose.rotation =
+                Quaternion::FromToRotation(candidate.pose.up(), Vector3::up()) * candidate.pose.rotation;
+        samples[static_cast<std::size_t>(pointer)] = candidate;
+        pointer = (pointer + 1) % static_cast<int>(samples.size());
+    }
+
+    float spread = 0.0f;
+    const Pose smoothed = Smoothed(spread);
+    const float dot = std::fabs(Quaternion::Dot(smoothed.rotation, _registeredPose.rotation));
+    const float angle = dot > 0.999999f ? 0.0f : 2.0f * std::acos(std::min(dot, 1.0f)) * Mathf::Rad2Deg;
+    const float distance = Vector3::Distance(smoothed.position, _registeredPose.position);
+    const float ratio = spread / scale;
+
+    if (spread > 2.0f * scale || ((distance > scale / 6.0f || angle > 10.0f) && ratio < requiredPrecision))
+        registeredStdDev = std::numeric_limits<float>::max();  // the next acceptable pose replaces it
+    if (spread < registeredStdDev && ratio < requiredPrecision && _registeredString) {
+        registeredStdDev = spread;
+        _registeredPose = smoothed;
+    }
+    lastPrecision = ratio;
+    _intermediateSmoothed = smoothed;
+
+    if (debugMode)
+        AddDebugBubble(smoothed.position);
+
+    lastCalcDuration = Now() - lastCalcStart;
+    watch.Round("Calculate");
+    callback(true);
+}
+
+Pose QRCodeTracker::Smoothed(float& stdDev) const {
+    Vector3 meanCorner[4];
+    int count = 0;
+    for (const PoseResult& entry : samples) {
+        if (entry.weight <= 0.0f)
+            continue;
+        ++count;
+        for (int i = 0; i < 4; ++i)
+            meanCorner[i] += entry.corners[static_cast<std::size_t>(i)];
+    }
+    for (Vector3& corner : meanCorner)
+        corner /= static_cast<float>(count);  // NaN without entries: nothing is accepted below
+
+    std::vector<float> deviation(samples.size(), 0.0f);
+    float sumOfSquares = 0.0f;
+    for (std::size_t e = 0; e < samples.size(); ++e) {
+        if (samples[e].weight <= 0.0f)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            deviation[e] += Vector3::Distance(meanCorner[i], samples[e].corners[static_cast<std::size_t>(i)]);
+        sumOfSquares += deviation[e] * deviation[e];
+    }
+    stdDev = std::sqrt(sumOfSquares / static_cast<float>(count));
+
+    Pose pose = samples.empty() ? Pose() : samples.front().pose;
+    float total = 0.0f;
+    for (std::size_t e = 0; e < samples.size(); ++e) {
+        const PoseResult& entry = samples[e];
+        if (entry.weight <= 0.0f || !(deviation[e] <= confidence * stdDev))
+            continue;
+        total += entry.weight;
+        const float t = entry.weight / total;
+        pose.rotation = Quaternion::Slerp(pose.rotation, entry.pose.rotation, t);
+        pose.position = pose.position * (1.0f - t) + entry.pose.position * t;
+    }
+    return pose;
+}
+
+void QRCodeTracker::ResetSamples() {
+    PoseResult empty;
+    empty.pose = Pose(Vector3::zero(), Quaternion(0.0f, 0.0f, 0.0f, 0.0f));
+    samples.assign(static_cast<std::size_t>(std::max(maxSamples, 1)), empty);
+    pointer = 0;
+}
+
+void QRCodeTracker::AddDebugBubble(Vector3 position) {
+    Node* marker = DebugMarker::CreateSphere(position, 0.005f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    debugBubbles[static_cast<std::size_t>(debugBubblesPointer)] = marker;
+    debugBubblesPointer = (debugBubblesPointer + 1) % static_cast<int>(debugBubbles.size());
+    Ref<Node>& next = debugBubbles[static_cast<std::size_t>(debugBubblesPointer)];
+    if (next)
+        Object::Destroy(next.get());
+    next = nullptr;
+}
+
+void QRCodeTracker::OnGUI() {
+    GUI::skin().textField.fontSize = 20;
+    if (!debugMode || !_lastContent)
+        return;
+    const std::string lines[6] = {
+        "QR Content: " + *_lastContent,
+        std::string("Tracking state: ") + StateName(_trackingState),
+        "Precision: " + NumberFormat::General(lastPrecision),
+        "Samples: " + (_lastScanResult ? std::to_string(_lastScanResult->samples.size()) : std::string("/")),
+        "Scan time: " + NumberFormat::General(lastScanDuration),
+        "Calc time: " + NumberFormat::General(lastCalcDuration),
+    };
+    for (int i = 0; i < 6; ++i)
+        GUI::TextField(Rect(30.0f, 10.0f + 30.0f * static_cast<float>(i), 700.0f, 30.0f), lines[i]);
+}
+
+}  // namespace Plinthar

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "Plinthar/AABB.h"
+#include "Plinthar/PoseResult.h"
+#include "Platform/Core/Component.h"
+#include "Platform/Core/Ref.h"
+#include "Platform/Events/Event.h"
+#include "Platform/Math/Pose.h"
+#include "Platform/Serialization/NodeTemplate.h"
+#include "QrScan/QRScanResult.h"
+
+#include <atomic>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Camera;
+class Node;
+class Texture2D;
+
+namespace QrScan {
+class StopWatch;
+}
+
+namespace Plinthar {
+
+enum class TrackingState { Searching = 0, Stabilizing = 1, Registered = 2 };
+enum class SizeDeterminationMode { Fixed = 0, Map = 1, Function = 2, FunctionWithOffset = 3 };
+enum class InversionAttempt { Invert = 0, DontInvert = 1 };
+
+/// The printed width of the codes whose content contains `contains`.
+struct WidthMapping {
+    std::string contains;
+    float width = 0.0f;
+};
+
+using GetWidthDelegate = std::function<float(const std::string& codeContent)>;
+using GetWidthAndOffsetDelegate = std::function<void(const std::string& serialized, Pose& pose, float& width,
+                                                     int& anchorId, std::string& rest)>;
+
+using OnCodeDetectedEvent = Event<std::string>;
+using OnCodeRegisteredEvent = Event<std::string, Node*>;
+using OnPoseRegisteredEvent = Event<std::string, Pose>;
+using OnCodeLostEvent = Event<>;
+using OnStabilizeFailure = Event<std::string>;
+
+/// Follows one QR code in the picture of the camera on its own node: searches for a code,
+/// stabilises its pose over several samples, registers it by placing a node at the smoothed
+/// pose, then refines that pose while watching whether the code is lost or replaced.
+///
+/// Each frame it first runs the result of the last scan, if one is waiting, then starts at most
+/// one step when no scan is in flight and that step's interval has passed. A step captures a
+/// reduced camera picture and scans it on a worker thread; the worker leaves the processing of
+/// its result in a single pending slot for the frame loop.
+class QRCodeTracker : public Component {
+public:
+    using PoseResult = Plinthar::PoseResult;
+
+    QRCodeTracker();
+    ~QRCodeTracker() override;
+
+    /// Destroys the registered node and starts searching again, without raising an event.
+    void Reset();
+    /// Raises onCodeLost, then destroys the registered node and forgets its content.
+    void Unregister();
+
+    TrackingState trackingState() const { return _trackingState; }
+    /// Content of the registered code; none while no code is registered.
+    const std::optional<std::string>& registeredString() const { return _registeredString; }
+    const Pose& registeredPose() const { return _registeredPose; }
+    const Pose& intermediateSmoothed() const { return _intermediateSmoothed; }
+    float lastWidth() const { return _lastWidth; }
+    /// Content of the latest code found (after FunctionWithOffset, the anchor id); none after a reset.
+    const std::optional<std::string>& lastContent() const { return _lastContent; }
+    const std::optional<QrScan::QRScanResult>& lastScanResult() const { return _lastScanResult; }
+    /// True while a scan runs on a worker thread.
+    bool scanning() const;
+
+    // Settings.
+    SizeDeterminationMode sizeDetermination = SizeDeterminationMode::Fixed;
+    float codeWidth = 0.0f;
+    std::vector<WidthMapping> codeWidths{WidthMapping{}};
+    GetWidthDelegate getWidthDelegate;
+    GetWidthAndOffsetDelegate getWidthAndOffsetDelegate;
+    NodeTemplate nodeTemplate;
+    InversionAttempt inversionAttempt = InversionAttempt::Invert;
+    float maxScanResolution = 250000.0f;
+    float searchScanInterval = 0.5f;
+    float stabilizeScanInterval = 0.0f;
+    float refineScanInterval = 0.1f;
+    float codeLossTimeout = 5.0f;
+    float truncateTimeout = std::numeric_limits<float>::infinity();
+    float requiredPrecision = 1.5f;
+    bool debugMode = false;
+    bool restrictY = false;
+    int MAX_FAILS_UNTIL_SEARCH = 10;
+    static constexpr float offsetDamping = 2.5f;
+    int maxSamples = 500;
+    static constexpr float confidence = 1.0f;
+    int maxDebugBubbles = 10;
+
+    // Events.
+    OnCodeDetectedEvent onCodeDetected;
+    OnCodeRegisteredEvent onCodeRegistered;
+    OnPoseRegisteredEvent onPoseRegistered;
+    OnCodeLostEvent onCodeLost;
+    OnStabilizeFailure onStabilizeFailure;
+
+    // State other components may set.
+    Ref<Node> registeredNode;
+    float lastPrecision = 0.0f;
+    float stabilizingTime = 0.0f;
+    std::string lastMeta;
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnGUI() override;
+
+private:
+    friend struct QRCodeTrackerTestAccess;
+
+    using SampleCallback = std::function<void(bool found)>;
+    /// What the frame loop and the scanning worker share: the pending-result slot and the
+    /// in-flight flag. The worker holds it too, so a tracker destroyed during a scan leaves
+    /// the worker nothing freed to write to.
+    struct ScanHandOff;
+
+    void SearchStep();
+    void StabilizeStep();
+    void RefineStep();
+    void Register(const Pose& pose, const std::string& content);
+
+    void RecordSample(SampleCallback callback);
+    /// The capture of a screen: `small` is the picture (at most about maxScanResolution pixels),
+    /// `region` the part of the screen it shows; returns the reduction factor.
+    static float CaptureArea(int screenWidth, int screenHeight, float maxScanResolution, AABB& small, AABB& region);
+    Texture2D Capture(const AABB& region, const AABB& small);
+    void ProcessResult(std::optional<QrScan::QRScanResult> result, const SampleCallback& callback,
+                       const AABB& region, float downsize, QrScan::StopWatch& watch);
+    /// The printed width by sizeDetermination; sets `offset` in FunctionWithOffset mode.
+    float DetermineWidth(Pose& offset);
+    Pose Smoothed(float& stdDev) const;
+    void ResetSamples();
+    void AddDebugBubble(Vector3 position);
+
+    TrackingState _trackingState = TrackingState::Searching;
+    std::optional<std::string> _registeredString;
+    Pose _registeredPose;
+    Pose _intermediateSmoothed;
+    float _lastWidth = 0.0f;
+    std::optional<std::string> _lastContent;
+    std::optional<QrScan::QRScanResult> _lastScanResult;
+
+    float lastFoundTime = 0.0f;
+    float lastSearch = 0.0f;
+    float lastStabilize = 0.0f;
+    float lastRefine = 0.0f;
+    int stabilizeFails = 0;
+    float registeredStdDev = std::numeric_limits<float>::max();
+    std::vector<PoseResult> samples;
+    int pointer = 0;
+    float lastScanStart = 1.0f;
+    float lastScanDuration = 1.0f;
+    float lastCalcStart = 1.0f;
+    float lastCalcDuration = 1.0f;
+    std::vector<Ref<Node>> debugBubbles;
+    int debugBubblesPointer = 0;
+
+    Ref<Camera> cam;
+    Ref<Camera> camCopy;
+    Ref<Node> copyCameraNode;
+    std::shared_ptr<ScanHandOff> _handOff;
+};
+
+}  // namespace Plinthar
