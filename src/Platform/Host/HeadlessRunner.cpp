@@ -7,6 +7,7 @@
 #include "Platform/Services/Application.h"
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Services/Stopwatch.h"
+#include "Platform/UI/GUI.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,30 @@ public:
 private:
     std::mutex _mutex;
     int _id = 0;
+};
+
+/// Prints the immediate-mode overlay's texts when they change, at most once a second of frame
+/// time, each line as "[overlay] text".
+class OverlayPrinter {
+public:
+    void AfterFrame() {
+        std::string text = GUI::CurrentText();
+        const double now = Time::timeAsDouble();
+        if (text.empty() || text == _printed || now - _printedAt < 1.0)
+            return;
+        std::size_t start = 0;
+        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+            std::printf("[overlay] %s\n", text.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+        std::fflush(stdout);
+        _printed = std::move(text);
+        _printedAt = now;
+    }
+
+private:
+    std::string _printed;
+    double _printedAt = -1e9;
 };
 
 int Fail(const std::string& message, int status) {
@@ -138,9 +163,11 @@ int RunHeadless(const RunOptions& options) {
     Stopwatch wall = Stopwatch::StartNew();
     long long frames = 0;
     int status = 0;
+    OverlayPrinter overlay;
     while (frames < maxFrames) {
         host.Frame();
         ++frames;
+        overlay.AfterFrame();
         if (std::optional<Error> error = host.TakeLoadError()) {
             status = Fail(error->ToString(), 1);
             break;
