@@ -7,6 +7,7 @@
 
 void RegisterAREventsHandler(TypeRegistry& registry);
 void RegisterAssetBundleLoader(TypeRegistry& registry);
+void RegisterConnexionMoodle(TypeRegistry& registry);
 void RegisterMoodleManager(TypeRegistry& registry);
 void RegisterTestSendTracksMoodle(TypeRegistry& registry);
 
@@ -21,6 +22,7 @@ void RegisterAppTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
     RegisterAREventsHandler(registry);
     RegisterAssetBundleLoader(registry);
+    RegisterConnexionMoodle(registry);
     RegisterMoodleManager(registry);
     RegisterTestSendTracksMoodle(registry);
 }

@@ -1,0 +1,239 @@
+#include "App/Moodle/ConnexionMoodle.h"
+
+#include "App/AREventsHandler.h"
+#include "App/Moodle/MoodleManager.h"
+#include "LmsFixture.h"
+#include "Platform/Content/ContentBundle.h"
+#include "Platform/UI/InputField.h"
+#include "Platform/UI/Text.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace AppTesting;
+
+constexpr const char* kLoginScene = R"({"name": "Login", "nodes": [
+  {"name": "Moodle", "components": [{"type": "MoodleAPI", "host": "${lms.baseUrl}"}, {"type": "MoodleManager"}]},
+  {"name": "Hub", "components": [{"type": "AREventsHandler", "m_ARContainer": "/ARContainer"}]},
+  {"name": "ARContainer", "active": false},
+  {"name": "Connexion", "children": [{"name": "Identifiant", "components": [{"type": "InputField"}]}]},
+  {"name": "Welcome", "active": false, "children": [
+    {"name": "Text", "components": [{"type": "Text"}]},
+    {"name": "Progress", "components": [{"type": "Slider"}]}]},
+  {"name": "Login", "components": [
+    {"type": "ConnexionMoodle", "lmsBaseUrl": "${lms.baseUrl}", "wstoken": "${lms.wstoken}",
+     "m_textQRCode": "/Welcome/Text", "m_identifiant": "/Connexion/Identifiant", "progressbar": "/Welcome/Progress",
+     "m_canvaConnexion": "/Connexion", "m_canvaWelcome": "/Welcome"},
+    {"type": "AssetBundleLoader"}]}]})";
+
+struct PayloadCase {
+    const char* what;
+    const char* payload;
+    bool valid;
+    unsigned scoId;
+    const char* userId;
+    unsigned courseId;
+};
+
+constexpr PayloadCase kPayloads[] = {
+    {"the documented form",
+     "https://lms.example?qrlogin=0123456789abcdef0123456789abcdef&userid=20&scoid=57&linktoactivity="
+     "https://lms.example/mod/tamberol/resource.php?id=28",
+     true, 57, "20", 28},
+    {"no qrlogin", "https://lms.example?userid=20&scoid=57&linktoactivity=https://l/r.php?id=28", false, 0, "", 0},
+    {"no question mark", "plain text", false, 0, "", 0},
+    {"SCO id not a number", "https://l?qrlogin=k&userid=2&scoid=5x&linktoactivity=https://l/r.php?id=28", false, 0, "", 0},
+    {"id not a number", "https://l?qrlogin=k&userid=2&scoid=5&linktoactivity=https://l/r.php?id=2&x=1", false, 0, "", 0},
+    {"a negative SCO id", "https://l?qrlogin=k&userid=2&scoid=-5&linktoactivity=https://l/r.php?id=2", false, 0, "", 0},
+};
+
+TEST(ConnexionMoodlePayloadTest, CutsEachMarkerAtItsFirstOccurrence) {
+    for (const PayloadCase& c : kPayloads) {
+        SCOPED_TRACE(c.what);
+        std::optional<ConnexionMoodle::Payload> payload = ConnexionMoodle::CutPayload(c.payload);
+        ASSERT_EQ(payload.has_value(), c.valid);
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(payload->host, "https://lms.example");
+        EXPECT_EQ(payload->qrLogin, "0123456789abcdef0123456789abcdef");
+        EXPECT_EQ(payload->userId, c.userId);
+        EXPECT_EQ(payload->scoId, c.scoId);
+        EXPECT_EQ(payload->courseId, c.courseId);
+        EXPECT_EQ(payload->linktoactivity, "https://lms.example/mod/tamberol/resource.php?id=28");
+    }
+    EXPECT_EQ(ConnexionMoodle::WithoutKey(kPayloads[0].payload),
+              "https://lms.example?qrlogin=&userid=20&scoid=57&linktoactivity=https://lms.example/mod/tamberol/"
+              "resource.php?id=28");
+}
+
+class ConnexionMoodleTest : public LmsFixture {
+protected:
+    void SetUp() override {
+        Application::SetSetting("lms.baseUrl", server.BaseUrl());
+        Application::SetSetting("lms.wstoken", kSiteToken);
+        ASSERT_TRUE(server.SetActivityBundle(demo.activityId, ScenarioBundle()));
+        ASSERT_FALSE(scenes.Load("login.scene.json", kLoginScene));
+        login = host.ActiveScene()->Find("Login")->GetComponent<ConnexionMoodle>();
+        hub = AREventsHandler::Inst();
+        ASSERT_NE(hub, nullptr);
+        host.Frame();
+    }
+
+    std::string ScenarioBundle() {
+        std::filesystem::path folder = dataFolder / "scenario";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "project.json") << R"({"scenes": ["training.scene.json"]})";
+        std::ofstream(folder / "training.scene.json") << R"({"name": "Training", "nodes": [
+            {"name": "Main", "components": [{"type": "GroupTasks", "isOrdered": true, "selfPlay": true}],
+             "children": [{"name": "T1", "components": [{"type": "CustomTask"}]}]}]})";
+        Result<std::vector<std::byte>> bytes = ContentBundle::Build(folder);
+        return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    }
+    std::vector<std::string> Secrets(const std::string& payload) {
+        return {ConnexionMoodle::CutPayload(payload)->qrLogin, kSiteToken, login ? login->token : ""};
+    }
+    void ExpectNoSecretInTheLog(const std::vector<std::string>& secrets) {
+        for (const std::string& secret : secrets) {
+            if (!secret.empty()) {
+                EXPECT_FALSE(log.Contains(secret)) << "a secret reached the log";
+            }
+        }
+    }
+
+    ConnexionMoodle* login = nullptr;
+    AREventsHandler* hub = nullptr;
+};
+
+TEST_F(ConnexionMoodleTest, AScannedPayloadSignsInOpensTheAttemptAndOpensTheScenario) {
+    std::string payload = server.LoginPayload(demo.userId, demo.activityId);
+    login->LaunchQRCodeConnect();
+    EXPECT_FALSE(host.ActiveScene()->Find("Connexion")->ActiveSelf());
+    EXPECT_TRUE(host.ActiveScene()->Find("ARContainer")->ActiveSelf()) << "the AR view is on";
+    hub->QRCodeRead.Invoke(payload);
+    EXPECT_FALSE(host.ActiveScene()->Find("ARContainer")->ActiveSelf()) << "and off once the payload is read";
+    std::string token;
+    ASSERT_TRUE(RunUntil([&] { return host.ActiveScene()->name == "Training"; })) << log.Text();
+    ASSERT_TRUE(RunUntil([&] { return MoodleManager::m_nbattempts == 1; })) << log.Text();
+    ASSERT_TRUE(RunUntil([&] { return server.Tracks(demo.userId, demo.scoId, 1).size() >= 3; }));
+
+    std::vector<Lms::Track> tracks = server.Tracks(demo.userId, demo.scoId, 1);
+    auto value = [&](const std::string& element) {
+        for (const Lms::Track& track : tracks)
+            if (track.element == element)
+                return track.value;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value("cmi.core.score.min"), "0");
+    EXPECT_EQ(value("cmi.core.score.max"), "100");
+    EXPECT_EQ(MoodleManager::m_scoId, static_cast<std::uint32_t>(demo.scoId));
+    EXPECT_TRUE(log.Contains("Bienvenue") || log.Contains("User id : " + std::to_string(demo.userId)));
+    EXPECT_TRUE(log.Contains("Nb Attempt : 1"));
+    EXPECT_TRUE(log.Contains("AssetBundle loading : " + server.ActivityLink(demo.activityId) + "&forcedownload=1&token="));
+    EXPECT_TRUE(log.Contains("QRCode : " + ConnexionMoodle::WithoutKey(payload)));
+    std::vector<std::string> secrets = Secrets(payload);
+    secrets.push_back(host.PersistentScene().Find("Moodle")->GetComponent<Moodle::MoodleAPI>()->Token());
+    ExpectNoSecretInTheLog(secrets);
+}
+
+TEST_F(ConnexionMoodleTest, ATextThatIsNotALoginCodeIsIgnoredAndTheScreenKeepsWaiting) {
+    login->LaunchQRCodeConnect();
+    hub->QRCodeRead.Invoke("https://example.test/a-poster");
+    EXPECT_TRUE(log.Contains("QRCode ignored: not a login code"));
+    EXPECT_TRUE(host.ActiveScene()->Find("ARContainer")->ActiveSelf()) << "still waiting for a login code";
+    hub->QRCodeRead.Invoke(server.LoginPayload(demo.userId, demo.activityId));
+    EXPECT_TRUE(RunUntil([&] { return !login->token.empty(); })) << log.Text();
+}
+
+TEST_F(ConnexionMoodleTest, ALinkToAnotherHostStartsNoDownloadSoTheTokenStaysOnTheLms) {
+    std::string payload = server.LoginPayload(demo.userId, demo.activityId);
+    std::string elsewhere = payload.substr(0, payload.find("linktoactivity=") + 15) +
+                            "http://127.0.0.2:9/mod/tamberol/resource.php?id=" + std::to_string(demo.activityId);
+    login->ReadTamberolQRCodeData(elsewhere);
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("The activity link is not on the LMS"); })) << log.Text();
+    host.RunFrames(5);
+    EXPECT_FALSE(log.Contains("AssetBundle loading"));
+}
+
+TEST_F(ConnexionMoodleTest, ASecondLoginRunsEveryListenerOfBothLogins) {
+    // A download that is no bundle keeps the login screen in place for the second login.
+    ASSERT_TRUE(server.SetActivityBundle(demo.activityId, "no bundle"));
+    login->ReadTamberolQRCodeData(server.LoginPayload(demo.userId, demo.activityId));
+    ASSERT_TRUE(RunUntil([&] { return log.Count("User id : ") == 1 && log.Contains("not a content bundle"); }))
+        << log.Text();
+    login->ReadTamberolQRCodeData(server.LoginPayload(demo.userId, demo.activityId));
+    // The second token runs DownloadScenario twice; each of the two user answers then reaches
+    // the user listener of the first login and the two of the second.
+    ASSERT_TRUE(RunUntil([&] { return log.Count("User id : ") >= 1 + 6; })) << log.Text();
+    host.RunFrames(30);
+    EXPECT_EQ(log.Count("User id : "), 1 + 6);
+    EXPECT_EQ(log.Count("AssetBundle loading : "), 1 + 2);
+}
+
+/// An LMS stand-in that answers the QR-login call with a chosen body.
+class CannedLms {
+public:
+    explicit CannedLms(std::string body) : _body(std::move(body)) {
+        _server.Get("/webservice/rest/server.php",
+                    [this](const httplib::Request&, httplib::Response& response) { response.set_content(_body, "application/json"); });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+    }
+    ~CannedLms() {
+        _server.stop();
+        _thread.join();
+    }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+
+private:
+    std::string _body;
+    httplib::Server _server;
+    int _port = 0;
+    std::thread _thread;
+};
+
+struct Answer {
+    const char* what;
+    const char* body;
+    const char* logged;
+    bool panelShown;
+};
+
+constexpr Answer kAnswers[] = {
+    {"refusal and invalid token together", R"({"error":true,"errorcode":"invalidtoken"})", "Error while connecting to Moodle", true},
+    {"invalid token", R"({"exception":"moodle_exception","errorcode":"invalidtoken","message":"x"})", "Jeton non valide", false},
+    {"invalid key", R"({"exception":"moodle_exception","errorcode":"invalidkey","message":"x"})", "Jeton non valide", false},
+    {"neither an error nor a token", R"({"exception":"moodle_exception","errorcode":"expiredkey"})",
+     "The LMS answered the QR login without a token", true},
+    {"a token", R"({"token":"abc123","privatetoken":"","warnings":[]})", "", false},
+};
+
+TEST_F(ConnexionMoodleTest, QrLoginAnswersAreReadFirstMatchWins) {
+    for (const Answer& answer : kAnswers) {
+        SCOPED_TRACE(answer.what);
+        CannedLms canned(answer.body);
+        login->lmsBaseUrl = canned.BaseUrl();
+        login->token.clear();
+        host.ActiveScene()->Find("Connexion")->SetActive(false);
+        log.Clear();
+        login->ReadTamberolQRCodeData(
+            "https://lms.example?qrlogin=0123&userid=2&scoid=3&linktoactivity=https://lms.example/r.php?id=4");
+        ASSERT_TRUE(RunUntil([&] { return log.Contains("[error]") || log.Lines().size() > 2 || !login->token.empty(); }));
+        host.RunFrames(3);
+        if (*answer.logged) {
+            EXPECT_TRUE(log.Contains(answer.logged)) << log.Text();
+            EXPECT_TRUE(login->token.empty());
+        } else {
+            EXPECT_EQ(login->token, "abc123") << "the text between token\":\" and \",\"privatetoken";
+        }
+        EXPECT_EQ(host.ActiveScene()->Find("Connexion")->ActiveSelf(), answer.panelShown);
+        WebRequestPump::Shared().CloseIdleConnections();
+    }
+    EXPECT_EQ(host.ActiveScene()->Find("Connexion/Identifiant")->GetComponent<InputField>()->text,
+              "Error while connecting to Moodle");
+}
+
+}  // namespace

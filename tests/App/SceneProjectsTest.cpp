@@ -1,0 +1,45 @@
+// The project's own scenes and play scripts, run as the runner runs them, against the test LMS.
+#include "LmsFixture.h"
+#include "Platform/Host/PlayScript.h"
+
+#include <cstdlib>
+
+namespace {
+
+using namespace AppTesting;
+
+std::filesystem::path Scenes() {
+    const char* source = std::getenv("VONTRA_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "scenes";
+}
+
+class SceneProjectsTest : public LmsFixture {
+protected:
+    /// Loads the project's first scene and runs the play script to its end.
+    void Play(const std::filesystem::path& project, const std::string& script) {
+        Result<ProjectManifest> manifest = ProjectManifest::Read(project / "project.json");
+        ASSERT_TRUE(manifest) << manifest.error().ToString();
+        host.SetProject(*manifest);
+        Error error = host.LoadSceneNow(0);
+        ASSERT_FALSE(error) << error.ToString();
+        Result<std::shared_ptr<PlayScript>> play = PlayScript::Load(project / script);
+        ASSERT_TRUE(play) << play.error().ToString();
+        (*play)->Attach(host);
+        host.RunUntil([&] { return (*play)->IsFinished(); }, 3600);
+        (*play)->Detach();
+        ASSERT_TRUE((*play)->IsFinished());
+        ASSERT_FALSE((*play)->failure()) << *(*play)->failure() << "\n" << log.Text();
+    }
+};
+
+TEST_F(SceneProjectsTest, TheCredentialConsoleSignsInAndWalksItsChain) {
+    Application::SetSetting("lms.baseUrl", server.BaseUrl());
+    Application::SetSetting("lms.username", demo.username);
+    Application::SetSetting("lms.password", kPassword);
+    Application::SetSetting("lms.welcome", "Bienvenue Camille Martin");
+    Play(Scenes() / "console", "console.play.json");
+    EXPECT_TRUE(log.Contains("NB scorm packages available : 1"));
+    EXPECT_FALSE(log.Contains(kPassword));
+}
+
+}  // namespace
