@@ -93,8 +93,11 @@ protected:
         Result<std::vector<std::byte>> bytes = ContentBundle::Build(folder);
         return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     }
+    /// The QR-login key, the site's token and the learner's token (from the client, which
+    /// outlives the login screen).
     std::vector<std::string> Secrets(const std::string& payload) {
-        return {ConnexionMoodle::CutPayload(payload)->qrLogin, kSiteToken, login ? login->token : ""};
+        auto* client = host.PersistentScene().Find("Moodle")->GetComponent<Moodle::MoodleAPI>();
+        return {ConnexionMoodle::CutPayload(payload)->qrLogin, kSiteToken, client->Token()};
     }
     void ExpectNoSecretInTheLog(const std::vector<std::string>& secrets) {
         for (const std::string& secret : secrets) {
@@ -135,7 +138,7 @@ TEST_F(ConnexionMoodleTest, AScannedPayloadSignsInOpensTheAttemptAndOpensTheScen
     EXPECT_TRUE(log.Contains("AssetBundle loading : " + server.ActivityLink(demo.activityId) + "&forcedownload=1&token="));
     EXPECT_TRUE(log.Contains("QRCode : " + ConnexionMoodle::WithoutKey(payload)));
     std::vector<std::string> secrets = Secrets(payload);
-    secrets.push_back(host.PersistentScene().Find("Moodle")->GetComponent<Moodle::MoodleAPI>()->Token());
+    EXPECT_FALSE(secrets[2].empty());
     ExpectNoSecretInTheLog(secrets);
 }
 
@@ -145,7 +148,8 @@ TEST_F(ConnexionMoodleTest, ATextThatIsNotALoginCodeIsIgnoredAndTheScreenKeepsWa
     EXPECT_TRUE(log.Contains("QRCode ignored: not a login code"));
     EXPECT_TRUE(host.ActiveScene()->Find("ARContainer")->ActiveSelf()) << "still waiting for a login code";
     hub->QRCodeRead.Invoke(server.LoginPayload(demo.userId, demo.activityId));
-    EXPECT_TRUE(RunUntil([&] { return !login->token.empty(); })) << log.Text();
+    Ref<ConnexionMoodle> screen(login);  // the scenario replaces the screen once signed in
+    EXPECT_TRUE(RunUntil([&] { return !screen || !screen->token.empty(); })) << log.Text();
 }
 
 TEST_F(ConnexionMoodleTest, ALinkToAnotherHostStartsNoDownloadSoTheTokenStaysOnTheLms) {
