@@ -70,7 +70,7 @@ std::optional<QRScanResult> QrScanner::Scan(std::span<const Color32> pixels, int
         options.tryHarder = false;
         options.tryRotate = false;
         options.tryInverted = tryInverted;
-        std::optional<QrDecodeResult> decoded = QrDecoder(options).Decode(binarizer.GetBlackMatrix());
+        std::optional<QrDecodeResult> decoded = QrDecoder(options).Decode(binarizer);
         watch.Round("scanning");
         if (!decoded)
             return std::nullopt;

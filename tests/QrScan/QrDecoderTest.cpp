@@ -14,13 +14,26 @@ namespace {
 using QrScanTesting::RenderTestPicture;
 using QrScanTesting::TestCode;
 
-std::optional<QrDecodeResult> DecodePicture(const SyntheticQrPicture& picture, QrDecodeOptions options = {}) {
+/// Decodes through the binarizer (grey levels at hand) or from its black matrix alone.
+std::optional<QrDecodeResult> DecodePicture(const SyntheticQrPicture& picture, QrDecodeOptions options = {},
+                                            bool fromGreyLevels = true) {
     LuminanceSource source = LuminanceSource::FromColor32(picture.pixels, picture.width, picture.height);
     GlobalHistogramBinarizer binarizer(source);
+    if (fromGreyLevels)
+        return QrDecoder(options).Decode(binarizer);
     return QrDecoder(options).Decode(binarizer.GetBlackMatrix());
 }
 
 float Gap(ResultPoint p, Vector2 truth) { return std::hypot(p.x - truth.x, p.y - truth.y); }
+
+/// Finder centres bottom-left, top-left, top-right of the symbol's own frame, each within a
+/// fraction of a pixel of the truth.
+void ExpectFinderCentresNearTheTruth(const QrDecodeResult& result, const SyntheticQrTruth& truth) {
+    ASSERT_GE(result.resultPoints.size(), 3u);
+    EXPECT_LT(Gap(result.resultPoints[0], truth.finderCentres[2]), 0.6f);
+    EXPECT_LT(Gap(result.resultPoints[1], truth.finderCentres[0]), 0.6f);
+    EXPECT_LT(Gap(result.resultPoints[2], truth.finderCentres[1]), 0.6f);
+}
 
 struct GeometryCase {
     int version;
@@ -42,10 +55,7 @@ TEST_P(QrDecoderGeometryTest, ReportsPatternCentresNearTheTruth) {
     EXPECT_EQ(result->text, truth.text);
     EXPECT_EQ(result->dimension, truth.dimension);
     EXPECT_FALSE(result->mirrored);
-    ASSERT_GE(result->resultPoints.size(), 3u);
-    EXPECT_LT(Gap(result->resultPoints[0], truth.finderCentres[2]), 0.6f);
-    EXPECT_LT(Gap(result->resultPoints[1], truth.finderCentres[0]), 0.6f);
-    EXPECT_LT(Gap(result->resultPoints[2], truth.finderCentres[1]), 0.6f);
+    ExpectFinderCentresNearTheTruth(*result, truth);
     if (c.version == 1) {
         EXPECT_EQ(result->resultPoints.size(), 3u);
     } else {
@@ -81,9 +91,56 @@ TEST(QrDecoderTest, MirrorImageExchangesTheOuterFinders) {
     EXPECT_TRUE(result->mirrored);
     EXPECT_EQ(result->text, truth.text);
     // Still bottom-left, top-left, top-right of the symbol's own frame.
-    EXPECT_LT(Gap(result->resultPoints[0], truth.finderCentres[2]), 0.6f);
-    EXPECT_LT(Gap(result->resultPoints[1], truth.finderCentres[0]), 0.6f);
-    EXPECT_LT(Gap(result->resultPoints[2], truth.finderCentres[1]), 0.6f);
+    ExpectFinderCentresNearTheTruth(*result, truth);
+}
+
+struct AxisAlignedCase {
+    float tiltAboutX;
+    float tiltAboutY;
+    float turn;
+    float distance;
+    bool mirrored;
+    bool inverted;
+};
+
+// Version-1 codes square to the picture and tilted about one of their sides: the reader
+// alone finds none of them in the picture as it stands.
+constexpr AxisAlignedCase kAxisAlignedCases[] = {
+    {0, 20, 0, 0.3f, false, false},  {0, -20, 0, 0.4f, false, false}, {20, 0, 0, 0.35f, false, false},
+    {0, 18, 180, 0.45f, false, false}, {0, 20, 0, 0.35f, true, false},  {20, 0, 0, 0.35f, false, true},
+};
+
+TEST(QrDecoderTest, ReadsVersion1CodesWhosePerspectiveRunsAlongThePictureAxes) {
+    for (const AxisAlignedCase& c : kAxisAlignedCases) {
+        SyntheticQrCode code;
+        code.text = "turned";
+        code.version = 1;
+        code.mirrored = c.mirrored;
+        code.inverted = c.inverted;
+        code.pose = Pose(Vector3(0.0f, 0.0f, c.distance), Quaternion::Euler(c.tiltAboutX, c.tiltAboutY, c.turn));
+        const SyntheticQrPicture picture = RenderTestPicture(code);
+        const SyntheticQrTruth& truth = picture.truths[0];
+        QrDecodeOptions options;
+        options.tryInverted = true;
+        for (bool fromGreyLevels : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "tilted " << c.tiltAboutX << "/" << c.tiltAboutY << " deg, turned "
+                                            << c.turn << " deg at " << c.distance << " m"
+                                            << (c.mirrored ? ", mirrored" : "") << (c.inverted ? ", inverted" : "")
+                                            << (fromGreyLevels ? ", from grey levels" : ", from the matrix"));
+            std::optional<QrDecodeResult> result = DecodePicture(picture, options, fromGreyLevels);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->text, truth.text);
+            EXPECT_EQ(result->dimension, 21);
+            EXPECT_EQ(result->mirrored, c.mirrored);
+            EXPECT_EQ(result->inverted, c.inverted);
+            ExpectFinderCentresNearTheTruth(*result, truth);
+            // The reader extrapolates the corner opposite the top-left finder: within about half a
+            // module.
+            for (int i = 0; i < 4; ++i)
+                EXPECT_LT(Gap(result->corners[i], truth.corners[i]), i == 2 ? 0.6f * truth.pixelsPerModule : 1.5f)
+                    << "corner " << i;
+        }
+    }
 }
 
 TEST(QrDecoderTest, ReadsAnInvertedSymbolOnlyWhenAskedTo) {

@@ -120,6 +120,16 @@ TEST(QrScannerTest, VersionOneGetsAnEstimatedAlignmentPointAndSamplesEveryRegion
     EXPECT_TRUE(regions[0] && regions[1] && regions[2] && regions[3]);
 }
 
+TEST(QrScannerTest, ReadsAVersion1CodeSquareToThePictureAndTiltedAboutASide) {
+    SyntheticQrCode code = TestCode(1, 0.3f, 0);
+    code.pose = Pose(Vector3(0.0f, 0.0f, 0.3f), Quaternion::Euler(0.0f, 20.0f, 0.0f));
+    const SyntheticQrPicture picture = RenderTestPicture(code, 11);
+    std::optional<QRScanResult> result = ScanPicture(picture);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->mirrored);
+    ExpectMatchesTruth(*result, picture.truths[0]);
+}
+
 TEST(QrScannerTest, MirrorImageExchangesTopRightAndBottomLeft) {
     SyntheticQrCode code = TestCode(1, 0.4f, 20);
     code.mirrored = true;

@@ -13,6 +13,8 @@ public:
     /// Keeps a reference to `source`, which must outlive the binarizer.
     explicit GlobalHistogramBinarizer(const LuminanceSource& source) : _source(source) {}
 
+    const LuminanceSource& source() const { return _source; }
+
     /// The black-and-white picture, computed on the first call.
     const BitMatrix& GetBlackMatrix();
     /// The threshold used; computed with the matrix.

@@ -1,5 +1,9 @@
 #include "Platform/Qr/QrDecoder.h"
 
+#include "Platform/Qr/FinderPatternSearch.h"
+#include "Platform/Qr/GlobalHistogramBinarizer.h"
+#include "Platform/Qr/LuminanceSource.h"
+
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 
@@ -7,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <vector>
@@ -223,7 +228,15 @@ std::optional<Vec> AlignmentCentre(const BitMatrix& matrix, const ModuleMap& map
 
 ResultPoint ToResultPoint(Vec v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
 
-std::optional<QrDecodeResult> DecodeOne(const BitMatrix& matrix, const QrDecodeOptions& options, bool inverted) {
+/// What the reader gives for one symbol: its text and outer corners in the picture.
+struct Reading {
+    std::string text;
+    /// Top-left, top-right, bottom-right, bottom-left of the symbol's own frame.
+    std::array<Vec, 4> corners;
+    bool mirrored = false;
+};
+
+std::optional<Reading> Read(const BitMatrix& matrix, const QrDecodeOptions& options) {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode)
         .setTryHarder(options.tryHarder)
@@ -242,22 +255,159 @@ std::optional<QrDecodeResult> DecodeOne(const BitMatrix& matrix, const QrDecodeO
 
     // The reader gives the outer corners in the symbol's own order top-left, top-right,
     // bottom-right, bottom-left, with the second and the fourth exchanged for a mirror image.
+    Reading reading;
+    reading.text = decoded.text();
+    reading.mirrored = decoded.isMirrored();
     const ZXing::Position& position = decoded.position();
-    std::array<Vec, 4> corners;
     for (int i = 0; i < 4; ++i)
-        corners[i] = {static_cast<double>(position[i].x), static_cast<double>(position[i].y)};
-    if (decoded.isMirrored())
-        std::swap(corners[1], corners[3]);
+        reading.corners[i] = {static_cast<double>(position[i].x), static_cast<double>(position[i].y)};
+    if (reading.mirrored)
+        std::swap(reading.corners[1], reading.corners[3]);
+    return reading;
+}
 
+/// The reader misses some version-1 symbols whose perspective runs along the picture's axes
+/// (a code turned by less than a few degrees in the picture and tilted 15°–30° about one of
+/// its sides); turned by this angle, the same symbol reads.
+constexpr double kTurnDegrees = 12.0;
+
+/// Finder patterns with fewer pixels per module than this are left to the reader alone.
+constexpr float kTurnMinModuleSize = 2.5f;
+
+/// A rectangle of pixels [left, right) × [top, bottom).
+struct PixelRegion {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+/// The grey levels a black-and-white picture was made from and its threshold: black where
+/// the level is at or below it (above it for the inverted picture).
+struct GreyLevels {
+    const std::uint8_t* levels = nullptr;
+    int width = 0;
+    int threshold = 0;
+    bool inverted = false;
+};
+
+/// A region of the picture turned about its centre onto a canvas that holds all of it, the
+/// grey levels interpolated between the four nearest pixels and then thresholded, white
+/// where nothing of the region lands; and the way back to the picture's coordinates.
+class TurnedRegion {
+public:
+    TurnedRegion(const GreyLevels& grey, PixelRegion region, double degrees) {
+        const double radians = degrees * 3.14159265358979323846 / 180.0;
+        _cos = std::cos(radians);
+        _sin = std::sin(radians);
+        const int width = region.right - region.left;
+        const int height = region.bottom - region.top;
+        const int turnedWidth = static_cast<int>(std::ceil(width * std::fabs(_cos) + height * std::fabs(_sin)));
+        const int turnedHeight = static_cast<int>(std::ceil(width * std::fabs(_sin) + height * std::fabs(_cos)));
+        _centre = {region.left + 0.5 * width, region.top + 0.5 * height};
+        _turnedCentre = {0.5 * turnedWidth, 0.5 * turnedHeight};
+        _matrix = BitMatrix(turnedWidth, turnedHeight);
+
+        // Source positions in 16.16 fixed point, relative to the centre of the region's first
+        // pixel, stepped along each canvas row; interpolation weights in 256ths.
+        constexpr double kOne = 65536.0;
+        const std::int64_t stepX = std::llround(_cos * kOne);
+        const std::int64_t stepY = std::llround(-_sin * kOne);
+        const std::uint64_t lastX = static_cast<std::uint64_t>(std::max(width - 1, 0));
+        const std::uint64_t lastY = static_cast<std::uint64_t>(std::max(height - 1, 0));
+        const std::size_t stride = static_cast<std::size_t>(grey.width);
+        const std::uint8_t* in = grey.levels + static_cast<std::size_t>(region.top) * stride + region.left;
+        const int threshold = grey.threshold;
+        for (int row = 0; row < turnedHeight; ++row) {
+            const Vec start = Back({0.5, row + 0.5});
+            std::int64_t x = std::llround((start.x - region.left - 0.5) * kOne);
+            std::int64_t y = std::llround((start.y - region.top - 0.5) * kOne);
+            std::uint8_t* line = _matrix.data() + static_cast<std::size_t>(row) * turnedWidth;
+            for (int column = 0; column < turnedWidth; ++column, x += stepX, y += stepY) {
+                // Negative positions wrap to large unsigned values: one test per axis.
+                const std::uint64_t sourceX = static_cast<std::uint64_t>(x >> 16);
+                const std::uint64_t sourceY = static_cast<std::uint64_t>(y >> 16);
+                if (sourceX >= lastX || sourceY >= lastY)
+                    continue;
+                const std::uint8_t* p = in + sourceY * stride + sourceX;
+                const int fx = static_cast<int>((x >> 8) & 0xFF);
+                const int fy = static_cast<int>((y >> 8) & 0xFF);
+                const int upper = p[0] * (256 - fx) + p[1] * fx;
+                const int lower = p[stride] * (256 - fx) + p[stride + 1] * fx;
+                const int level = (upper * (256 - fy) + lower * fy) >> 16;
+                if ((level <= threshold) != grey.inverted)
+                    line[column] = BitMatrix::Black;
+            }
+        }
+    }
+
+    const BitMatrix& matrix() const { return _matrix; }
+
+    /// A point of the turned canvas in the coordinates of the picture.
+    Vec Back(Vec p) const {
+        const Vec d = p - _turnedCentre;
+        return {_centre.x + _cos * d.x + _sin * d.y, _centre.y - _sin * d.x + _cos * d.y};
+    }
+
+private:
+    BitMatrix _matrix;
+    double _cos = 1.0;
+    double _sin = 0.0;
+    Vec _centre;
+    Vec _turnedCentre;
+};
+
+/// The part of the picture that holds the candidates with a symbol's quiet zone around them;
+/// none for fewer than the three finder patterns of a symbol.
+std::optional<PixelRegion> SymbolRegion(const BitMatrix& matrix, const std::vector<FinderCandidate>& candidates) {
+    if (candidates.size() < 3)
+        return std::nullopt;
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY, module = 0.0f;
+    for (const FinderCandidate& c : candidates) {
+        left = std::min(left, c.x);
+        top = std::min(top, c.y);
+        right = std::max(right, c.x);
+        bottom = std::max(bottom, c.y);
+        module = std::max(module, c.moduleSize);
+    }
+    // From a finder centre to the far side of the quiet zone: 3.5 modules of the pattern and 4
+    // of the zone, with room for perspective.
+    const float reach = 10.0f * module;
+    return PixelRegion{std::max(0, static_cast<int>(left - reach)), std::max(0, static_cast<int>(top - reach)),
+                       std::min(matrix.width(), static_cast<int>(right + reach) + 1),
+                       std::min(matrix.height(), static_cast<int>(bottom + reach) + 1)};
+}
+
+/// Reads `matrix`; when that finds nothing but the matrix shows finder patterns, reads their
+/// part of the picture turned by kTurnDegrees and brings the corners back into the picture's
+/// coordinates.
+std::optional<Reading> ReadAnyTurn(const BitMatrix& matrix, const GreyLevels& grey, const QrDecodeOptions& options) {
+    if (std::optional<Reading> reading = Read(matrix, options))
+        return reading;
+    const std::optional<PixelRegion> region =
+        SymbolRegion(matrix, FindFinderCandidates(matrix, kTurnMinModuleSize));
+    if (!region)
+        return std::nullopt;
+    const TurnedRegion turned(grey, *region, kTurnDegrees);
+    std::optional<Reading> reading = Read(turned.matrix(), options);
+    if (reading)
+        for (Vec& corner : reading->corners)
+            corner = turned.Back(corner);
+    return reading;
+}
+
+/// The finder and alignment centres and the dimension of a symbol read from `matrix`.
+std::optional<QrDecodeResult> Measure(const BitMatrix& matrix, const Reading& reading, bool inverted) {
+    const std::array<Vec, 4>& corners = reading.corners;
     int dimension = FindDimension(matrix, corners);
     std::optional<ModuleMap> map = ModuleMap::FromCorners(corners, dimension);
     if (dimension == 0 || !map)
         return std::nullopt;
 
     QrDecodeResult result;
-    result.text = decoded.text();
+    result.text = reading.text;
     result.dimension = dimension;
-    result.mirrored = decoded.isMirrored();
+    result.mirrored = reading.mirrored;
     result.inverted = inverted;
     for (int i = 0; i < 4; ++i)
         result.corners[i] = ToResultPoint(corners[i]);
@@ -274,14 +424,35 @@ std::optional<QrDecodeResult> DecodeOne(const BitMatrix& matrix, const QrDecodeO
     return result;
 }
 
-}  // namespace
+std::optional<QrDecodeResult> DecodeOne(const BitMatrix& matrix, const GreyLevels& grey,
+                                        const QrDecodeOptions& options) {
+    std::optional<Reading> reading = ReadAnyTurn(matrix, grey, options);
+    if (!reading)
+        return std::nullopt;
+    return Measure(matrix, *reading, grey.inverted);
+}
 
-std::optional<QrDecodeResult> QrDecoder::Decode(const BitMatrix& matrix) const {
+/// The matrix and then, when asked for, its inverse.
+std::optional<QrDecodeResult> DecodeEither(const BitMatrix& matrix, GreyLevels grey, const QrDecodeOptions& options) {
     if (matrix.empty())
         return std::nullopt;
-    if (std::optional<QrDecodeResult> result = DecodeOne(matrix, _options, false))
+    if (std::optional<QrDecodeResult> result = DecodeOne(matrix, grey, options))
         return result;
-    if (!_options.tryInverted)
+    if (!options.tryInverted)
         return std::nullopt;
-    return DecodeOne(matrix.Inverted(), _options, true);
+    grey.inverted = true;
+    return DecodeOne(matrix.Inverted(), grey, options);
+}
+
+}  // namespace
+
+std::optional<QrDecodeResult> QrDecoder::Decode(GlobalHistogramBinarizer& binarizer) const {
+    const BitMatrix& matrix = binarizer.GetBlackMatrix();
+    const LuminanceSource& source = binarizer.source();
+    return DecodeEither(matrix, {source.luminances().data(), source.width(), binarizer.threshold()}, _options);
+}
+
+std::optional<QrDecodeResult> QrDecoder::Decode(const BitMatrix& matrix) const {
+    // The matrix's own bytes serve as grey levels: 0 for black, 255 for white.
+    return DecodeEither(matrix, {matrix.data(), matrix.width(), BitMatrix::White / 2}, _options);
 }

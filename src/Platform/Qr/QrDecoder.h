@@ -2,6 +2,8 @@
 
 #include "Platform/Qr/BitMatrix.h"
 
+class GlobalHistogramBinarizer;
+
 #include <array>
 #include <optional>
 #include <string>
@@ -47,7 +49,14 @@ class QrDecoder {
 public:
     explicit QrDecoder(QrDecodeOptions options = {}) : _options(options) {}
 
-    /// The symbol in `matrix`, or none when there is no readable one.
+    /// The symbol in the binarizer's black matrix, or none when there is no readable one.
+    /// When the reader finds nothing although the matrix shows finder patterns, their part
+    /// of the picture is read once more turned by a few degrees, resampled from the
+    /// binarizer's grey levels: the reader misses some symbols whose perspective runs along
+    /// the picture's axes.
+    std::optional<QrDecodeResult> Decode(GlobalHistogramBinarizer& binarizer) const;
+    /// The same for a black-and-white picture alone; the turned part is resampled from its
+    /// black and white.
     std::optional<QrDecodeResult> Decode(const BitMatrix& matrix) const;
 
 private:

@@ -2,6 +2,7 @@
 # zxing-cpp, which stays out of every header.
 target_sources(Platform PRIVATE
     Qr/BitMatrix.cpp Qr/BitMatrix.h
+    Qr/FinderPatternSearch.cpp Qr/FinderPatternSearch.h
     Qr/GlobalHistogramBinarizer.cpp Qr/GlobalHistogramBinarizer.h
     Qr/LuminanceSource.cpp Qr/LuminanceSource.h
     Qr/QrDecoder.cpp Qr/QrDecoder.h
