@@ -97,8 +97,12 @@ void GlobalHistogramBinarizer::Compute() {
     }
 
     _matrix = BitMatrix(_source.width(), _source.height());
+    // Plain pointers and a count: a byte store through `out` could otherwise alias the
+    // vector's own bookkeeping, and the loop would not be vectorised.
     std::uint8_t* out = _matrix.data();
+    const std::uint8_t* in = levels.data();
+    const std::size_t count = levels.size();
     const std::uint8_t threshold = static_cast<std::uint8_t>(_threshold);
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        out[i] = levels[i] <= threshold ? BitMatrix::Black : BitMatrix::White;
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = in[i] <= threshold ? BitMatrix::Black : BitMatrix::White;
 }
