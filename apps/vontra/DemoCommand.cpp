@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "App/AREventsHandler.h"
 #include "App/AppTypes.h"
 #include "App/Moodle/MoodleManager.h"
 #include "Lms/Secrets.h"
@@ -7,6 +8,7 @@
 #include "MoodleAPI/API/MoodleAPI.h"
 #include "Platform/Content/ContentBundle.h"
 #include "Platform/Core/Find.h"
+#include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/HeadlessRunner.h"
 #include "Platform/Host/Host.h"
@@ -47,8 +49,8 @@ struct Road {
     std::optional<double> scenarioSimulatedTime;
     std::optional<double> scenarioWallTime;
     std::optional<long long> scenarioFrame;
-    std::optional<long long> codeSeenFrame;
-    std::optional<long long> codeReadFrame;
+    std::optional<long long> arOnFrame;      // the first frame with the AR view on
+    std::optional<long long> codeReadFrame;  // the frame the hub relayed the login code
     long long framesInScenario = 0;
     double scenarioFrameSeconds = 0.0;
     Stopwatch frameWatch;
@@ -129,13 +131,24 @@ int RunDemo(const DemoSettings& settings) {
     options.realtime = settings.realtime;
     options.beforeRun = [road](Host& host) {
         host.SceneLoaded().AddListener(road.get(), "demo", [road](Scene& scene, LoadSceneMode) {
-            if (scene.name == "Login" || road->scenarioFrame)
+            if (scene.name == "Login") {
+                if (AREventsHandler* hub = AREventsHandler::Inst())
+                    hub->QRCodeRead.AddListener(road.get(), "demo", [road](std::string) {
+                        if (!road->codeReadFrame)
+                            road->codeReadFrame = Time::frameCount();
+                    });
+                return;
+            }
+            if (road->scenarioFrame)
                 return;
             road->scenarioFrame = Time::frameCount();
             road->scenarioSimulatedTime = Time::timeAsDouble();
             road->scenarioWallTime = road->wall.ElapsedSeconds();
         });
         host.AddFrameHook(FramePhase::BeginFrame, [road] {
+            AREventsHandler* hub = AREventsHandler::Inst();
+            if (!road->arOnFrame && hub && hub->m_ARContainer && hub->m_ARContainer->ActiveInHierarchy())
+                road->arOnFrame = Time::frameCount();
             if (road->scenarioFrame && *road->scenarioFrame < Time::frameCount()) {
                 road->scenarioFrameSeconds += road->frameWatch.ElapsedSeconds();
                 ++road->framesInScenario;
@@ -194,6 +207,9 @@ int RunDemo(const DemoSettings& settings) {
                     "frame",
                     *road->scenarioFrame, NumberFormat::Fixed(*road->scenarioSimulatedTime, 2).c_str(),
                     settings.realtime ? "real" : "simulated", NumberFormat::Fixed(*road->scenarioWallTime, 2).c_str());
+    if (road->arOnFrame && road->codeReadFrame)
+        std::printf("; the tracker registered the login code %lld frames after the AR view came on",
+                    *road->codeReadFrame - *road->arOnFrame);
     if (road->framesInScenario > 0)
         std::printf("; %.1f us per frame in the scenario scene (%lld frames)",
                     road->scenarioFrameSeconds / static_cast<double>(road->framesInScenario) * 1e6,

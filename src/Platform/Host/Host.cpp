@@ -67,6 +67,8 @@ Host::Host(HostSettings settings) : _settings(settings) {
 
 Host::~Host() {
     // Scenes go first so that OnDisable and OnDestroy run while the host is still current.
+    // Destructions asked for by those callbacks are not carried out: everything goes below.
+    _inFrame = true;
     _routines.StopEverything();
     for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it)
         for (const auto& root : (*it)->GetRootNodes())
@@ -75,6 +77,7 @@ Host::~Host() {
         for (const auto& root : _persistent->GetRootNodes())
             ShutdownComponentsOf(*root);
     _routines.StopEverything();
+    _destroyQueue.clear();
     _enabled.clear();
     _toStart.clear();
     _scenes.clear();
@@ -317,7 +320,7 @@ void Host::QueueDestroy(Object& object) {
         }
     }
     _destroyQueue.emplace_back(&object);
-    if (!_inFrame)
+    if (!_inFrame && _destroying == 0)
         ProcessDestroyQueue();
 }
 
@@ -370,6 +373,13 @@ void Host::DestroyTree(Node& node) {
 }
 
 void Host::DestroyNow(Object& object) {
+    // OnDisable and OnDestroy may destroy other objects: those wait until this one is gone, so
+    // that nothing is freed under the walk of this tree.
+    struct Depth {
+        int& value;
+        explicit Depth(int& v) : value(v) { ++value; }
+        ~Depth() { --value; }
+    } depth(_destroying);
     object._destroyPending = true;
     if (auto* node = dynamic_cast<Node*>(&object)) {
         DestroyTree(*node);

@@ -155,6 +155,7 @@ private:
     std::vector<Ref<Object>> _destroyQueue;
     bool _holes = false;
     bool _inFrame = false;
+    int _destroying = 0;  // inside DestroyNow: destructions asked for meanwhile wait their turn
     double _realStart = 0.0;
     double _lastFrameReal = 0.0;
     Host* _previous = nullptr;

@@ -118,6 +118,35 @@ TEST_F(LifecycleTest, DestroyingANodeDisablesTheWholeTreeBeforeDestroyingIt) {
     EXPECT_EQ(calls, (std::vector<std::string>{"R:OnDisable", "C:OnDisable", "R:OnDestroy", "C:OnDestroy"}));
 }
 
+/// Destroys another node when it is destroyed itself.
+class Chain : public Component {
+public:
+    Ref<Node> next;
+
+protected:
+    void OnDestroy() override { Object::Destroy(next.get()); }
+};
+
+TEST_F(LifecycleTest, DestroyingFromOnDestroyWaitsForTheTreeBeingDestroyed) {
+    {
+        Host host(Settings());
+        Node* a = Node::Create("A");
+        Node* b = Node::Create("B", a);
+        Node* c = Node::Create("C");
+        a->AddComponent<Chain>()->next = Ref<Node>(b);  // a child of the tree being destroyed
+        b->AddComponent<Chain>()->next = Ref<Node>(c);
+        c->AddComponent<Probe>();
+        Ref<Node> refC(c);
+        Object::Destroy(a);  // outside a frame: at once, then the chain
+        EXPECT_FALSE(refC);
+        EXPECT_EQ(host.ActiveScene()->rootCount(), 0);
+
+        Node* d = Node::Create("D");
+        d->AddComponent<Chain>()->next = Ref<Node>(Node::Create("E"));
+    }  // the host shuts down with a chain still in place
+    SUCCEED();
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     Host host(Settings());
     Node* a = Node::Create("A");
