@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -54,6 +55,20 @@ bool ConfirmInColumn(const BitMatrix& matrix, int x, int y, float& centreY, floa
     return true;
 }
 
+/// The first column from x on whose pixel is not `colour`, or `width`; eight pixels at a time
+/// through the long runs of plain ground.
+int RunEnd(const std::uint8_t* row, int x, int width, std::uint8_t colour) {
+    const std::uint64_t plain = colour * 0x0101010101010101ull;
+    for (std::uint64_t eight; x + 8 <= width; x += 8) {
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight != plain)
+            break;
+    }
+    while (x < width && row[x] == colour)
+        ++x;
+    return x;
+}
+
 void Merge(std::vector<FinderCandidate>& candidates, std::vector<int>& counts, FinderCandidate found) {
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         FinderCandidate& c = candidates[i];
@@ -87,8 +102,7 @@ std::vector<FinderCandidate> FindFinderCandidates(const BitMatrix& matrix, float
         while (x < width) {
             const int start = x;
             const std::uint8_t colour = row[x];
-            while (x < width && row[x] == colour)
-                ++x;
+            x = RunEnd(row, x, width, colour);
             std::copy(runs + 1, runs + 5, runs);
             std::copy(runStarts + 1, runStarts + 5, runStarts);
             runs[4] = x - start;
