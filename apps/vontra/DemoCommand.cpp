@@ -208,8 +208,8 @@ int RunDemo(const DemoSettings& settings) {
                     *road->scenarioFrame, NumberFormat::Fixed(*road->scenarioSimulatedTime, 2).c_str(),
                     settings.realtime ? "real" : "simulated", NumberFormat::Fixed(*road->scenarioWallTime, 2).c_str());
     if (road->arOnFrame && road->codeReadFrame)
-        std::printf("; the tracker registered the login code %lld frames after the AR view came on",
-                    *road->codeReadFrame - *road->arOnFrame);
+        std::printf("; the tracker registered the login code %lld frame%s after the AR view came on",
+                    *road->codeReadFrame - *road->arOnFrame, *road->codeReadFrame - *road->arOnFrame == 1 ? "" : "s");
     if (road->framesInScenario > 0)
         std::printf("; %.1f us per frame in the scenario scene (%lld frames)",
                     road->scenarioFrameSeconds / static_cast<double>(road->framesInScenario) * 1e6,
