@@ -149,11 +149,14 @@ int RunDemo(const DemoSettings& settings) {
             AREventsHandler* hub = AREventsHandler::Inst();
             if (!road->arOnFrame && hub && hub->m_ARContainer && hub->m_ARContainer->ActiveInHierarchy())
                 road->arOnFrame = Time::frameCount();
+            road->frameWatch.Restart();
+        });
+        // The frame loop's own work, from the start of the frame to its end (no pacing sleep).
+        host.AddFrameHook(FramePhase::EndOfFrame, [road] {
             if (road->scenarioFrame && *road->scenarioFrame < Time::frameCount()) {
                 road->scenarioFrameSeconds += road->frameWatch.ElapsedSeconds();
                 ++road->framesInScenario;
             }
-            road->frameWatch.Restart();
         });
     };
     int tracksStatus = 1;
