@@ -1,8 +1,11 @@
 // Scans a fixed suite of synthetic camera pictures with QrScanner::Scan and with zxing-cpp's
 // ReadBarcode, and prints success rates, median times and their ratios from the one run.
 
+#include "Platform/Qr/GlobalHistogramBinarizer.h"
+#include "Platform/Qr/LuminanceSource.h"
 #include "Platform/Rendering/SyntheticQrPicture.h"
 #include "Platform/Services/Stopwatch.h"
+#include "QrScan/Locator.h"
 #include "QrScan/QrScanner.h"
 
 #define ZX_USE_UTF8
@@ -96,6 +99,15 @@ bool ZXingReads(const SyntheticQrPicture& picture, ZXing::DecodeHints hints) {
     return result.isValid() && result.text() == picture.truths[0].text;
 }
 
+/// The dimension that the finder patterns' module size gives for a scanned symbol.
+int MeasuredDimension(const SyntheticQrPicture& picture, const QrScan::QRLocation& position) {
+    const LuminanceSource source = LuminanceSource::FromColor32(picture.pixels, picture.width, picture.height);
+    GlobalHistogramBinarizer binarizer(source);
+    return QrScan::Locator::ComputeDimension(position.topLeft, position.topRight, position.bottomLeft,
+                                             binarizer.GetBlackMatrix())
+        .first;
+}
+
 }  // namespace
 
 int main() {
@@ -103,6 +115,7 @@ int main() {
     const std::vector<SuitePicture> suite = MakeSuite();
 
     int dimensionWrong = 0;
+    int measuredWrong = 0;  // the dimension measured from the finder patterns alone
     int scanned = 0;
     std::vector<Reader> readers;
     readers.push_back({"QrScanner::Scan, try-inverted off", [&](const SyntheticQrPicture& p) {
@@ -139,6 +152,7 @@ int main() {
                     auto result = QrScan::QrScanner::Scan(picture.pixels, picture.width, picture.height, false);
                     ++scanned;
                     dimensionWrong += result->position.dimension != picture.truths[0].dimension;
+                    measuredWrong += MeasuredDimension(picture, result->position) != picture.truths[0].dimension;
                 }
             }
         }
@@ -167,7 +181,9 @@ int main() {
 
     std::printf("\npictures with >= 4.5 px per module: %d, read by Scan (try-inverted off): %d\n", dense,
                 denseDecoded);
-    std::printf("Scan results whose dimension differs from the symbol's: %d of %d\n", dimensionWrong, scanned);
+    std::printf("Scan results whose dimension differs from the symbol's: %d of %d (measured from the finder "
+                "patterns alone: %d)\n",
+                dimensionWrong, scanned, measuredWrong);
 
     // The cost of try-inverted where there is nothing to find.
     std::vector<double> off, on;

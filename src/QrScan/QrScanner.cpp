@@ -36,7 +36,12 @@ std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeRes
     if (mirrored)
         std::swap(topRight, bottomLeft);
 
-    const auto [dimension, moduleSize] = Locator::ComputeDimension(topLeft, topRight, bottomLeft, bitMatrix);
+    // The dimension measured from the finder patterns' module size drifts on steep or large
+    // symbols (47 for a 49-module symbol, or 23, which no symbol has), and a grid of the wrong
+    // size pairs every sample with the wrong module. The decoder has read the symbol itself:
+    // its module count wins when it has one.
+    const auto [measuredDimension, moduleSize] = Locator::ComputeDimension(topLeft, topRight, bottomLeft, bitMatrix);
+    const int dimension = decoded.dimension > 0 ? decoded.dimension : measuredDimension;
     const Point alignmentPattern = points.size() >= 4
                                        ? ToPoint(points[3])
                                        : Locator::EstimateAlignmentPattern(topLeft, topRight, bottomLeft, moduleSize);

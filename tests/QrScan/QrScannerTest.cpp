@@ -130,6 +130,26 @@ TEST(QrScannerTest, ReadsAVersion1CodeSquareToThePictureAndTiltedAboutASide) {
     ExpectMatchesTruth(*result, picture.truths[0]);
 }
 
+TEST(QrScannerTest, KeepsTheSymbolsDimensionWhereTheMeasuredOneDrifts) {
+    const ScanCase cases[] = {{8, 0.2f, 55}, {8, 0.25f, 45}, {10, 0.2f, 55}};
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " at " << c.distance << " m, " << c.angle
+                                        << " deg");
+        const SyntheticQrPicture picture = RenderTestPicture(TestCode(c.version, c.distance, c.angle), 11);
+        std::optional<QRScanResult> result = ScanPicture(picture);
+        ASSERT_TRUE(result);
+        // The module size along the finder patterns gives another count for this symbol…
+        const LuminanceSource source = LuminanceSource::FromColor32(picture.pixels, picture.width, picture.height);
+        GlobalHistogramBinarizer binarizer(source);
+        const QrScan::QRLocation& p = result->position;
+        EXPECT_NE(QrScan::Locator::ComputeDimension(p.topLeft, p.topRight, p.bottomLeft, binarizer.GetBlackMatrix())
+                      .first,
+                  picture.truths[0].dimension);
+        // …but the scan reports the symbol's own, and its grid, bounds and samples fit it.
+        ExpectMatchesTruth(*result, picture.truths[0]);
+    }
+}
+
 TEST(QrScannerTest, MirrorImageExchangesTopRightAndBottomLeft) {
     SyntheticQrCode code = TestCode(1, 0.4f, 20);
     code.mirrored = true;
