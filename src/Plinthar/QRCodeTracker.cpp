@@ -199,13 +199,13 @@ void QRCodeTracker::RecordSample(SampleCallback callback) {
 
     AABB small;
     AABB region;
-    float downsize = CaptureArea(Screen::width(), Screen::height(), maxScanResolution, small, region);
+    CaptureArea(Screen::width(), Screen::height(), maxScanResolution, small, region);
 
     std::vector<Color32> pixels;
+    int targetWidth = 0;
+    int targetHeight = 0;
     {
-        const Texture2D picture = Capture(region, small);
-        // The exact scale between picture pixels and screen pixels.
-        downsize = static_cast<float>(region.y2) / static_cast<float>(small.y2);
+        const Texture2D picture = Capture(region, small, targetWidth, targetHeight);
         watch->Round("Snapshot");
         pixels = picture.GetPixels32();
     }
@@ -216,12 +216,14 @@ void QRCodeTracker::RecordSample(SampleCallback callback) {
     // this tracker's own Update.
     QrScan::QrScanner::ScanAsync(
         std::move(pixels), small.w(), small.h(), inversionAttempt == InversionAttempt::Invert,
-        [handOff = _handOff, this, callback = std::move(callback), region, downsize,
+        [handOff = _handOff, this, callback = std::move(callback), small, targetWidth, targetHeight,
+         screenWidth = Screen::width(), screenHeight = Screen::height(),
          watch](std::optional<QrScan::QRScanResult> result) {
-            auto* action = new std::function<void()>(
-                [this, callback, region, downsize, watch, result = std::move(result)]() mutable {
-                    ProcessResult(std::move(result), callback, region, downsize, *watch);
-                });
+            auto* action = new std::function<void()>([this, callback, small, targetWidth, targetHeight, screenWidth,
+                                                      screenHeight, watch, result = std::move(result)]() mutable {
+                ProcessResult(std::move(result), callback, small, targetWidth, targetHeight, screenWidth,
+                              screenHeight, *watch);
+            });
             delete handOff->qrScanCallback.exchange(action);
             handOff->scanning.store(false);
         });
@@ -237,15 +239,16 @@ float QRCodeTracker::CaptureArea(int screenWidth, int screenHeight, float maxSca
     return downsize;
 }
 
-Texture2D QRCodeTracker::Capture(const AABB& region, const AABB& small) {
+Texture2D QRCodeTracker::Capture(const AABB& region, const AABB& small, int& targetWidth, int& targetHeight) {
     Camera& camera = *cam;
     const int cullingMask = camera.cullingMask;
     // Only the background, the live camera picture; in debug mode layer 8 as well.
     camera.cullingMask = debugMode ? 1 << 8 : 0;
 
     const float s = static_cast<float>(region.y2) / static_cast<float>(small.y2);
-    auto target = std::make_shared<RenderTexture>(static_cast<int>(static_cast<float>(Screen::width()) / s),
-                                                  static_cast<int>(static_cast<float>(Screen::height()) / s), 24);
+    targetWidth = static_cast<int>(static_cast<float>(Screen::width()) / s);
+    targetHeight = static_cast<int>(static_cast<float>(Screen::height()) / s);
+    auto target = std::make_shared<RenderTexture>(targetWidth, targetHeight, 24);
     camera.targetTexture = target;
     Texture2D picture(small.w(), small.h(), TextureFormat::RGB24, false);
     camera.Render();
@@ -288,8 +291,19 @@ float QRCodeTracker::DetermineWidth(Pose& offset) {
     return 0.0f;
 }
 
+Vector2 QRCodeTracker::PictureToScreen(QrScan::Point point, const AABB& small, int targetWidth, int targetHeight,
+                                       int screenWidth, int screenHeight) {
+    // Render-target pixels, origin at the bottom-left, then screen pixels about the centres.
+    const double targetX = small.x + point.x;
+    const double targetY = small.y + small.h() - point.y;
+    const double scale = static_cast<double>(screenHeight) / targetHeight;
+    return {static_cast<float>(screenWidth * 0.5 + (targetX - targetWidth * 0.5) * scale),
+            static_cast<float>(screenHeight * 0.5 + (targetY - targetHeight * 0.5) * scale)};
+}
+
 void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, const SampleCallback& callback,
-                                  const AABB& region, float downsize, QrScan::StopWatch& watch) {
+                                  const AABB& small, int targetWidth, int targetHeight, int screenWidth,
+                                  int screenHeight, QrScan::StopWatch& watch) {
     if (!result) {
         callback(false);
         return;
@@ -307,18 +321,19 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
         return;
     _lastWidth = width;
 
-    // Picture pixels (y down from the top) to screen points (y up), module coordinates to the
-    // code plane in metres with its origin at the code's centre.
+    // A sample's picture pixel, by its centre, to a screen point (y up); module coordinates to
+    // the code plane in metres with its origin at the code's centre.
     const float f = width / static_cast<float>(_lastScanResult->position.dimension);
     const float half = width / 2.0f;
     std::vector<QrScan::Sample> converted;
     converted.reserve(_lastScanResult->samples.size());
     for (const QrScan::Sample& sample : _lastScanResult->samples) {
-        const float imageX = static_cast<float>(region.x) + downsize * static_cast<float>(sample.image.x);
-        const float imageY = static_cast<float>(region.y2) - downsize * static_cast<float>(sample.image.y);
+        const Vector2 image =
+            PictureToScreen(QrScan::Point(sample.image.x + 0.5, sample.image.y + 0.5), small, targetWidth,
+                            targetHeight, screenWidth, screenHeight);
         const float paramX = static_cast<float>(sample.param.x) * f - half;
         const float paramY = static_cast<float>(sample.param.y) * f - half;
-        converted.emplace_back(QrScan::Point(imageX, imageY), QrScan::Point(paramX, paramY));
+        converted.emplace_back(QrScan::Point(image.x, image.y), QrScan::Point(paramX, paramY));
     }
     std::vector<PoseResult> candidates = PNP::PNPoses(converted, width, *camCopy, offset);
     const PoseResult best = QrScan::Extensions::Min(

@@ -138,9 +138,19 @@ private:
     /// The capture of a screen: `small` is the picture (at most about maxScanResolution pixels),
     /// `region` the part of the screen it shows; returns the reduction factor.
     static float CaptureArea(int screenWidth, int screenHeight, float maxScanResolution, AABB& small, AABB& region);
-    Texture2D Capture(const AABB& region, const AABB& small);
+    /// Renders the camera's whole view into a target of `targetWidth` × `targetHeight` pixels
+    /// and reads its rectangle `small` into the picture.
+    Texture2D Capture(const AABB& region, const AABB& small, int& targetWidth, int& targetHeight);
+    /// The screen point of a point of a captured picture, in the decoder's coordinates (x right,
+    /// y down from the picture's top, a pixel's centre at + 0.5). The picture is the rectangle
+    /// `small` (origin at the bottom-left) of a target into which the camera rendered its whole
+    /// view, so its pixels are square and screenHeight / targetHeight screen pixels wide, with
+    /// the target's centre on the screen's centre.
+    static Vector2 PictureToScreen(QrScan::Point point, const AABB& small, int targetWidth, int targetHeight,
+                                   int screenWidth, int screenHeight);
     void ProcessResult(std::optional<QrScan::QRScanResult> result, const SampleCallback& callback,
-                       const AABB& region, float downsize, QrScan::StopWatch& watch);
+                       const AABB& small, int targetWidth, int targetHeight, int screenWidth, int screenHeight,
+                       QrScan::StopWatch& watch);
     /// The printed width by sizeDetermination; sets `offset` in FunctionWithOffset mode.
     float DetermineWidth(Pose& offset);
     Pose Smoothed(float& stdDev) const;

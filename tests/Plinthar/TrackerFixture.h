@@ -24,6 +24,10 @@ struct QRCodeTrackerTestAccess {
     static float CaptureArea(int width, int height, float maxScanResolution, AABB& small, AABB& region) {
         return QRCodeTracker::CaptureArea(width, height, maxScanResolution, small, region);
     }
+    static Vector2 PictureToScreen(QrScan::Point point, const AABB& small, int targetWidth, int targetHeight,
+                                   int screenWidth, int screenHeight) {
+        return QRCodeTracker::PictureToScreen(point, small, targetWidth, targetHeight, screenWidth, screenHeight);
+    }
     static int FilledSamples(const QRCodeTracker& tracker) {
         int filled = 0;
         for (const PoseResult& entry : tracker.samples)
