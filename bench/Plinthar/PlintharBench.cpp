@@ -1,9 +1,14 @@
 // The tracker against the ground truth of the synthetic world: a 0.1 m code at 0.3–1 m, turned
 // 0–50° about the camera's horizontal axis, its vertical axis or both, sensor noise and blur on,
 // on a 2400 × 1080 phone screen (745 × 335 pictures), with the camera still or slowly moving.
-// For each case the host runs until the code is registered and one second more; the table
-// gives the registered pose's errors, the time to registration and the frame-loop cost of a
-// sample.
+// For each case the host runs until the code is registered and three seconds more; the table
+// gives the registered pose's errors one and three seconds after registration (the pose is
+// refined while the code stays registered), the time to registration and the frame-loop cost
+// of a sample. A second table gives the share of single pictures the scanner reads at each
+// distance, which bounds how often a code can be registered at all.
+//
+//   PlintharBench [--version N]...   one suite per code version; 0 (the default) is the
+//                                    version-4 symbol of an LMS link
 
 #include "Plinthar/PlintharTypes.h"
 #include "Plinthar/QRCodeTracker.h"
@@ -14,15 +19,19 @@
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/Screen.h"
+#include "Platform/Rendering/SyntheticQrPicture.h"
 #include "Platform/Rendering/SyntheticQrPlane.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Services/Random.h"
 #include "Platform/Services/Stopwatch.h"
 #include "Platform/Time/Time.h"
+#include "QrScan/QrScanner.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,13 +47,22 @@ struct Case {
     bool moving;
 };
 
+/// The registered pose against the truth at one moment.
+struct PoseError {
+    float positionMm = 0.0f;
+    float positionPercent = 0.0f;
+    float orientationDegrees = 0.0f;
+    /// The registered distance from the camera against the true one, signed: positive when
+    /// the code is placed too far.
+    float rangePercent = 0.0f;
+};
+
 struct Outcome {
     bool registered = false;
     int frames = 0;
     float seconds = 0.0f;
-    float positionMm = 0.0f;
-    float positionPercent = 0.0f;
-    float orientationDegrees = 0.0f;
+    PoseError afterOne;    // one second after registration
+    PoseError afterThree;  // three seconds after
     std::vector<double> sampleMicros;  // tracker frames that processed a result and started a capture
     std::vector<double> renderMicros;  // the synthetic renderer's share of the capture
 };
@@ -65,7 +83,26 @@ Quaternion RegisteredRotationOf(const Node& code) {
     return Quaternion::LookRotation(code.GetRotation() * Vector3::up(), code.GetRotation() * Vector3::back());
 }
 
-Outcome Run(const Case& c, int seed) {
+/// The code the suite shows: an LMS link (version 4) or, for a given version, a short anchor
+/// name padded to that version.
+void SetCode(SyntheticQrPlane& plane, int version) {
+    plane.text = version == 0 ? "https://lms.test/mod/scorm?id=28&anchor=pump-101" : "pump-101";
+    plane.version = version;
+}
+
+PoseError ErrorOf(const QRCodeTracker& tracker, const Node& code, const Node& camera) {
+    const Pose registered = tracker.registeredPose();
+    const float error = Vector3::Distance(registered.position, code.GetPosition());
+    PoseError result;
+    result.positionMm = error * 1000.0f;
+    result.positionPercent = 100.0f * error / Vector3::Distance(code.GetPosition(), camera.GetPosition());
+    result.orientationDegrees = Quaternion::Angle(registered.rotation, RegisteredRotationOf(code));
+    const float range = Vector3::Distance(code.GetPosition(), camera.GetPosition());
+    result.rangePercent = 100.0f * (Vector3::Distance(registered.position, camera.GetPosition()) - range) / range;
+    return result;
+}
+
+Outcome Run(const Case& c, int seed, int version) {
     Outcome outcome;
     Host host;
     Random::InitState(static_cast<std::uint32_t>(seed));
@@ -83,7 +120,7 @@ Outcome Run(const Case& c, int seed) {
     Node* code = Node::Create("Code");
     code->SetPositionAndRotation(Vector3(0.03f, -0.02f, c.distance), CodeRotation(c));
     SyntheticQrPlane* plane = code->AddComponent<SyntheticQrPlane>();
-    plane->text = "https://lms.test/mod/scorm?id=28&anchor=pump-101";
+    SetCode(*plane, version);
     plane->width = 0.1f;
 
     Stopwatch updateWatch;
@@ -104,7 +141,7 @@ Outcome Run(const Case& c, int seed) {
     });
 
     const int maxFrames = 900;
-    for (int frame = 1; frame <= maxFrames; ++frame) {
+    for (int frame = 1; frame <= maxFrames || outcome.registered; ++frame) {
         host.Frame();
         if (sampled && tracker->trackingState() != TrackingState::Searching)
             outcome.sampleMicros.push_back(updateWatch.ElapsedSeconds() * 1e6);
@@ -113,17 +150,15 @@ Outcome Run(const Case& c, int seed) {
             outcome.frames = frame;
             outcome.seconds = Time::timeSinceLevelLoad();
         }
-        if (outcome.registered && frame >= outcome.frames + 60)
+        if (outcome.registered && frame == outcome.frames + 60)
+            outcome.afterOne = ErrorOf(*tracker, *code, *cameraNode);
+        if (outcome.registered && frame == outcome.frames + 180) {
+            outcome.afterThree = ErrorOf(*tracker, *code, *cameraNode);
             break;
+        }
     }
     if (!outcome.registered)
         return outcome;
-
-    const Pose registered = tracker->registeredPose();
-    const float error = Vector3::Distance(registered.position, code->GetPosition());
-    outcome.positionMm = error * 1000.0f;
-    outcome.positionPercent = 100.0f * error / Vector3::Distance(code->GetPosition(), cameraNode->GetPosition());
-    outcome.orientationDegrees = Quaternion::Angle(registered.rotation, RegisteredRotationOf(*code));
 
     // The synthetic renderer alone, at the capture's size: what a device's camera gives for free.
     auto target = std::make_shared<RenderTexture>(745, 335, 24);
@@ -145,13 +180,44 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-}  // namespace
+/// The share of single pictures of the suite's cases that the scanner reads, by distance.
+void PrintDecodeRates(int version, const float* distances, int distanceCount) {
+    SyntheticQrCode code;
+    code.text = version == 0 ? "https://lms.test/mod/scorm?id=28&anchor=pump-101" : "pump-101";
+    code.version = version;
+    code.width = 0.1f;
+    SyntheticCamera camera;  // 745 x 335, 60 degrees: the capture of the phone screen
+    SyntheticPictureOptions options;
+    options.blur = 0.6f;
+    options.noise = 4.0f;
+    options.supersampling = 2;
+    std::printf("pictures read by the scanner:");
+    for (int d = 0; d < distanceCount; ++d) {
+        int read = 0, tried = 0;
+        float pixelsPerModule = 0.0f;
+        for (float angle : {3.0f, 20.0f, 35.0f, 48.0f})
+            for (int axis = 0; axis < 3; ++axis)
+                for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+                    code.pose = Pose(Vector3(0.03f, -0.02f, distances[d]), CodeRotation(Case{distances[d], angle, axis, false}));
+                    options.seed = seed;
+                    const SyntheticQrPicture picture = SyntheticQrPicture::Render(code, camera, options);
+                    pixelsPerModule = std::max(pixelsPerModule, picture.truths[0].pixelsPerModule);
+                    ++tried;
+                    read += QrScan::QrScanner::Scan(picture.pixels, picture.width, picture.height, true) ? 1 : 0;
+                }
+        std::printf("  %.1f m %d/%d (%.1f px/module)", distances[d], read, tried, pixelsPerModule);
+    }
+    std::printf("\n");
+}
 
-int main() {
-    RegisterPlintharTypes();
-    Debug::DefaultLogger().logEnabled = false;
-    Screen::SetResolution(2400, 1080);
+double Percentile90(std::vector<double> values) {
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 9 / 10)];
+}
 
+void RunSuite(int version) {
     const float distances[] = {0.3f, 0.5f, 0.7f, 1.0f};
     struct Bucket {
         const char* name;
@@ -159,16 +225,20 @@ int main() {
     };
     const Bucket buckets[] = {{"0-5", 3.0f}, {"15-25", 20.0f}, {"30-40", 35.0f}, {"45-50", 48.0f}};
 
-    std::printf("%-7s %-7s %5s %9s %9s %9s %9s %8s %9s %11s %11s\n", "camera", "angle", "runs", "pos mm", "pos %",
-                "orient deg", "(p90)", "frames", "seconds", "sample us", "render us");
+    std::printf("code version %s\n", version == 0 ? "4 (LMS link)" : std::to_string(version).c_str());
+    std::printf("%-7s %-6s %5s | %7s %6s %6s %6s | %7s %6s %6s %6s | %6s %7s %9s %9s\n", "camera", "angle", "runs",
+                "1s mm", "%", "deg", "(p90)", "3s mm", "%", "deg", "(p90)", "frames", "seconds", "sample us",
+                "render us");
     int registeredAt[4] = {}, triedAt[4] = {};
+    std::vector<double> range1, range3;
     for (bool moving : {false, true}) {
         for (const Bucket& bucket : buckets) {
-            std::vector<double> mm, percent, degrees, frames, seconds, sampleMicros, renderMicros;
+            std::vector<double> mm1, percent1, degrees1, mm3, percent3, degrees3, frames, seconds, sampleMicros,
+                renderMicros;
             int runs = 0, failed = 0, seed = 1;
             for (int d = 0; d < 4; ++d)
                 for (int axis = 0; axis < 3; ++axis) {
-                    const Outcome outcome = Run(Case{distances[d], bucket.angle, axis, moving}, seed++);
+                    const Outcome outcome = Run(Case{distances[d], bucket.angle, axis, moving}, seed++, version);
                     ++runs;
                     ++triedAt[d];
                     registeredAt[d] += outcome.registered ? 1 : 0;
@@ -176,21 +246,24 @@ int main() {
                         ++failed;
                         continue;
                     }
-                    mm.push_back(outcome.positionMm);
-                    percent.push_back(outcome.positionPercent);
-                    degrees.push_back(outcome.orientationDegrees);
+                    mm1.push_back(outcome.afterOne.positionMm);
+                    percent1.push_back(outcome.afterOne.positionPercent);
+                    degrees1.push_back(outcome.afterOne.orientationDegrees);
+                    mm3.push_back(outcome.afterThree.positionMm);
+                    percent3.push_back(outcome.afterThree.positionPercent);
+                    degrees3.push_back(outcome.afterThree.orientationDegrees);
+                    range1.push_back(outcome.afterOne.rangePercent);
+                    range3.push_back(outcome.afterThree.rangePercent);
                     frames.push_back(outcome.frames);
                     seconds.push_back(outcome.seconds);
                     sampleMicros.insert(sampleMicros.end(), outcome.sampleMicros.begin(), outcome.sampleMicros.end());
                     renderMicros.insert(renderMicros.end(), outcome.renderMicros.begin(), outcome.renderMicros.end());
                 }
-            std::vector<double> sortedDegrees = degrees;
-            std::sort(sortedDegrees.begin(), sortedDegrees.end());
-            const double p90 =
-                sortedDegrees.empty() ? NAN : sortedDegrees[std::min(sortedDegrees.size() - 1, sortedDegrees.size() * 9 / 10)];
-            std::printf("%-7s %-7s %2d/%-2d %9.1f %9.2f %9.2f %9.2f %8.0f %9.2f %11.0f %11.0f\n",
-                        moving ? "moving" : "still", bucket.name, runs - failed, runs, Median(mm), Median(percent),
-                        Median(degrees), p90, Median(frames), Median(seconds), Median(sampleMicros),
+            std::printf("%-7s %-6s %2d/%-2d | %7.1f %6.2f %6.2f %6.2f | %7.1f %6.2f %6.2f %6.2f | %6.0f %7.2f %9.0f "
+                        "%9.0f\n",
+                        moving ? "moving" : "still", bucket.name, runs - failed, runs, Median(mm1), Median(percent1),
+                        Median(degrees1), Percentile90(degrees1), Median(mm3), Median(percent3), Median(degrees3),
+                        Percentile90(degrees3), Median(frames), Median(seconds), Median(sampleMicros),
                         Median(renderMicros));
         }
     }
@@ -198,8 +271,31 @@ int main() {
     for (int d = 0; d < 4; ++d)
         std::printf("  %.1f m %d/%d", distances[d], registeredAt[d], triedAt[d]);
     std::printf("\n");
-    std::printf("medians over distances 0.3, 0.5, 0.7, 1 m and three tilt axes; runs = registered / tried;\n"
-                "sample us = tracker frames that process a result and capture the next picture, the\n"
-                "synthetic renderer included; render us = that renderer alone at 745 x 335.\n");
+    std::printf("signed range error, median of all registered runs: %+.2f %% at 1 s, %+.2f %% at 3 s\n",
+                Median(range1), Median(range3));
+    PrintDecodeRates(version, distances, 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterPlintharTypes();
+    Debug::DefaultLogger().logEnabled = false;
+    Screen::SetResolution(2400, 1080);
+
+    std::vector<int> versions;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0)
+            versions.push_back(std::atoi(argv[++i]));
+    if (versions.empty())
+        versions.push_back(0);
+    for (int version : versions) {
+        RunSuite(version);
+        std::printf("\n");
+    }
+    std::printf("medians over distances 0.3, 0.5, 0.7, 1 m and three tilt axes, 1 s and 3 s after registration;\n"
+                "runs = registered / tried; sample us = tracker frames that process a result and capture the\n"
+                "next picture, the synthetic renderer included; render us = that renderer alone at 745 x 335;\n"
+                "pictures read = single 745 x 335 pictures of every angle and axis, five noise seeds each.\n");
     return 0;
 }
