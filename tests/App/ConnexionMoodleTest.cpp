@@ -225,7 +225,8 @@ TEST_F(ConnexionMoodleTest, QrLoginAnswersAreReadFirstMatchWins) {
         log.Clear();
         login->ReadTamberolQRCodeData(
             "https://lms.example?qrlogin=0123&userid=2&scoid=3&linktoactivity=https://lms.example/r.php?id=4");
-        ASSERT_TRUE(RunUntil([&] { return log.Contains("[error]") || log.Lines().size() > 2 || !login->token.empty(); }));
+        ASSERT_TRUE(RunUntil([&] { return !login->token.empty() || (*answer.logged && log.Contains(answer.logged)); }))
+            << log.Text();
         host.RunFrames(3);
         if (*answer.logged) {
             EXPECT_TRUE(log.Contains(answer.logged)) << log.Text();
