@@ -65,11 +65,15 @@ TEST_F(TestSendTracksMoodleTest, ChainAsksEveryScoTwiceAndInsertsTheTestTracksIn
     (*script)->Attach(host);
     ASSERT_TRUE(RunUntil([&] { return (*script)->IsFinished(); }));
     ASSERT_FALSE((*script)->failure()) << *(*script)->failure() << log.Text();
-    host.RunFrames(10);  // nothing more is on its way
-
     // One SCO request per activity; both SCO listeners ask each listed SCO's tracks and attempt
     // count, and every attempt-count answer inserts the test tracks once.
     const int listed = log.Count("Sco ") / 2;
+    RunUntil([&] {
+        return Count("mod_tamberol_get_tamberol_sco_tracks") >= 2 * listed &&
+               Count("mod_scorm_get_scorm_attempt_count") >= 2 * listed &&
+               Count("mod_tamberol_insert_tamberol_tracks") >= 2 * listed;
+    });
+    host.RunFrames(10);  // nothing more is on its way
     EXPECT_EQ(listed, 4) << "two activities, each with its organisation item and one SCO";
     EXPECT_EQ(Count("mod_scorm_get_scorm_scoes"), 2);
     EXPECT_EQ(Count("mod_tamberol_get_tamberol_sco_tracks"), 2 * listed);
