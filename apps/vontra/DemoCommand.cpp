@@ -159,7 +159,6 @@ int RunDemo(const DemoSettings& settings) {
             }
         });
     };
-    int tracksStatus = 1;
     options.afterRun = [&](Host& host) {
         auto* client = FindObjectOfType<Moodle::MoodleAPI>();
         std::uint32_t scoId = MoodleManager::m_scoId;
@@ -193,7 +192,7 @@ int RunDemo(const DemoSettings& settings) {
             host.RunFrames(30);
         }
         PrintTracks(stored, scoId, attempt);
-        tracksStatus = lastRaw() == "100.00" ? 0 : 1;
+        int tracksStatus = lastRaw() == "100.00" ? 0 : 1;
         if (tracksStatus != 0)
             std::fprintf(stderr, "vontra demo: the last raw score stored is \"%s\", not \"100.00\"\n", lastRaw().c_str());
         return tracksStatus;

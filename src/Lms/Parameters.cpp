@@ -1,38 +1,13 @@
 #include "Lms/Parameters.h"
 
+#include "Platform/Net/Url.h"
+
 #include <charconv>
 #include <cstdint>
 
 namespace Lms {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string DecodeComponent(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            decoded += ' ';
-        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += c;
-        }
-    }
-    return decoded;
-}
 
 /// Splits "a[b][c]" into "a", "b", "c"; a name whose brackets do not close stays whole.
 std::vector<std::string> SplitName(const std::string& name) {
@@ -76,8 +51,8 @@ FormPairs ParseForm(std::string_view text) {
         if (pair.empty())
             continue;
         std::size_t equals = pair.find('=');
-        std::string name = DecodeComponent(pair.substr(0, equals));
-        std::string value = equals == std::string_view::npos ? std::string() : DecodeComponent(pair.substr(equals + 1));
+        std::string name = Url::Decode(pair.substr(0, equals));
+        std::string value = equals == std::string_view::npos ? std::string() : Url::Decode(pair.substr(equals + 1));
         if (!name.empty())
             pairs.emplace_back(std::move(name), std::move(value));
     }

@@ -3,6 +3,7 @@
 #include "MoodleAPI/Request/DefaultWebRequestFactory.h"
 #include "MoodleAPI/Serializer/DefaultJsonSerializer.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Net/Url.h"
 
 #include <stdexcept>
 
@@ -20,25 +21,6 @@ struct ExceptionAnswer {
     std::string debuginfo;
     JSON_RECORD(ExceptionAnswer, exception, errorcode, message, debuginfo)
 };
-
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-void AppendEncoded(std::string& out, std::string_view text, bool keepBrackets) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c) || (keepBrackets && (c == '[' || c == ']'))) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-}
 
 }  // namespace
 
@@ -84,9 +66,9 @@ std::string MoodleAPI::BuildQuery(const ParameterList& parameters) {
                 query += '&';
             // The client's names are fixed words, digits and brackets; encoding the rest keeps
             // any other name from changing the query's meaning.
-            AppendEncoded(query, parameter.name, true);
+            query += Url::Encode(parameter.name, "[]");
             query += '=';
-            AppendEncoded(query, value, false);
+            query += Url::Encode(value);
         }
     return query;
 }

@@ -114,9 +114,9 @@ private:
     }
 
     void InvokePersistent(const Args&... args) const {
-        // Copied: a scene listener may add persistent calls (a template instantiated in it).
-        std::vector<PersistentCall> calls = _persistent;
-        for (const PersistentCall& call : calls) {
+        // By index over the calls there were: the list only grows, and only while a scene is read.
+        for (std::size_t i = 0, count = _persistent.size(); i < count; ++i) {
+            const PersistentCall& call = _persistent[i];
             Object* target = call.target.get();
             if (!target)
                 continue;

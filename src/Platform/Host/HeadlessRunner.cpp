@@ -24,9 +24,8 @@ public:
     LogPrinter() {
         _id = Debug::AddLogCallback([this](LogType type, std::string_view message, std::string_view) {
             std::lock_guard lock(_mutex);
-            std::FILE* out = type == LogType::Log ? stdout : stdout;
-            std::fprintf(out, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
-            std::fflush(out);
+            std::printf("[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+            std::fflush(stdout);
         });
     }
     ~LogPrinter() { Debug::RemoveLogCallback(_id); }

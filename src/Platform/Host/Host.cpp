@@ -165,21 +165,28 @@ bool Host::RunUntil(const std::function<bool()>& done, int maxFrames) {
 
 int Host::AddFrameHook(FramePhase phase, std::function<void()> hook) {
     int id = _nextHookId++;
-    _hooks.push_back({id, phase, std::move(hook)});
+    _hooks.push_back(std::make_shared<Hook>(Hook{id, phase, std::move(hook)}));
     return id;
 }
 
 void Host::RemoveFrameHook(int id) {
-    std::erase_if(_hooks, [id](const Hook& hook) { return hook.id == id; });
+    for (const auto& hook : _hooks)
+        if (hook->id == id)
+            hook->removed = true;
+    if (_runningHooks == 0)
+        std::erase_if(_hooks, [](const auto& hook) { return hook->removed; });
 }
 
 void Host::RunHooks(FramePhase phase) {
-    if (_hooks.empty())
-        return;
-    std::vector<Hook> hooks = _hooks;  // a hook may add or remove hooks
-    for (Hook& hook : hooks)
-        if (hook.phase == phase && std::any_of(_hooks.begin(), _hooks.end(), [&](const Hook& h) { return h.id == hook.id; }))
-            hook.run();
+    // A hook may add hooks (they run from the next phase) or remove some (they run no more).
+    ++_runningHooks;
+    for (std::size_t i = 0, count = _hooks.size(); i < count; ++i) {
+        std::shared_ptr<Hook> hook = _hooks[i];
+        if (hook->phase == phase && !hook->removed)
+            hook->run();
+    }
+    if (--_runningHooks == 0)
+        std::erase_if(_hooks, [](const auto& hook) { return hook->removed; });
 }
 
 void Host::CallOnEnabled(void (*call)(Component&)) {
@@ -199,17 +206,11 @@ void Host::RunStarts() {
         Component* component = starting[i];
         if (!component)
             continue;
-        if (!component->_onEnabled || component->_destroyPending) {
-            if (!component->_started && !component->_destroyPending && component->_onEnabled)
-                _toStart.push_back(component);
-            continue;
-        }
-        if (component->_started)
+        // One disabled before its Start is queued again when it is enabled again.
+        if (!component->_onEnabled || component->_destroyPending || component->_started)
             continue;
         component->_started = true;
         ComponentCalls::Start(*component);
-        // A component destroyed now at once (it can't be: destruction is deferred) would
-        // leave a dangling entry; the deferred rule keeps `starting` valid.
     }
 }
 

@@ -118,6 +118,7 @@ private:
         int id;
         FramePhase phase;
         std::function<void()> run;
+        bool removed = false;
     };
     struct PendingLoad {
         std::string nameOrPath;
@@ -148,7 +149,8 @@ private:
     std::optional<PendingLoad> _pendingLoad;
     std::optional<Error> _loadError;
     std::vector<std::pair<int, SceneProvider>> _providers;
-    std::vector<Hook> _hooks;
+    std::vector<std::shared_ptr<Hook>> _hooks;  // removed ones are dropped when no phase runs
+    int _runningHooks = 0;
     int _nextHookId = 1;
     std::vector<Component*> _enabled;  // OnEnable'd components, in order of enabling
     std::vector<Component*> _toStart;

@@ -47,99 +47,37 @@ std::string_view BaseName(std::string_view name) {
     return name;
 }
 
-Node* FindChild(const std::vector<std::unique_ptr<Node>>& nodes, std::string_view name) {
-    for (const auto& node : nodes)
-        if (node->GetName() == name)
-            return node.get();
-    for (const auto& node : nodes)
-        if (BaseName(node->GetName()) == name)
-            return node.get();
-    return nullptr;
-}
+bool SameBaseName(std::string_view name, std::string_view segment) { return BaseName(name) == segment; }
 
 /// "/Root/Child" in the loaded scenes, matching names with or without a task prefix.
 Node* FindNode(std::string_view path) {
-    while (!path.empty() && path.front() == '/')
-        path.remove_prefix(1);
-    Node* node = nullptr;
-    bool first = true;
-    while (!path.empty()) {
-        std::size_t slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (first) {
-            for (Scene* scene : SceneManager::GetLoadedScenes())
-                if ((node = FindChild(scene->GetRootNodes(), part)))
-                    break;
-            first = false;
-        } else {
-            node = FindChild(node->Children(), part);
-        }
-        if (!node)
-            return nullptr;
-    }
-    return node;
+    std::string absolute = path.starts_with('/') ? std::string(path) : "/" + std::string(path);
+    return ObjectPath::FindNode(absolute, ObjectPath::LoadedRoots(), nullptr, SameBaseName);
 }
 
 /// The node or component a script path names ("/A/B" or "/A/B#Type").
 Object* FindObject(const std::string& path, std::string& error) {
-    std::string nodePath = path;
-    std::string typeName;
-    if (std::size_t hash = path.rfind('#'); hash != std::string::npos) {
-        nodePath = path.substr(0, hash);
-        typeName = path.substr(hash + 1);
-    }
-    Node* node = FindNode(nodePath);
-    if (!node) {
-        error = "no node at \"" + nodePath + "\"";
-        return nullptr;
-    }
-    if (typeName.empty())
-        return node;
-    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-    if (!type) {
-        error = "unknown type \"" + typeName + "\"";
-        return nullptr;
-    }
-    for (const auto& component : node->Components())
-        if (!component->IsDestroyPending() && type->isInstance(*component))
-            return component.get();
-    error = "the node \"" + nodePath + "\" has no " + typeName;
-    return nullptr;
+    std::string absolute = path.starts_with('/') ? path : "/" + path;
+    return ObjectPath::Find(absolute, ObjectPath::LoadedRoots(), nullptr, error, {}, {}, SameBaseName);
 }
 
 /// The object itself when its type has the operation, else the first component of the node
-/// that has it.
+/// that has it; the object when none has it (the call then reports the missing operation).
 Object* WithOperation(Object& object, const std::string& operation, int arity) {
-    auto has = [&](Object& o) {
-        const TypeInfo* type = TypeRegistry::Instance().FindFor(o);
-        return type && type->FindMethod(operation, arity);
-    };
-    if (has(object))
-        return &object;
-    if (auto* node = dynamic_cast<Node*>(&object))
-        for (const auto& component : node->Components())
-            if (has(*component))
-                return component.get();
-    return &object;
+    Object* target = ObjectOrComponentWith(object, [&](const TypeInfo& type) {
+        return type.FindMethod(operation, arity) != nullptr;
+    });
+    return target ? target : &object;
 }
 
 /// A property of the object, or of the first component of a node that has it.
 std::optional<Variant> ReadProperty(Object& object, const std::string& name) {
-    auto read = [&name](Object& o) -> std::optional<Variant> {
-        const TypeInfo* type = TypeRegistry::Instance().FindFor(o);
-        const PropertyInfo* property = type ? type->FindProperty(name) : nullptr;
-        if (!property)
-            return std::nullopt;
-        return property->get(o);
-    };
-    if (std::optional<Variant> own = read(object))
-        return own;
-    if (auto* node = dynamic_cast<Node*>(&object))
-        for (const auto& component : node->Components())
-            if (std::optional<Variant> value = read(*component))
-                return value;
-    return std::nullopt;
+    Object* owner = ObjectOrComponentWith(object, [&name](const TypeInfo& type) {
+        return type.FindProperty(name) != nullptr;
+    });
+    if (!owner)
+        return std::nullopt;
+    return TypeRegistry::Instance().FindFor(*owner)->FindProperty(name)->get(*owner);
 }
 
 Variant ToVariant(const json& value, std::string& error) {

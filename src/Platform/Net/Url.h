@@ -5,8 +5,14 @@
 
 namespace Url {
 
-/// Percent-encodes every byte but A–Z a–z 0–9 - . _ ~.
-std::string Encode(std::string_view text);
+/// Percent-encodes every byte but A–Z a–z 0–9 - . _ ~ and those of `keep` ("[]" for the
+/// brackets of parameter names).
+std::string Encode(std::string_view text, std::string_view keep = {});
+/// Decodes a form-encoded query component: "%41" is "A", "+" is a space; a "%" not followed
+/// by two hexadecimal digits stays as it is.
+std::string Decode(std::string_view text);
+/// The value of a hexadecimal digit, or -1.
+int HexDigit(char c);
 /// "scheme://host[:port]" of an absolute URL, lower-cased; empty when `url` has no scheme and
 /// host. Two URLs point at the same server when these are equal.
 std::string SchemeAndHost(std::string_view url);

@@ -9,34 +9,69 @@
 
 namespace ObjectPath {
 
-Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from) {
+namespace {
+
+/// The node of `candidates` whose name is `segment`, else the first that `alsoMatches` accepts.
+template <typename Nodes, typename Get>
+Node* Pick(const Nodes& candidates, Get get, std::string_view segment, const NameMatch& alsoMatches) {
+    for (const auto& candidate : candidates)
+        if (get(candidate) && get(candidate)->GetName() == segment)
+            return get(candidate);
+    if (alsoMatches)
+        for (const auto& candidate : candidates)
+            if (get(candidate) && alsoMatches(get(candidate)->GetName(), segment))
+                return get(candidate);
+    return nullptr;
+}
+
+/// Walks "a/b/.." down from `node`.
+Node* Descend(Node* node, std::string_view path, const NameMatch& alsoMatches) {
+    if (!alsoMatches)
+        return node->Find(path);
+    while (!path.empty() && node) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        node = part == ".." ? node->GetParent()
+                            : Pick(node->Children(), [](const auto& child) { return child.get(); }, part, alsoMatches);
+    }
+    return node;
+}
+
+}  // namespace
+
+Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from, const NameMatch& alsoMatches) {
     if (path.empty())
         return from;
     if (path.front() != '/')
-        return from ? from->Find(path) : nullptr;
+        return from ? Descend(from, path, alsoMatches) : nullptr;
     path.remove_prefix(1);
     std::size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    // Roots of the same name are tried in turn: the first under which the rest exists wins.
     for (Node* root : roots) {
         if (!root || root->GetName() != rootName)
             continue;
-        if (slash == std::string_view::npos)
-            return root;
-        if (Node* found = root->Find(path.substr(slash + 1)))
+        if (Node* found = Descend(root, rest, alsoMatches))
             return found;
     }
+    if (Node* root = alsoMatches ? Pick(roots, [](Node* n) { return n; }, rootName, alsoMatches) : nullptr)
+        return Descend(root, rest, alsoMatches);
     return nullptr;
 }
 
 Object* Find(std::string_view path, std::span<Node* const> roots, Node* from, std::string& error,
-             const std::function<Object*(Object&)>& accept, std::string_view wanted) {
+             const std::function<Object*(Object&)>& accept, std::string_view wanted, const NameMatch& alsoMatches) {
     std::string_view nodePath = path;
     std::string_view typeName;
     if (std::size_t hash = path.rfind('#'); hash != std::string_view::npos) {
         nodePath = path.substr(0, hash);
         typeName = path.substr(hash + 1);
     }
-    Node* node = FindNode(nodePath, roots, from);
+    Node* node = FindNode(nodePath, roots, from, alsoMatches);
     if (!node) {
         error = "no node at \"" + std::string(nodePath) + "\"";
         return nullptr;

@@ -15,13 +15,17 @@ class Object;
 ///   the node; without it the path names the node itself.
 namespace ObjectPath {
 
-Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from);
+/// A second way for a node's name to answer a path segment, tried where no name equals it.
+using NameMatch = std::function<bool(std::string_view name, std::string_view segment)>;
+
+Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from, const NameMatch& alsoMatches = {});
 
 /// The object the path names. `accept`, when given, must return the object to use for a node or
 /// component (for example its first component of a wanted type) or null when it doesn't fit.
 /// Returns null with `error` set when nothing fits.
 Object* Find(std::string_view path, std::span<Node* const> roots, Node* from, std::string& error,
-             const std::function<Object*(Object&)>& accept = {}, std::string_view wanted = {});
+             const std::function<Object*(Object&)>& accept = {}, std::string_view wanted = {},
+             const NameMatch& alsoMatches = {});
 
 /// The roots of every loaded scene, the persistent one last.
 std::vector<Node*> LoadedRoots();

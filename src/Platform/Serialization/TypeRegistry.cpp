@@ -7,6 +7,7 @@
 #include "Platform/Math/Quaternion.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
+#include "Platform/Net/Url.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Services/Application.h"
@@ -118,24 +119,14 @@ ValueCodec Simple(std::string kind, std::function<T(const json&, ReadContext&)> 
     return codec;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 /// "#RRGGBB" or "#RRGGBBAA".
 bool ParseHexColor(const std::string& text, Color32& out) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
         return false;
     std::uint8_t channels[4] = {0, 0, 0, 255};
     for (std::size_t i = 1, c = 0; i < text.size(); i += 2, ++c) {
-        int high = HexDigit(text[i]);
-        int low = HexDigit(text[i + 1]);
+        int high = Url::HexDigit(text[i]);
+        int low = Url::HexDigit(text[i + 1]);
         if (high < 0 || low < 0)
             return false;
         channels[c] = static_cast<std::uint8_t>(high * 16 + low);
@@ -473,19 +464,10 @@ ValueCodec MakeEvent(std::size_t argumentCount, bool dynamicAllowed,
             Node* from = context.currentNode;
             context.Defer([&context, call, path, from, arity, add, field] {
                 std::string operation = call->operation;
-                auto hasOperation = [&operation, arity](Object& object) -> Object* {
-                    const TypeInfo* type = TypeRegistry::Instance().FindFor(object);
-                    return type && type->FindMethod(operation, arity) ? &object : nullptr;
-                };
-                ReferenceTarget target{"object with the operation " + operation, false, [&](Object& object) -> Object* {
-                                           if (Object* own = hasOperation(object))
-                                               return own;
-                                           // A node passes the call on to the first component that has it.
-                                           if (auto* node = dynamic_cast<Node*>(&object))
-                                               for (const auto& component : node->Components())
-                                                   if (hasOperation(*component))
-                                                       return component.get();
-                                           return nullptr;
+                ReferenceTarget target{"object with the operation " + operation, false, [&](Object& object) {
+                                           return ObjectOrComponentWith(object, [&](const TypeInfo& type) {
+                                               return type.FindMethod(operation, arity) != nullptr;
+                                           });
                                        }};
                 call->target = Ref<Object>(&context.ResolveObject(path, from, &target));
                 add(field, *call);
@@ -661,6 +643,20 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
     for (const auto& type : _types)
         all.push_back(type.get());
     return all;
+}
+
+Object* ObjectOrComponentWith(Object& object, const std::function<bool(const TypeInfo&)>& has) {
+    auto fits = [&has](Object& candidate) {
+        const TypeInfo* type = TypeRegistry::Instance().FindFor(candidate);
+        return type && has(*type);
+    };
+    if (fits(object))
+        return &object;
+    if (auto* node = dynamic_cast<Node*>(&object))
+        for (const auto& component : node->Components())
+            if (!component->IsDestroyPending() && fits(*component))
+                return component.get();
+    return nullptr;
 }
 
 bool InvokeOperation(Object& target, std::string_view operation, std::span<const Variant> arguments) {

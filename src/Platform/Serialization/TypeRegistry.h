@@ -408,5 +408,9 @@ std::string CodecOf<Ref<T>>::TypeNameFor() {
     }
 }
 
+/// The object itself when its registered type satisfies `has`; for a node that doesn't, its first
+/// component whose type does (a node passes a call on to its components); else null.
+Object* ObjectOrComponentWith(Object& object, const std::function<bool(const TypeInfo&)>& has);
+
 /// Registers the platform's own types (Node and the platform components).
 void RegisterPlatformTypes();
