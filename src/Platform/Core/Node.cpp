@@ -131,7 +131,7 @@ void Node::SetSiblingIndex(int index) {
     siblings->insert(siblings->begin() + index, std::move(self));
 }
 
-Node* Node::Find(std::string_view path) const {
+Node* Node::Find(std::string_view path, const NameMatch& alsoMatches) const {
     const Node* node = this;
     while (!path.empty() && node) {
         std::size_t slash = path.find('/');
@@ -149,6 +149,12 @@ Node* Node::Find(std::string_view path) const {
                 next = child.get();
                 break;
             }
+        if (!next && alsoMatches)
+            for (const auto& child : node->_children)
+                if (alsoMatches(child->_name, part)) {
+                    next = child.get();
+                    break;
+                }
         node = next;
     }
     return const_cast<Node*>(node);

@@ -6,6 +6,7 @@
 #include "Platform/Math/Quaternion.h"
 #include "Platform/Math/Vector3.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,8 +82,10 @@ public:
     const std::vector<std::unique_ptr<Node>>& Children() const { return _children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
-    /// A descendant by relative path "Child/Grandchild", or null.
-    Node* Find(std::string_view path) const;
+    /// A second way for a node's name to answer a path segment, tried where no name equals it.
+    using NameMatch = std::function<bool(std::string_view name, std::string_view segment)>;
+    /// A descendant by relative path "Child/Grandchild" ("." and ".." allowed), or null.
+    Node* Find(std::string_view path, const NameMatch& alsoMatches = {}) const;
     bool IsChildOf(const Node& ancestor) const;
     /// "/Root/Child/…" from the scene's root.
     std::string GetPath() const;

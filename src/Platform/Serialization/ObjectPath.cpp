@@ -11,33 +11,15 @@ namespace ObjectPath {
 
 namespace {
 
-/// The node of `candidates` whose name is `segment`, else the first that `alsoMatches` accepts.
-template <typename Nodes, typename Get>
-Node* Pick(const Nodes& candidates, Get get, std::string_view segment, const NameMatch& alsoMatches) {
-    for (const auto& candidate : candidates)
-        if (get(candidate) && get(candidate)->GetName() == segment)
-            return get(candidate);
-    if (alsoMatches)
-        for (const auto& candidate : candidates)
-            if (get(candidate) && alsoMatches(get(candidate)->GetName(), segment))
-                return get(candidate);
+/// The root called `name`, else the first that `alsoMatches` accepts.
+Node* PickRoot(std::span<Node* const> roots, std::string_view name, const NameMatch& alsoMatches) {
+    for (Node* root : roots)
+        if (root && root->GetName() == name)
+            return root;
+    for (Node* root : roots)
+        if (root && alsoMatches(root->GetName(), name))
+            return root;
     return nullptr;
-}
-
-/// Walks "a/b/.." down from `node`.
-Node* Descend(Node* node, std::string_view path, const NameMatch& alsoMatches) {
-    if (!alsoMatches)
-        return node->Find(path);
-    while (!path.empty() && node) {
-        std::size_t slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (part.empty() || part == ".")
-            continue;
-        node = part == ".." ? node->GetParent()
-                            : Pick(node->Children(), [](const auto& child) { return child.get(); }, part, alsoMatches);
-    }
-    return node;
 }
 
 }  // namespace
@@ -46,7 +28,7 @@ Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from, 
     if (path.empty())
         return from;
     if (path.front() != '/')
-        return from ? Descend(from, path, alsoMatches) : nullptr;
+        return from ? from->Find(path, alsoMatches) : nullptr;
     path.remove_prefix(1);
     std::size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
@@ -55,11 +37,11 @@ Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from, 
     for (Node* root : roots) {
         if (!root || root->GetName() != rootName)
             continue;
-        if (Node* found = Descend(root, rest, alsoMatches))
+        if (Node* found = root->Find(rest, alsoMatches))
             return found;
     }
-    if (Node* root = alsoMatches ? Pick(roots, [](Node* n) { return n; }, rootName, alsoMatches) : nullptr)
-        return Descend(root, rest, alsoMatches);
+    if (Node* root = alsoMatches ? PickRoot(roots, rootName, alsoMatches) : nullptr)
+        return root->Find(rest, alsoMatches);
     return nullptr;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Platform/Core/Node.h"
+
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
-class Node;
 class Object;
 
 /// Paths that name nodes and components in scenes and play scripts:
@@ -15,8 +16,7 @@ class Object;
 ///   the node; without it the path names the node itself.
 namespace ObjectPath {
 
-/// A second way for a node's name to answer a path segment, tried where no name equals it.
-using NameMatch = std::function<bool(std::string_view name, std::string_view segment)>;
+using NameMatch = Node::NameMatch;
 
 Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from, const NameMatch& alsoMatches = {});
 
