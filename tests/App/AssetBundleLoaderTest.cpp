@@ -1,6 +1,6 @@
 #include "App/AssetBundleLoader.h"
 
-#include "LmsFixture.h"
+#include "App/LmsFixture.h"
 #include "Platform/Content/ContentBundle.h"
 #include "Platform/UI/Slider.h"
 

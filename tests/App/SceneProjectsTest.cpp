@@ -1,5 +1,5 @@
 // The project's own scenes and play scripts, run as the runner runs them, against the test LMS.
-#include "LmsFixture.h"
+#include "App/LmsFixture.h"
 #include "Platform/Host/PlayScript.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "LmsTestClient.h"
+#include "Lms/LmsTestClient.h"
 
 #include <httplib.h>
 

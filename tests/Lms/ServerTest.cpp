@@ -1,6 +1,6 @@
 #include "Lms/Server.h"
 
-#include "LmsTestClient.h"
+#include "Lms/LmsTestClient.h"
 #include "Platform/Log/LogCapture.h"
 
 #define ZX_USE_UTF8 1

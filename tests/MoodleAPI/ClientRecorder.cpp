@@ -1,4 +1,4 @@
-#include "ClientRecorder.h"
+#include "MoodleAPI/ClientRecorder.h"
 
 #include <gtest/gtest.h>
 

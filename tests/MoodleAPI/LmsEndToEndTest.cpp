@@ -1,6 +1,6 @@
 #include "MoodleAPI/API/MoodleAPI.h"
 
-#include "ClientRecorder.h"
+#include "MoodleAPI/ClientRecorder.h"
 #include "Lms/Server.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"

@@ -4,7 +4,7 @@
 // conventions (pixel centres at + 0.5, rows from the top or from the bottom, a picture smaller
 // than the screen); these tests follow known points along the whole road.
 
-#include "TrackerFixture.h"
+#include "Plinthar/TrackerFixture.h"
 
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"

@@ -1,4 +1,4 @@
-#include "TrackerFixture.h"
+#include "Plinthar/TrackerFixture.h"
 
 #include "Platform/Core/Find.h"
 #include "Platform/Log/LogCapture.h"

@@ -1,7 +1,7 @@
 #include "QrScan/Locator.h"
 
 #include "Platform/Qr/BitMatrix.h"
-#include "TestPictures.h"
+#include "Support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Platform/Qr/LuminanceSource.h"
 #include "Platform/Services/ThreadPool.h"
 #include "QrScan/Locator.h"
-#include "TestPictures.h"
+#include "Support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TaskFixture.h"
+#include "Vontra/TaskFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "App/Moodle/MoodleManager.h"
 
-#include "LmsFixture.h"
+#include "App/LmsFixture.h"
 #include "Vontra/CustomTask.h"
 
 namespace {

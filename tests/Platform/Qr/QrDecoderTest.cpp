@@ -2,7 +2,7 @@
 
 #include "Platform/Qr/GlobalHistogramBinarizer.h"
 #include "Platform/Qr/LuminanceSource.h"
-#include "TestPictures.h"
+#include "Support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

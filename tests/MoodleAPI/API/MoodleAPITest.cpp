@@ -1,7 +1,7 @@
 #include "MoodleAPI/API/MoodleAPI.h"
 
-#include "ClientRecorder.h"
-#include "LoopbackServer.h"
+#include "MoodleAPI/ClientRecorder.h"
+#include "Support/LoopbackServer.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Log/LogCapture.h"

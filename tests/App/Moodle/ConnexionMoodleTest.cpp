@@ -2,7 +2,7 @@
 
 #include "App/AREventsHandler.h"
 #include "App/Moodle/MoodleManager.h"
-#include "LmsFixture.h"
+#include "App/LmsFixture.h"
 #include "Platform/Content/ContentBundle.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/Text.h"

@@ -1,4 +1,6 @@
+# JSON records, scene files and node templates, object paths and the type registry.
 target_sources(Platform PRIVATE
+    Serialization/JsonRecord.cpp Serialization/JsonRecord.h
     Serialization/NodeTemplate.h
     Serialization/ObjectPath.cpp Serialization/ObjectPath.h
     Serialization/ReadContext.h

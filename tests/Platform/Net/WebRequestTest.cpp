@@ -1,6 +1,6 @@
 #include "Platform/Net/WebRequest.h"
 
-#include "LoopbackServer.h"
+#include "Support/LoopbackServer.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Routines/Awaitables.h"

@@ -1,6 +1,6 @@
 #include "Platform/Rendering/SyntheticQrPicture.h"
 
-#include "TestPictures.h"
+#include "Support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 # Cameras, render targets and textures, the camera feed (picture files or the synthetic world
-# of printed codes), recorded debug lines and markers, and the play-script steps that stage
-# the synthetic world.
+# of printed codes, with its ground truth), recorded debug lines and markers, and the
+# play-script steps that stage the synthetic world.
 target_sources(Platform PRIVATE
     Rendering/Camera.cpp Rendering/Camera.h
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
@@ -8,9 +8,14 @@ target_sources(Platform PRIVATE
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
     Rendering/RenderingTypes.cpp
     Rendering/Screen.cpp Rendering/Screen.h
+    Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h
     Rendering/SyntheticWorldSteps.cpp Rendering/SyntheticWorldSteps.h
     Rendering/Texture.cpp Rendering/Texture.h)
 target_include_directories(Platform PRIVATE ${STB_INCLUDE_DIR})
-# The stb decoder is third-party code: keep its warnings out of the build.
+
+# Per-file flags:
+# - the stb decoder is third-party code: keep its warnings out of the build;
+# - tests render many pictures: keep the renderer optimised in debug builds as well.
 set_source_files_properties(Rendering/CameraFeed.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-function)
+set_source_files_properties(Rendering/SyntheticQrPicture.cpp PROPERTIES COMPILE_OPTIONS -O2)

@@ -1,4 +1,4 @@
-#include "TestPictures.h"
+#include "Support/TestPictures.h"
 
 #include <algorithm>
 #include <cmath>

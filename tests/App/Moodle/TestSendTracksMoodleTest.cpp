@@ -1,6 +1,6 @@
 #include "App/Moodle/TestSendTracksMoodle.h"
 
-#include "LmsFixture.h"
+#include "App/LmsFixture.h"
 #include "Platform/Host/PlayScript.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/Text.h"

@@ -1,1 +1,0 @@
-target_sources(Platform PRIVATE Net/Url.cpp Net/Url.h)
