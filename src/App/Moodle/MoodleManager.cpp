@@ -4,7 +4,7 @@
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
-#include "Platform/Host/Host.h"
+#include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/NumberFormat.h"
@@ -31,7 +31,7 @@ void MoodleManager::Awake() {
 void MoodleManager::Start() { api = Ref<Moodle::MoodleAPI>(FindObjectOfType<Moodle::MoodleAPI>()); }
 
 void MoodleManager::OnDestroy() {
-    if (_registered && Host::TryCurrent())
+    if (_registered && SceneRunner::Current())
         SceneManager::sceneLoaded().RemoveListener(this, &MoodleManager::OnSceneLoaded);
 }
 

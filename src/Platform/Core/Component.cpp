@@ -1,8 +1,10 @@
 #include "Platform/Core/Component.h"
 
+#include "Platform/Core/Lifecycle.h"
 #include "Platform/Core/Node.h"
-#include "Platform/Host/Host.h"
+#include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Routines/RoutineScheduler.h"
 
 Component::~Component() = default;
 
@@ -23,9 +25,9 @@ void Component::SetEnabled(bool enabled) {
     if (!_node || !_node->IsLive() || !_node->ActiveInHierarchy() || !_awoken || _destroyPending)
         return;
     if (enabled && !_onEnabled)
-        Host::Current().EnableComponent(*this);
+        Lifecycle::EnableComponent(*this);
     else if (!enabled && _onEnabled)
-        Host::Current().DisableComponent(*this);
+        Lifecycle::DisableComponent(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -33,15 +35,20 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Debug::LogError("Routine couldn't be started because the node '" + GetName() + "' is inactive");
         return {};
     }
-    return Host::Current().Routines().Start(*this, std::move(routine));
+    SceneRunner* runner = SceneRunner::Of(*_node);
+    if (!runner) {
+        Debug::LogError("Routine couldn't be started because no scene is running the node '" + GetName() + "'");
+        return {};
+    }
+    return runner->Routines().Start(*this, std::move(routine));
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-    if (Host* host = Host::TryCurrent())
-        host->Routines().Stop(handle);
+    if (SceneRunner* runner = _node ? SceneRunner::Of(*_node) : SceneRunner::Current())
+        runner->Routines().Stop(handle);
 }
 
 void Component::StopAllRoutines() {
-    if (Host* host = Host::TryCurrent())
-        host->Routines().StopAll(this);
+    if (SceneRunner* runner = _node ? SceneRunner::Of(*_node) : SceneRunner::Current())
+        runner->Routines().StopAll(this);
 }

@@ -57,10 +57,11 @@ protected:
     virtual void OnTriggerStay(Collider& other) { (void)other; }
 
 private:
-    friend class Host;
     friend class Node;
-    friend struct ComponentCalls;
     friend class SceneFileReader;
+    friend class SceneRunner;
+    friend struct ComponentCalls;
+    friend struct Lifecycle;
 
     Node* _node = nullptr;
     const TypeInfo* _typeInfo = nullptr;
@@ -69,5 +70,5 @@ private:
     bool _onEnabled = false;
     bool _started = false;
     bool _destroyed = false;      // OnDestroy ran
-    int _behaviourIndex = -1;     // slot in the host's list of enabled components
+    int _behaviourIndex = -1;     // slot in the runner's list of enabled components
 };

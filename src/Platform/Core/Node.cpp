@@ -1,7 +1,8 @@
 #include "Platform/Core/Node.h"
 
+#include "Platform/Core/Lifecycle.h"
 #include "Platform/Core/Scene.h"
-#include "Platform/Host/Host.h"
+#include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 
 #include <algorithm>
@@ -18,7 +19,12 @@ Node* Node::Create(std::string name, Node* parent) {
     auto node = std::make_unique<Node>(std::move(name));
     if (parent)
         return parent->AddChild(std::move(node));
-    return Host::Current().SceneForNewNodes().AddRoot(std::move(node));
+    SceneRunner* runner = SceneRunner::Current();
+    if (!runner) {
+        Debug::LogError("Node " + node->_name + " can't be created as a root: no scene is running");
+        return nullptr;
+    }
+    return runner->SceneForNewNodes().AddRoot(std::move(node));
 }
 
 bool Node::ActiveInHierarchy() const {
@@ -39,9 +45,9 @@ void Node::SetActive(bool active) {
     if (wasActive == nowActive || !IsLive())
         return;
     if (nowActive)
-        Host::Current().ActivateTree(*this);
+        Lifecycle::ActivateTree(*this);
     else
-        Host::Current().DeactivateTree(*this);
+        Lifecycle::DeactivateTree(*this);
 }
 
 Vector3 Node::GetPosition() const {
@@ -186,7 +192,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
     raw->SetSceneRecursive(_scene);
     _children.push_back(std::move(child));
     if (raw->IsLive() && raw->ActiveInHierarchy())
-        Host::Current().ActivateTree(*raw);
+        Lifecycle::ActivateTree(*raw);
     return raw;
 }
 
@@ -238,9 +244,9 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     }
     bool nowLiveActive = IsLive() && ActiveInHierarchy();
     if (nowLiveActive && !wasLiveActive)
-        Host::Current().ActivateTree(*this);
-    else if (wasLiveActive && !nowLiveActive && Host::TryCurrent())
-        Host::Current().DeactivateTree(*this);
+        Lifecycle::ActivateTree(*this);
+    else if (wasLiveActive && !nowLiveActive)
+        Lifecycle::DeactivateTree(*this);
 }
 
 Component* Node::AddComponent(std::unique_ptr<Component> component) {
@@ -248,13 +254,12 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
     raw->_node = this;
     _components.push_back(std::move(component));
     if (IsLive() && ActiveInHierarchy()) {
-        Host& host = Host::Current();
         if (!raw->_awoken) {
             raw->_awoken = true;
-            raw->Awake();
+            ComponentCalls::Awake(*raw);
         }
         if (raw->_enabled && !raw->_onEnabled && !raw->IsDestroyPending() && ActiveInHierarchy())
-            host.EnableComponent(*raw);
+            Lifecycle::EnableComponent(*raw);
     }
     return raw;
 }

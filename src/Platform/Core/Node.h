@@ -152,9 +152,9 @@ public:
     bool IsLive() const;
 
 private:
-    friend class Host;
     friend class Scene;
     friend class SceneFileReader;
+    friend struct Lifecycle;
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {

@@ -25,8 +25,9 @@ public:
     /// Unique for the life of the process, never 0.
     std::uint64_t GetInstanceID() const { return _instanceId; }
 
-    /// Destroys the object at the end of the current frame (at once when no host runs a frame).
-    /// From the call on, it is treated as disabled: no more frame callbacks or routine steps.
+    /// Destroys the object at the end of the current frame (at once outside a frame, or when no
+    /// runner runs its scene). From the call on, it is treated as disabled: no more frame
+    /// callbacks or routine steps.
     static void Destroy(Object* object);
     /// Keeps a root node (or a component's node) alive across scene loads.
     static void DontDestroyOnLoad(Object* object);
@@ -36,7 +37,7 @@ public:
     const std::shared_ptr<ObjectSlot>& Slot() const { return _slot; }
 
 protected:
-    friend class Host;
+    friend struct Lifecycle;
     bool _destroyPending = false;
 
 private:

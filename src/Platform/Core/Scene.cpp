@@ -1,11 +1,12 @@
 #include "Platform/Core/Scene.h"
 
-#include "Platform/Host/Host.h"
+#include "Platform/Core/Lifecycle.h"
 
 #include <algorithm>
 
 Scene::~Scene() {
     _loaded = false;
+    _runner = nullptr;
     _roots.clear();
 }
 
@@ -15,7 +16,7 @@ Node* Scene::AddRoot(std::unique_ptr<Node> node) {
     raw->SetSceneRecursive(this);
     _roots.push_back(std::move(node));
     if (_loaded && raw->ActiveInHierarchy())
-        Host::Current().ActivateTree(*raw);
+        Lifecycle::ActivateTree(*raw);
     return raw;
 }
 
@@ -26,6 +27,17 @@ std::unique_ptr<Node> Scene::DetachRoot(Node& node) {
     std::unique_ptr<Node> detached = std::move(*it);
     _roots.erase(it);
     return detached;
+}
+
+void Scene::MoveRootHere(Node& root) {
+    Scene* from = root.GetScene();
+    if (!from || from == this || root.GetParent())
+        return;
+    std::unique_ptr<Node> owned = from->DetachRoot(root);
+    if (!owned)
+        return;
+    _roots.push_back(std::move(owned));
+    root.SetSceneRecursive(this);
 }
 
 Node* Scene::Find(std::string_view path) const {

@@ -2,6 +2,7 @@
 
 #include "Platform/Content/ContentBundle.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Lifecycle.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Log/Debug.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
-#include <exception>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -27,32 +27,7 @@ double WallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-/// Runs one callback; an exception escaping it is logged with the component and goes no further.
-template <typename Call>
-void Guarded(Component& component, const char* callback, Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string(callback) + " of " + component.GetName() + " threw: " + e.what());
-    } catch (...) {
-        Debug::LogError(std::string(callback) + " of " + component.GetName() + " threw");
-    }
-}
-
 }  // namespace
-
-// The callbacks are protected in Component; the host is their only caller.
-struct ComponentCalls {
-    static void Awake(Component& c) { Guarded(c, "Awake", [&] { c.Awake(); }); }
-    static void OnEnable(Component& c) { Guarded(c, "OnEnable", [&] { c.OnEnable(); }); }
-    static void Start(Component& c) { Guarded(c, "Start", [&] { c.Start(); }); }
-    static void Update(Component& c) { Guarded(c, "Update", [&] { c.Update(); }); }
-    static void FixedUpdate(Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); }
-    static void LateUpdate(Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); }
-    static void OnDisable(Component& c) { Guarded(c, "OnDisable", [&] { c.OnDisable(); }); }
-    static void OnDestroy(Component& c) { Guarded(c, "OnDestroy", [&] { c.OnDestroy(); }); }
-    static void OnGUI(Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); }
-};
 
 Host::Host(HostSettings settings) : _settings(settings) {
     RegisterPlatformTypes();
@@ -72,10 +47,10 @@ Host::~Host() {
     _routines.StopEverything();
     for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it)
         for (const auto& root : (*it)->GetRootNodes())
-            ShutdownComponentsOf(*root);
+            Lifecycle::ShutdownTree(*root);
     if (_persistent)
         for (const auto& root : _persistent->GetRootNodes())
-            ShutdownComponentsOf(*root);
+            Lifecycle::ShutdownTree(*root);
     _routines.StopEverything();
     _destroyQueue.clear();
     _enabled.clear();
@@ -193,7 +168,7 @@ void Host::CallOnEnabled(void (*call)(Component&)) {
     // Components enabled during this loop are appended and are not called until they start.
     for (std::size_t i = 0, count = _enabled.size(); i < count; ++i) {
         Component* component = _enabled[i];
-        if (!component || !component->_started || component->_destroyPending)
+        if (!component || !HasStarted(*component) || component->IsDestroyPending())
             continue;
         call(*component);
     }
@@ -207,9 +182,9 @@ void Host::RunStarts() {
         if (!component)
             continue;
         // One disabled before its Start is queued again when it is enabled again.
-        if (!component->_onEnabled || component->_destroyPending || component->_started)
+        if (!component->IsActiveAndEnabled() || HasStarted(*component))
             continue;
-        component->_started = true;
+        MarkStarted(*component);
         ComponentCalls::Start(*component);
     }
 }
@@ -226,7 +201,7 @@ void Host::CompactEnabled() {
         Component* component = _enabled[read];
         if (!component)
             continue;
-        component->_behaviourIndex = static_cast<int>(write);
+        EnabledSlot(*component) = static_cast<int>(write);
         _enabled[write++] = component;
     }
     _enabled.resize(write);
@@ -236,90 +211,27 @@ void Host::CompactEnabled() {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-void Host::EnableComponent(Component& component) {
-    component._onEnabled = true;
-    component._behaviourIndex = static_cast<int>(_enabled.size());
+void Host::ComponentEnabled(Component& component) {
+    EnabledSlot(component) = static_cast<int>(_enabled.size());
     _enabled.push_back(&component);
-    if (!component._started)
+    if (!HasStarted(component))
         _toStart.push_back(&component);
-    ComponentCalls::OnEnable(component);
 }
 
-void Host::DisableComponent(Component& component) {
-    if (!component._onEnabled)
-        return;
-    component._onEnabled = false;
-    if (component._behaviourIndex >= 0 && component._behaviourIndex < static_cast<int>(_enabled.size()) &&
-        _enabled[static_cast<std::size_t>(component._behaviourIndex)] == &component) {
-        _enabled[static_cast<std::size_t>(component._behaviourIndex)] = nullptr;
+void Host::ComponentDisabled(Component& component) {
+    int& slot = EnabledSlot(component);
+    if (slot >= 0 && slot < static_cast<int>(_enabled.size()) && _enabled[static_cast<std::size_t>(slot)] == &component) {
+        _enabled[static_cast<std::size_t>(slot)] = nullptr;
         _holes = true;
     }
-    component._behaviourIndex = -1;
-    ComponentCalls::OnDisable(component);
+    slot = -1;
 }
 
-void Host::ActivateTree(Node& node) {
-    if (!node.ActiveInHierarchy() || !node.IsLive() || node._destroyPending)
-        return;
-    Ref<Node> alive(&node);
-    for (std::size_t i = 0; i < node._components.size(); ++i) {
-        Component& component = *node._components[i];
-        if (component._destroyPending)
-            continue;
-        if (!component._awoken) {
-            component._awoken = true;
-            ComponentCalls::Awake(component);
-        }
-        if (!alive || !node.ActiveInHierarchy())
-            return;  // Awake deactivated the node: the rest waits for the next activation
-        if (component._enabled && !component._onEnabled && !component._destroyPending)
-            EnableComponent(component);
-        if (!alive || !node.ActiveInHierarchy())
-            return;
-    }
-    // A snapshot: an Awake may move children elsewhere or add some.
-    std::vector<Ref<Node>> children;
-    for (const auto& child : node._children)
-        children.emplace_back(child.get());
-    for (const Ref<Node>& child : children) {
-        if (child && child->_activeSelf && child->GetParent() == &node)
-            ActivateTree(*child);
-        if (!alive || !node.ActiveInHierarchy())
-            return;
-    }
-}
-
-void Host::DeactivateTree(Node& node) {
-    for (std::size_t i = 0; i < node._components.size(); ++i) {
-        Component& component = *node._components[i];
-        _routines.StopAll(&component);
-        if (component._onEnabled)
-            DisableComponent(component);
-    }
-    for (std::size_t i = 0; i < node._children.size(); ++i) {
-        Node& child = *node._children[i];
-        if (child._activeSelf)
-            DeactivateTree(child);
-    }
+void Host::ComponentShutdown(Component& component) {
+    std::replace(_toStart.begin(), _toStart.end(), &component, static_cast<Component*>(nullptr));
 }
 
 void Host::QueueDestroy(Object& object) {
-    if (object._destroyPending)
-        return;
-    object._destroyPending = true;
-    if (auto* node = dynamic_cast<Node*>(&object)) {
-        // Everything below is treated as disabled from now on.
-        std::vector<Node*> stack{node};
-        while (!stack.empty()) {
-            Node* current = stack.back();
-            stack.pop_back();
-            current->_destroyPending = true;
-            for (auto& component : current->_components)
-                component->_destroyPending = true;
-            for (auto& child : current->_children)
-                stack.push_back(child.get());
-        }
-    }
     _destroyQueue.emplace_back(&object);
     if (!_inFrame && _destroying == 0)
         ProcessDestroyQueue();
@@ -335,72 +247,12 @@ void Host::ProcessDestroyQueue() {
     }
 }
 
-void Host::ShutdownComponent(Component& component) {
-    _routines.StopAll(&component);
-    if (component._onEnabled)
-        DisableComponent(component);
-    std::replace(_toStart.begin(), _toStart.end(), &component, static_cast<Component*>(nullptr));
-}
-
-void Host::ShutdownComponentsOf(Node& node) {
-    // OnDisable through the whole tree first, then OnDestroy through it.
-    std::vector<Node*> order;
-    std::vector<Node*> stack{&node};
-    while (!stack.empty()) {
-        Node* current = stack.back();
-        stack.pop_back();
-        order.push_back(current);
-        for (auto it = current->_children.rbegin(); it != current->_children.rend(); ++it)
-            stack.push_back(it->get());
-    }
-    for (Node* current : order)
-        for (std::size_t i = 0; i < current->_components.size(); ++i)
-            ShutdownComponent(*current->_components[i]);
-    for (Node* current : order)
-        for (std::size_t i = 0; i < current->_components.size(); ++i) {
-            Component& component = *current->_components[i];
-            if (component._awoken && !component._destroyed) {
-                component._destroyed = true;
-                ComponentCalls::OnDestroy(component);
-            }
-            _routines.StopAll(&component);  // a routine started in OnDisable or OnDestroy
-        }
-}
-
-void Host::DestroyTree(Node& node) {
-    ShutdownComponentsOf(node);
-    std::unique_ptr<Node> owned = node.DetachFromParent();
-    owned.reset();
-}
-
 void Host::DestroyNow(Object& object) {
     // OnDisable and OnDestroy may destroy other objects: those wait until this one is gone, so
     // that nothing is freed under the walk of this tree.
-    struct Depth {
-        int& value;
-        explicit Depth(int& v) : value(v) { ++value; }
-        ~Depth() { --value; }
-    } depth(_destroying);
-    object._destroyPending = true;
-    if (auto* node = dynamic_cast<Node*>(&object)) {
-        DestroyTree(*node);
-        return;
-    }
-    auto* component = dynamic_cast<Component*>(&object);
-    if (!component)
-        return;
-    ShutdownComponent(*component);
-    if (component->_awoken && !component->_destroyed) {
-        component->_destroyed = true;
-        ComponentCalls::OnDestroy(*component);
-    }
-    _routines.StopAll(component);
-    if (component->_node) {
-        auto& list = component->_node->_components;
-        auto it = std::find_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; });
-        if (it != list.end())
-            list.erase(it);
-    }
+    ++_destroying;
+    Lifecycle::DestroyNow(object);
+    --_destroying;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -420,7 +272,7 @@ std::vector<Scene*> Host::LoadedScenes() const {
 Scene& Host::PersistentScene() {
     if (!_persistent) {
         _persistent = std::make_unique<Scene>("DontDestroyOnLoad");
-        _persistent->_loaded = true;
+        Attach(*_persistent);
     }
     return *_persistent;
 }
@@ -428,7 +280,7 @@ Scene& Host::PersistentScene() {
 Scene& Host::SceneForNewNodes() {
     if (_scenes.empty()) {
         auto scene = std::make_unique<Scene>("Untitled");
-        scene->_loaded = true;
+        Attach(*scene);
         _scenes.push_back(std::move(scene));
     }
     return *_scenes.back();
@@ -547,70 +399,22 @@ void Host::CommitScene(std::unique_ptr<Scene> scene) {
     old.swap(_scenes);
     for (auto& oldScene : old)
         for (const auto& root : oldScene->GetRootNodes())
-            ShutdownComponentsOf(*root);
+            Lifecycle::ShutdownTree(*root);
     old.clear();
 
     Scene* loaded = scene.get();
     _scenes.push_back(std::move(scene));
-    loaded->_loaded = true;
+    Attach(*loaded);
     _time.levelLoadTime = _time.time;
     // A snapshot: an Awake may move a root away (DontDestroyOnLoad) or add one.
     std::vector<Ref<Node>> roots;
-    for (const auto& root : loaded->_roots)
+    for (const auto& root : loaded->GetRootNodes())
         roots.emplace_back(root.get());
     for (const Ref<Node>& root : roots)
         if (root && root->ActiveSelf())
-            ActivateTree(*root);
+            Lifecycle::ActivateTree(*root);
     _sceneLoaded.Invoke(*loaded, LoadSceneMode::Single);
     _inFrame = wasInFrame;
     if (!_inFrame)
         ProcessDestroyQueue();
 }
-
-// ---------------------------------------------------------------------------------------------
-// Facades
-
-void Object::Destroy(Object* object) {
-    if (!object)
-        return;
-    if (Host* host = Host::TryCurrent())
-        host->QueueDestroy(*object);
-}
-
-void Object::DontDestroyOnLoad(Object* object) {
-    Host* host = Host::TryCurrent();
-    if (!object || !host)
-        return;
-    Node* node = dynamic_cast<Node*>(object);
-    if (!node)
-        if (auto* component = dynamic_cast<Component*>(object))
-            node = &component->GetNode();
-    if (node)
-        host->MakePersistent(*node->GetRoot());
-}
-
-void Host::MakePersistent(Node& root) {
-    Scene& persistent = PersistentScene();
-    Scene* from = root.GetScene();
-    if (!from || from == &persistent)
-        return;
-    std::unique_ptr<Node> owned = from->DetachRoot(root);
-    if (!owned)
-        return;
-    // Moving between two loaded scenes changes no activation state: no callbacks.
-    persistent._roots.push_back(std::move(owned));
-    root.SetSceneRecursive(&persistent);
-}
-
-namespace SceneManager {
-
-void LoadScene(std::string_view nameOrPath) { Host::Current().RequestLoad(std::string(nameOrPath)); }
-void LoadScene(int buildIndex) { Host::Current().RequestLoad(buildIndex); }
-Scene* GetActiveScene() { return Host::TryCurrent() ? Host::Current().ActiveScene() : nullptr; }
-std::vector<Scene*> GetLoadedScenes() { return Host::TryCurrent() ? Host::Current().LoadedScenes() : std::vector<Scene*>{}; }
-int sceneCountInBuildSettings() {
-    return Host::TryCurrent() ? static_cast<int>(Host::Current().project().scenes.size()) : 0;
-}
-Event<Scene&, LoadSceneMode>& sceneLoaded() { return Host::Current().SceneLoaded(); }
-
-}  // namespace SceneManager

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Platform/Core/Error.h"
-#include "Platform/Core/SceneManager.h"
+#include "Platform/Core/Ref.h"
+#include "Platform/Core/SceneRunner.h"
 #include "Platform/Host/FrameOrder.h"
 #include "Platform/Routines/RoutineScheduler.h"
+#include "Platform/Serialization/ProjectManifest.h"
+#include "Platform/Serialization/SceneSource.h"
 #include "Platform/Time/Time.h"
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,32 +31,14 @@ struct HostSettings {
     bool waitForWorkers = true;
 };
 
-/// The application's scene list: scene files by index, relative to the manifest's folder.
-struct ProjectManifest {
-    std::string name;
-    std::filesystem::path root;
-    std::vector<std::string> scenes;
-    /// Reads "project.json". Errors name the file and the place.
-    static Result<ProjectManifest> Read(const std::filesystem::path& file);
-    /// The index of a scene by its name (file name without ".scene.json") or path; -1 if none.
-    int IndexOf(std::string_view nameOrPath) const;
-};
-
-/// Where scene text comes from: files by default; opened content bundles add themselves.
-struct SceneSource {
-    std::string text;
-    std::string displayPath;           // shown in errors
-    std::filesystem::path directory;   // for relative resources; empty inside a bundle
-};
-using SceneProvider = std::function<std::optional<SceneSource>(std::string_view path)>;
-
-/// The headless host: owns the scenes, the clocks, the routines and the frame loop.
-/// One host is current at a time; the platform's facades (Time, SceneManager, Object::Destroy…)
-/// act on it.
-class Host {
+/// The headless host: owns the scenes, the clocks, the routines and the frame loop, and runs
+/// the scenes' components (it is their `SceneRunner`). One host is current at a time; the
+/// platform's facades (Time, SceneManager, Object::Destroy…) act on it. Scene text comes from
+/// files by default; opened content bundles and added providers come first.
+class Host final : public SceneRunner {
 public:
     explicit Host(HostSettings settings = {});
-    ~Host();
+    ~Host() override;
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
@@ -84,30 +68,25 @@ public:
     int AddFrameHook(FramePhase phase, std::function<void()> hook);
     void RemoveFrameHook(int id);
 
-    RoutineScheduler& Routines() { return _routines; }
+    RoutineScheduler& Routines() override { return _routines; }
     TimeState& Clock() { return _time; }
 
-    // Scene manager state.
-    Scene* ActiveScene() const;
-    std::vector<Scene*> LoadedScenes() const;
-    Event<Scene&, LoadSceneMode>& SceneLoaded() { return _sceneLoaded; }
-    void RequestLoad(std::string nameOrPath);
-    void RequestLoad(int buildIndex);
-    /// The scene that holds nodes kept across loads (created on first use).
-    Scene& PersistentScene();
-    /// The scene new nodes go to when they have no parent; created empty when none is loaded.
-    Scene& SceneForNewNodes();
-    /// Moves a root node into the persistent scene.
-    void MakePersistent(Node& root);
+    // The scene loader.
+    Scene* ActiveScene() const override;
+    std::vector<Scene*> LoadedScenes() const override;
+    int SceneCount() const override { return static_cast<int>(_project.scenes.size()); }
+    Event<Scene&, LoadSceneMode>& SceneLoaded() override { return _sceneLoaded; }
+    void RequestLoad(std::string nameOrPath) override;
+    void RequestLoad(int buildIndex) override;
+    std::string ProjectRoot() const override { return _project.root.string(); }
+    Scene& PersistentScene() override;
+    Scene& SceneForNewNodes() override;
 
-    // Lifecycle, called by nodes and components.
-    void ActivateTree(Node& node);
-    void DeactivateTree(Node& node);
-    void EnableComponent(Component& component);
-    void DisableComponent(Component& component);
-    void QueueDestroy(Object& object);
-    /// Destroys at once: OnDisable and OnDestroy, then frees. Only outside component callbacks.
-    void DestroyNow(Object& object);
+    // What the scene graph's lifecycle tells the runner.
+    void ComponentEnabled(Component& component) override;
+    void ComponentDisabled(Component& component) override;
+    void ComponentShutdown(Component& component) override;
+    void QueueDestroy(Object& object) override;
 
     int EnabledComponentCount() const;
     /// Loads a scene built in code as a scene file would be (tests).
@@ -135,9 +114,7 @@ private:
     Error LoadResolved(const PendingLoad& request);
     std::optional<SceneSource> FindSource(const std::string& path) const;
     void CommitScene(std::unique_ptr<Scene> scene);
-    void DestroyTree(Node& node);
-    void ShutdownComponentsOf(Node& node);
-    void ShutdownComponent(Component& component);
+    void DestroyNow(Object& object);
 
     HostSettings _settings;
     TimeState _time;

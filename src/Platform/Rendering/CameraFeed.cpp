@@ -2,7 +2,7 @@
 
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"
-#include "Platform/Host/Host.h"
+#include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/SyntheticQrPicture.h"
@@ -61,8 +61,8 @@ bool CameraFeed::DrawImage(RenderTexture& target) {
     if (!_picturesRead) {
         _picturesRead = true;
         std::filesystem::path root;
-        if (Host* host = Host::TryCurrent())
-            root = host->project().root;
+        if (SceneRunner* runner = SceneRunner::Current())
+            root = runner->ProjectRoot();
         for (const std::string& file : images) {
             std::filesystem::path path = file;
             if (path.is_relative() && !root.empty())

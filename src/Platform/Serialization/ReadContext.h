@@ -2,11 +2,13 @@
 
 #include "Platform/Core/Error.h"
 #include "Platform/Core/Variant.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <memory>
@@ -81,3 +83,18 @@ std::optional<Variant> ScalarVariant(const nlohmann::json& value);
 
 /// "a flag", "a text", "null"… for messages about a JSON value.
 std::string JsonKindName(const nlohmann::json& value);
+
+/// "line 3, column 14" of the parser's position (one past the character it stopped at).
+std::string LineAndColumn(const std::string& text, std::size_t byte);
+
+/// Fails at the first key of `object` that is not `known`, naming the known ones.
+void CheckKeys(const nlohmann::json& object, ReadContext& context, std::initializer_list<const char*> known,
+               const char* what);
+
+/// Reads one value with the codec of its type.
+template <typename T>
+T ReadWith(const nlohmann::json& value, ReadContext& context) {
+    T out{};
+    CodecOf<T>::Get().read(value, &out, context);
+    return out;
+}

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
+#include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/ObjectPath.h"
@@ -42,42 +43,6 @@ private:
 
 namespace {
 
-std::string LineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    // The parser's position is one past the character it stopped at.
-    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-template <typename T>
-T ReadWith(const json& value, ReadContext& context) {
-    T out{};
-    CodecOf<T>::Get().read(value, &out, context);
-    return out;
-}
-
-void CheckKeys(const json& object, ReadContext& context, std::initializer_list<const char*> known, const char* what) {
-    for (const auto& [key, ignored] : object.items()) {
-        bool found = false;
-        for (const char* k : known)
-            found = found || key == k;
-        if (!found) {
-            std::string list;
-            for (const char* k : known)
-                list += (list.empty() ? "" : ", ") + std::string(k);
-            context.Push(key);
-            context.Fail("unknown key \"" + key + "\" in " + what + " (known: " + list + ")");
-        }
-    }
-}
-
 std::shared_ptr<const TemplateData> TemplateFromFile(const std::filesystem::path& file, const std::string& name,
                                                      ReadContext* context) {
     std::ifstream in(file, std::ios::binary);
@@ -116,92 +81,6 @@ std::shared_ptr<const TemplateData> TemplateFromFile(const std::filesystem::path
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Context
-
-ReadContext::ReadContext(std::string displayPath, std::filesystem::path directory,
-                         std::shared_ptr<const std::map<std::string, json>> templates)
-    : _displayPath(std::move(displayPath)), _directory(std::move(directory)), _templates(std::move(templates)) {
-    if (!_templates)
-        _templates = std::make_shared<std::map<std::string, json>>();
-}
-
-std::string ReadContext::Pointer() const {
-    std::string pointer;
-    for (const std::string& part : _pointer)
-        pointer += "/" + part;
-    return pointer.empty() ? "/" : pointer;
-}
-
-void ReadContext::Fail(const std::string& message) const {
-    std::string where = _displayPath + " at " + Pointer();
-    if (currentNode)
-        where += " (node \"" + currentNode->GetPath() + "\")";
-    throw SceneReadError(where, message);
-}
-
-void ReadContext::Defer(std::function<void()> resolve) { _deferred.push_back({_pointer, currentNode, std::move(resolve)}); }
-
-void ReadContext::ResolveDeferred() {
-    // Resolving may record more work (a listener's static object argument): run until none is left.
-    for (std::size_t i = 0; i < _deferred.size(); ++i) {
-        Deferred work = _deferred[i];
-        std::vector<std::string> saved = std::move(_pointer);
-        _pointer = work.pointer;
-        currentNode = work.node;
-        work.resolve();
-        _pointer = std::move(saved);
-    }
-    _deferred.clear();
-    currentNode = nullptr;
-}
-
-Object& ReadContext::ResolveObject(const std::string& path, Node* from, const ReferenceTarget* target) {
-    std::function<Object*(Object&)> accept;
-    if (target) {
-        accept = [target](Object& object) -> Object* {
-            if (target->isNode) {
-                if (auto* node = dynamic_cast<Node*>(&object))
-                    return node;
-                if (auto* component = dynamic_cast<Component*>(&object))
-                    return &component->GetNode();
-                return nullptr;
-            }
-            if (auto* node = dynamic_cast<Node*>(&object)) {
-                for (const auto& component : node->Components())
-                    if (Object* fitting = target->cast(*component))
-                        return fitting;
-                return target->cast(*node);
-            }
-            return target->cast(object);
-        };
-    }
-    std::string wanted = target ? (target->isNode ? "node" : target->typeName) : "";
-    std::string error;
-    Object* found = ObjectPath::Find(path, roots, from, error, accept, wanted);
-    if (!found && !fallbackRoots.empty() && !path.empty() && path.front() == '/') {
-        std::string ignored;
-        found = ObjectPath::Find(path, fallbackRoots, from, ignored, accept, wanted);
-    }
-    if (!found)
-        Fail("the reference \"" + path + "\" names nothing: " + error);
-    return *found;
-}
-
-std::string JsonKindName(const json& value) {
-    switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a flag (" + value.dump() + ")";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number (" + value.dump() + ")";
-    case json::value_t::string: return "a text (" + value.dump() + ")";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "a value";
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Templates
@@ -258,10 +137,11 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
 }
 
 NodeTemplate Resources::LoadTemplate(const std::string& name) {
-    Host* host = Host::TryCurrent();
-    if (!host || host->project().root.empty() || name.empty() || name.find("..") != std::string::npos)
+    SceneRunner* runner = SceneRunner::Current();
+    std::string root = runner ? runner->ProjectRoot() : std::string();
+    if (root.empty() || name.empty() || name.find("..") != std::string::npos)
         return {};
-    std::filesystem::path file = host->project().root / "resources" / (name + ".json");
+    std::filesystem::path file = std::filesystem::path(root) / "resources" / (name + ".json");
     if (!std::filesystem::exists(file))
         return {};
     return NodeTemplate(TemplateFromFile(file, name, nullptr));
@@ -286,7 +166,12 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent) {
     }
     if (parent)
         return parent->AddChild(std::move(node));
-    return Host::Current().SceneForNewNodes().AddRoot(std::move(node));
+    SceneRunner* runner = SceneRunner::Current();
+    if (!runner) {
+        Debug::LogError("Template " + data.name + " couldn't be instantiated as a root: no scene is running");
+        return nullptr;
+    }
+    return runner->SceneForNewNodes().AddRoot(std::move(node));
 }
 
 Node* Instantiate(const NodeTemplate& nodeTemplate, Vector3 position, Quaternion rotation, Node* parent) {
@@ -548,60 +433,4 @@ std::string SceneFile::GetField(Object& object, const std::string& fieldName) {
     json out;
     field->codec->write(field->access(object), out);
     return out.dump();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Project manifest
-
-Result<ProjectManifest> ProjectManifest::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Error{ErrorCode::NotFound, "the project file can't be read", file.string()};
-    std::ostringstream text;
-    text << in.rdbuf();
-    json document;
-    try {
-        document = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        return Error{ErrorCode::InvalidInput, "not valid JSON (" + std::string(e.what()) + ")",
-                     file.string() + " at " + LineAndColumn(text.str(), e.byte)};
-    }
-    ProjectManifest manifest;
-    manifest.root = file.parent_path();
-    ReadContext context(file.string(), manifest.root, nullptr);
-    try {
-        if (!document.is_object())
-            context.Fail("expected a project (an object with \"scenes\"), found " + JsonKindName(document));
-        CheckKeys(document, context, {"name", "scenes"}, "a project");
-        if (document.contains("name")) {
-            context.Push("name");
-            manifest.name = ReadWith<std::string>(document["name"], context);
-            context.Pop();
-        }
-        if (!document.contains("scenes"))
-            context.Fail("a project needs \"scenes\": the list of its scene files by index");
-        context.Push("scenes");
-        manifest.scenes = ReadWith<std::vector<std::string>>(document["scenes"], context);
-        context.Pop();
-    } catch (const SceneReadError& e) {
-        return Error{ErrorCode::InvalidInput, e.what(), e.pointer};
-    }
-    return manifest;
-}
-
-int ProjectManifest::IndexOf(std::string_view nameOrPath) const {
-    for (std::size_t i = 0; i < scenes.size(); ++i)
-        if (scenes[i] == nameOrPath)
-            return static_cast<int>(i);
-    for (std::size_t i = 0; i < scenes.size(); ++i) {
-        std::string stem = std::filesystem::path(scenes[i]).filename().string();
-        for (const char* suffix : {".scene.json", ".json"})
-            if (stem.ends_with(suffix)) {
-                stem.resize(stem.size() - std::string_view(suffix).size());
-                break;
-            }
-        if (stem == nameOrPath)
-            return static_cast<int>(i);
-    }
-    return -1;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Platform/Core/Error.h"
-#include "Platform/Host/Host.h"
+#include "Platform/Serialization/SceneSource.h"
 
 #include <memory>
 #include <string>
 
+class Object;
 class Scene;
 
 /// The JSON scene format: nested nodes with their transform and typed components, references by

@@ -3,7 +3,9 @@ target_sources(Platform PRIVATE
     Serialization/JsonRecord.cpp Serialization/JsonRecord.h
     Serialization/NodeTemplate.h
     Serialization/ObjectPath.cpp Serialization/ObjectPath.h
-    Serialization/ReadContext.h
+    Serialization/ProjectManifest.cpp Serialization/ProjectManifest.h
+    Serialization/ReadContext.cpp Serialization/ReadContext.h
     Serialization/SceneFile.cpp Serialization/SceneFile.h
+    Serialization/SceneSource.h
     Serialization/TypeRegistry.cpp Serialization/TypeRegistry.h)
 target_link_libraries(Platform PUBLIC nlohmann_json::nlohmann_json)

@@ -1,0 +1,40 @@
+#include "Platform/Core/SceneManager.h"
+
+#include "Platform/Core/SceneRunner.h"
+
+#include <cassert>
+
+namespace SceneManager {
+
+namespace {
+
+SceneRunner& Running() {
+    SceneRunner* runner = SceneRunner::Current();
+    assert(runner && "no scene runner is running");
+    return *runner;
+}
+
+}  // namespace
+
+void LoadScene(std::string_view nameOrPath) { Running().RequestLoad(std::string(nameOrPath)); }
+
+void LoadScene(int buildIndex) { Running().RequestLoad(buildIndex); }
+
+Scene* GetActiveScene() {
+    SceneRunner* runner = SceneRunner::Current();
+    return runner ? runner->ActiveScene() : nullptr;
+}
+
+std::vector<Scene*> GetLoadedScenes() {
+    SceneRunner* runner = SceneRunner::Current();
+    return runner ? runner->LoadedScenes() : std::vector<Scene*>{};
+}
+
+int sceneCountInBuildSettings() {
+    SceneRunner* runner = SceneRunner::Current();
+    return runner ? runner->SceneCount() : 0;
+}
+
+Event<Scene&, LoadSceneMode>& sceneLoaded() { return Running().SceneLoaded(); }
+
+}  // namespace SceneManager
