@@ -54,10 +54,7 @@ void AREventsHandler::OnCodeRegistered(std::string content, Node* /*node*/) {
 
 void RegisterAREventsHandler(TypeRegistry& registry) {
     registry.Register<AREventsHandler>("AREventsHandler")
-        .Field("qRCodeTracker", &AREventsHandler::qRCodeTracker)
-        .Field("m_ARContainer", &AREventsHandler::m_ARContainer)
-        .Field("m_mainCam", &AREventsHandler::m_mainCam)
-        .Field("QRCodeRead", &AREventsHandler::QRCodeRead)
+        .Fields(VONTRA_FIELDS(qRCodeTracker, m_ARContainer, m_mainCam, QRCodeRead))
         .Method("SwitchToAR", &AREventsHandler::SwitchToAR)
         .Method("StartQRDetection", &AREventsHandler::StartQRDetection)
         .Method("StopQRDetection", &AREventsHandler::StopQRDetection);

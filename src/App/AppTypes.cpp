@@ -5,6 +5,7 @@
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Vontra/VontraTypes.h"
 
+// The application's scene types, each registered next to its definition.
 void RegisterAREventsHandler(TypeRegistry& registry);
 void RegisterAssetBundleLoader(TypeRegistry& registry);
 void RegisterConnexionMoodle(TypeRegistry& registry);

@@ -63,8 +63,6 @@ Routine AssetBundleLoader::LoadingAssetBundleWithGet(std::string bundleUrl) {
 
 void RegisterAssetBundleLoader(TypeRegistry& registry) {
     registry.Register<AssetBundleLoader>("AssetBundleLoader")
-        .Field("LoadingProgress", &AssetBundleLoader::LoadingProgress)
-        .Field("progressbar", &AssetBundleLoader::progressbar)
-        .Field("assetPath", &AssetBundleLoader::assetPath)
+        .Fields(VONTRA_FIELDS(LoadingProgress, progressbar, assetPath))
         .Method("LoadAssetBundle", &AssetBundleLoader::LoadAssetBundle);
 }

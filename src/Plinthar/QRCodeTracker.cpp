@@ -9,12 +9,16 @@
 #include "Platform/Rendering/DebugMarker.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Serialization/ReadContext.h"
+#include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Time/Time.h"
 #include "Platform/UI/GUI.h"
 #include "QrScan/Extensions.h"
 #include "QrScan/QrScanner.h"
 #include "QrScan/StopWatch.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -452,3 +456,51 @@ void QRCodeTracker::OnGUI() {
 }
 
 }  // namespace Plinthar
+
+// ---------------------------------------------------------------------------------------------
+// Scene type
+
+using Plinthar::WidthMapping;
+
+/// A width mapping in a scene: {"contains": text, "width": metres}; keys left out keep "" and 0.
+template <>
+struct CodecOf<WidthMapping> {
+    static const ValueCodec& Get() {
+        static const ValueCodec codec{
+            "a width mapping {\"contains\": text, \"width\": metres}",
+            [](const nlohmann::json& value, void* field, ReadContext& context) {
+                auto& mapping = *static_cast<WidthMapping*>(field);
+                if (!value.is_object())
+                    context.Fail("expected a width mapping {\"contains\": text, \"width\": metres}");
+                for (const auto& [key, item] : value.items()) {
+                    if (key == "contains" && item.is_string())
+                        mapping.contains = item.get<std::string>();
+                    else if (key == "width" && item.is_number())
+                        mapping.width = item.get<float>();
+                    else
+                        context.Fail("a width mapping has \"contains\" (a text) and \"width\" (a number), not \"" +
+                                     key + "\" = " + item.dump());
+                }
+            },
+            [](const void* field, nlohmann::json& out) {
+                const auto& mapping = *static_cast<const WidthMapping*>(field);
+                out = {{"contains", mapping.contains}, {"width", mapping.width}};
+            },
+            {}};
+        return codec;
+    }
+};
+
+void RegisterQRCodeTracker(TypeRegistry& registry) {
+    using namespace Plinthar;
+    registry.Register<QRCodeTracker>("QRCodeTracker", "Plinthar.QRCodeTracker")
+        .Fields(VONTRA_FIELDS(sizeDetermination, codeWidth, codeWidths, nodeTemplate, inversionAttempt,
+                              maxScanResolution, searchScanInterval, stabilizeScanInterval,
+                              refineScanInterval, codeLossTimeout, truncateTimeout, requiredPrecision,
+                              debugMode, restrictY, MAX_FAILS_UNTIL_SEARCH, maxSamples, maxDebugBubbles,
+                              onCodeDetected, onCodeRegistered, onPoseRegistered, onCodeLost,
+                              onStabilizeFailure))
+        .Method("Reset", &QRCodeTracker::Reset)
+        .Method("Unregister", &QRCodeTracker::Unregister)
+        .Property("trackingState", &QRCodeTracker::trackingState);
+}

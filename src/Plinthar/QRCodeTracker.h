@@ -8,6 +8,7 @@
 #include "Platform/Math/Pose.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "QrScan/QRScanResult.h"
+#include "Platform/Serialization/EnumNames.h"
 
 #include <atomic>
 #include <functional>
@@ -28,8 +29,11 @@ class StopWatch;
 namespace Plinthar {
 
 enum class TrackingState { Searching = 0, Stabilizing = 1, Registered = 2 };
+VONTRA_ENUM_NAMES(TrackingState, Searching, Stabilizing, Registered)
 enum class SizeDeterminationMode { Fixed = 0, Map = 1, Function = 2, FunctionWithOffset = 3 };
+VONTRA_ENUM_NAMES(SizeDeterminationMode, Fixed, Map, Function, FunctionWithOffset)
 enum class InversionAttempt { Invert = 0, DontInvert = 1 };
+VONTRA_ENUM_NAMES(InversionAttempt, Invert, DontInvert)
 
 /// The printed width of the codes whose content contains `contains`.
 struct WidthMapping {

@@ -46,13 +46,8 @@ void ATaskScenario::SetPrefixName(const std::string& prefix) { GetNode().SetName
 
 void RegisterATaskScenario(TypeRegistry& registry) {
     registry.Register<ATaskScenario>("ATaskScenario", "Corvane.Vontra.Runtime.ATaskScenario")
-        .Field("p_originalGoName", &ATaskScenario::p_originalGoName)
-        .Field("taskName", &ATaskScenario::taskName)
-        .Field("description", &ATaskScenario::description)
-        .Field("skip", &ATaskScenario::skip)
-        .Field("displayDescription", &ATaskScenario::displayDescription)
-        .Field("onInitEvent", &ATaskScenario::onInitEvent)
-        .Field("onDoneEvent", &ATaskScenario::onDoneEvent)
+        .Fields(VONTRA_FIELDS(p_originalGoName, taskName, description, skip, displayDescription,
+                              onInitEvent, onDoneEvent))
         .Method("OnInit", &ATaskScenario::OnInit)
         .Method("OnDone", &ATaskScenario::OnDone)
         .Method("OnSkip", &ATaskScenario::OnSkip)

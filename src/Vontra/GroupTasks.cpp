@@ -108,9 +108,7 @@ void GroupTasks::OnDone() {
 void RegisterGroupTasks(TypeRegistry& registry) {
     registry.Register<GroupTasks>("GroupTasks", "Corvane.Vontra.Runtime.GroupTasks")
         .Base<ATaskScenario>()
-        .Field("isOrdered", &GroupTasks::isOrdered)
-        .Field("selfPlay", &GroupTasks::selfPlay)
-        .Field("listTasks", &GroupTasks::listTasks)
+        .Fields(VONTRA_FIELDS(isOrdered, selfPlay, listTasks))
         .Method("NextStep", &GroupTasks::NextStep)
         .Property("IsSelfPlay", &GroupTasks::IsSelfPlay);
 }

@@ -73,11 +73,7 @@ void Scenario::NextStep() {
 
 void RegisterScenario(TypeRegistry& registry) {
     registry.Register<Scenario>("Scenario", "Corvane.Vontra.Runtime.Scenario")
-        .Field("m_name", &Scenario::m_name)
-        .Field("m_tasks", &Scenario::m_tasks)
-        .Field("m_currentStep", &Scenario::m_currentStep)
-        .Field("OnNextStep", &Scenario::OnNextStep)
-        .Field("selfStart", &Scenario::selfStart)
+        .Fields(VONTRA_FIELDS(m_name, m_tasks, m_currentStep, OnNextStep, selfStart))
         .Method("Init", &Scenario::Init)
         .Method("GoToStep", &Scenario::GoToStep)
         .Method("SkipTo", &Scenario::SkipTo)

@@ -1,7 +1,9 @@
 #include "Vontra/VontraTypes.h"
 
+#include "Platform/Host/PlatformTypes.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
+// The library's scene types, each registered next to its definition.
 void RegisterALoggerToggler(TypeRegistry& registry);
 void RegisterALoggerInspector(TypeRegistry& registry);
 
@@ -22,7 +24,7 @@ void RegisterVontraTypes() {
     RegisterALoggerToggler(registry);
     RegisterALoggerInspector(registry);
     using namespace Corvane::Vontra::Runtime;
-    RegisterATaskScenario(registry);  // bases before the types derived from them
+    RegisterATaskScenario(registry);
     RegisterCustomTask(registry);
     RegisterGroupTasks(registry);
     RegisterScenario(registry);

@@ -303,15 +303,8 @@ void ConnexionMoodle::Quit() { Application::Quit(); }
 
 void RegisterConnexionMoodle(TypeRegistry& registry) {
     registry.Register<ConnexionMoodle>("ConnexionMoodle")
-        .Field("api", &ConnexionMoodle::api)
-        .Field("progressbar", &ConnexionMoodle::progressbar)
-        .Field("m_textQRCode", &ConnexionMoodle::m_textQRCode)
-        .Field("m_identifiant", &ConnexionMoodle::m_identifiant)
-        .Field("m_canvaConnexion", &ConnexionMoodle::m_canvaConnexion)
-        .Field("m_canvaWelcome", &ConnexionMoodle::m_canvaWelcome)
-        .Field("lmsBaseUrl", &ConnexionMoodle::lmsBaseUrl)
-        .Field("wstoken", &ConnexionMoodle::wstoken)
-        .Field("samplePayload", &ConnexionMoodle::samplePayload)
+        .Fields(VONTRA_FIELDS(api, progressbar, m_textQRCode, m_identifiant, m_canvaConnexion,
+                              m_canvaWelcome, lmsBaseUrl, wstoken, samplePayload))
         .Method("LaunchQRCodeConnect", &ConnexionMoodle::LaunchQRCodeConnect)
         .Method("ReadTamberolQRCodeData", &ConnexionMoodle::ReadTamberolQRCodeData)
         .Method("SetToken", &ConnexionMoodle::SetToken)

@@ -91,8 +91,7 @@ void MoodleManager::UpdateRawScore(float score) {
 
 void RegisterMoodleManager(TypeRegistry& registry) {
     registry.Register<MoodleManager>("MoodleManager")
-        .Field("api", &MoodleManager::api)
-        .Field("progressStep", &MoodleManager::progressStep)
+        .Fields(VONTRA_FIELDS(api, progressStep))
         .Method("SetMoodleInfos", &MoodleManager::SetMoodleInfos)
         .Method("UpdateRawScore", &MoodleManager::UpdateRawScore);
 }

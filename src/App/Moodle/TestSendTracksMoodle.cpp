@@ -96,13 +96,7 @@ void TestSendTracksMoodle::OnScoes(const std::vector<Moodle::Sco>& scoes, bool l
 
 void RegisterTestSendTracksMoodle(TypeRegistry& registry) {
     registry.Register<TestSendTracksMoodle>("TestSendTracksMoodle")
-        .Field("m_identifiant", &TestSendTracksMoodle::m_identifiant)
-        .Field("m_password", &TestSendTracksMoodle::m_password)
-        .Field("m_textWelcome", &TestSendTracksMoodle::m_textWelcome)
-        .Field("m_nbActivity", &TestSendTracksMoodle::m_nbActivity)
-        .Field("m_textCourseID", &TestSendTracksMoodle::m_textCourseID)
-        .Field("m_canvaConnexion", &TestSendTracksMoodle::m_canvaConnexion)
-        .Field("m_canvaWelcome", &TestSendTracksMoodle::m_canvaWelcome)
-        .Field("api", &TestSendTracksMoodle::api)
+        .Fields(VONTRA_FIELDS(m_identifiant, m_password, m_textWelcome, m_nbActivity, m_textCourseID,
+                              m_canvaConnexion, m_canvaWelcome, api))
         .Method("Connect", &TestSendTracksMoodle::Connect);
 }

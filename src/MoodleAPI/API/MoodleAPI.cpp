@@ -4,6 +4,7 @@
 #include "MoodleAPI/Serializer/DefaultJsonSerializer.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Net/Url.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 #include <stdexcept>
 
@@ -218,3 +219,20 @@ std::string MoodleAPI::LessonStatusToString(LessonStatus lessonStatus) {
 }
 
 }  // namespace Moodle
+
+void RegisterMoodleAPI(TypeRegistry& registry) {
+    using Moodle::MoodleAPI;
+    using TwoTexts = void (MoodleAPI::*)(const std::string&, const std::string&);
+    using ThreeTexts = void (MoodleAPI::*)(const std::string&, const std::string&, const std::string&);
+    registry.Register<MoodleAPI>("MoodleAPI", "Moodle.MoodleAPI")
+        .Fields(VONTRA_FIELDS(host, OnError, OnScormsRetrieved, OnScormAttemptsRetrieved,
+                              OnScormScoesRetrieved, OnScormScoTracksRetrieved, OnScormUserDataRetrieved,
+                              OnScormTracksInserted, OnScormScoLaunched, OnScormViewed,
+                              OnScormCourseContentsRetrieved, OnTokenRetrieved, OnUserDetailsRetrieved))
+        .Method("SetToken", &MoodleAPI::SetToken)
+        .Method("GetToken", static_cast<TwoTexts>(&MoodleAPI::GetToken))
+        .Method("GetToken", static_cast<ThreeTexts>(&MoodleAPI::GetToken))
+        .Method("GetUser", &MoodleAPI::GetUser)
+        .Method("GetScorms", static_cast<void (MoodleAPI::*)()>(&MoodleAPI::GetScorms))
+        .Property("Host", &MoodleAPI::Host);
+}

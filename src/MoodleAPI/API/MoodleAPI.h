@@ -24,6 +24,9 @@
 #include <utility>
 #include <vector>
 
+class TypeRegistry;
+void RegisterMoodleAPI(TypeRegistry& registry);
+
 namespace Moodle {
 
 /// The client of a Moodle LMS's REST web services, placed in a scene. Every operation sends
@@ -231,7 +234,7 @@ protected:
     static bool IsError(std::string_view content);
 
 private:
-    friend void ::RegisterMoodleAPITypes();
+    friend void ::RegisterMoodleAPI(TypeRegistry& registry);
 
     void Get(const std::string& path, std::function<void(const std::string&)> onComplete);
     template <class T>

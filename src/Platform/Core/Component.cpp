@@ -5,6 +5,7 @@
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Routines/RoutineScheduler.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 Component::~Component() = default;
 
@@ -51,4 +52,11 @@ void Component::StopRoutine(const RoutineHandle& handle) {
 void Component::StopAllRoutines() {
     if (SceneRunner* runner = _node ? SceneRunner::Of(*_node) : SceneRunner::Current())
         runner->Routines().StopAll(this);
+}
+
+void RegisterComponent(TypeRegistry& registry) {
+    registry.Register<Component>("Component")
+        .Method("SetEnabled", &Component::SetEnabled)
+        .Property("enabled", &Component::enabled)
+        .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled);
 }

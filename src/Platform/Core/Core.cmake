@@ -7,9 +7,9 @@ target_sources(Platform PRIVATE
     Core/Lifecycle.cpp Core/Lifecycle.h
     Core/Node.cpp Core/Node.h
     Core/Object.cpp Core/Object.h
-    Core/Operations.h
+    Core/Operations.cpp Core/Operations.h
     Core/Ref.h
     Core/Scene.cpp Core/Scene.h
     Core/SceneManager.cpp Core/SceneManager.h
     Core/SceneRunner.cpp Core/SceneRunner.h
-    Core/Variant.h)
+    Core/Variant.cpp Core/Variant.h)

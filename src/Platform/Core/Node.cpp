@@ -4,6 +4,7 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 #include <algorithm>
 
@@ -262,4 +263,12 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
             Lifecycle::EnableComponent(*raw);
     }
     return raw;
+}
+
+void RegisterNode(TypeRegistry& registry) {
+    registry.Register<Node>("Node")
+        .Method("SetActive", &Node::SetActive)
+        .Property("activeSelf", &Node::ActiveSelf)
+        .Property("activeInHierarchy", &Node::ActiveInHierarchy)
+        .Property("name", &Node::GetName);
 }

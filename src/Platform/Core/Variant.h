@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Ref.h"
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -11,6 +12,13 @@ using Variant = std::variant<std::monostate, bool, int, float, std::string, Ref<
 
 /// Short description of a variant's kind for error messages ("a flag", "a text"…).
 const char* VariantKindName(const Variant& value);
+
+// A variant read as a parameter type: nothing when it doesn't fit. An integer reads as a real,
+// and a whole real as an integer.
+std::optional<bool> VariantToBool(const Variant& value);
+std::optional<int> VariantToInt(const Variant& value);
+std::optional<float> VariantToFloat(const Variant& value);
+std::optional<std::string> VariantToString(const Variant& value);
 
 /// Conversion of an Event argument to a Variant, for scene listeners that take the Event's own
 /// argument. Types without a conversion can't be passed on that way.

@@ -7,6 +7,7 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/SceneFile.h"
+#include "Platform/Host/PlatformTypes.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Services/ThreadPool.h"

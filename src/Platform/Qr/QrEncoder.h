@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Platform/Qr/BitMatrix.h"
+#include "Platform/Serialization/EnumNames.h"
 
 #include <string>
 #include <string_view>
 
 /// Error-correction level of a QR symbol, from the least to the most redundant.
 enum class QrErrorCorrection { L, M, Q, H };
+VONTRA_ENUM_NAMES(QrErrorCorrection, L, M, Q, H)
 
 /// Makes QR symbols (for synthetic pictures and tests).
 namespace QrEncoder {

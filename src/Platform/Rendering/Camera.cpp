@@ -6,6 +6,7 @@
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,4 +68,11 @@ void Camera::Render() {
     if (feed && feed->IsActiveAndEnabled() && feed->Draw(*this, target))
         return;
     std::fill(target.pixels().begin(), target.pixels().end(), Color32::FromColor(backgroundColor));
+}
+
+void RegisterCamera(TypeRegistry& registry) {
+    registry.Register<Camera>("Camera")
+        .Fields(VONTRA_FIELDS(fieldOfView, nearClipPlane, farClipPlane, cullingMask, backgroundColor))
+        .Method("Render", &Camera::Render)
+        .Property("RenderCount", &Camera::RenderCount);
 }

@@ -9,6 +9,7 @@
 #include "Platform/Rendering/SyntheticQrPlane.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Time/Time.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 #define STB_IMAGE_STATIC  // private to this file: other users of stb in a program cannot clash
 #define STB_IMAGE_IMPLEMENTATION
@@ -101,4 +102,10 @@ bool CameraFeed::DrawImage(RenderTexture& target) {
         }
     }
     return true;
+}
+
+void RegisterCameraFeed(TypeRegistry& registry) {
+    registry.Register<CameraFeed>("CameraFeed")
+        .Fields(VONTRA_FIELDS(source, images, imageDuration, blur, noise, lightingGradient, supersampling,
+                              seed));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/Component.h"
+#include "Platform/Serialization/EnumNames.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@ enum class CameraFeedSource {
     /// stretched to the camera's picture.
     Images,
 };
+VONTRA_ENUM_NAMES(CameraFeedSource, Synthetic, Images)
 
 /// The background of the camera on the same node: what the device's camera would see. The
 /// camera asks it to draw whenever it renders.

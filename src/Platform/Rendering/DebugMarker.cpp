@@ -1,6 +1,7 @@
 #include "Platform/Rendering/DebugMarker.h"
 
 #include "Platform/Core/Node.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 Node* DebugMarker::CreateSphere(Vector3 position, float scale, Color color) {
     Node* node = Node::Create("DebugMarker");
@@ -8,4 +9,8 @@ Node* DebugMarker::CreateSphere(Vector3 position, float scale, Color color) {
     node->localScale = Vector3(scale, scale, scale);
     node->AddComponent<DebugMarker>()->color = color;
     return node;
+}
+
+void RegisterDebugMarker(TypeRegistry& registry) {
+    registry.Register<DebugMarker>("DebugMarker").Field("color", &DebugMarker::color);
 }

@@ -6,7 +6,6 @@ target_sources(Platform PRIVATE
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
-    Rendering/RenderingTypes.cpp
     Rendering/Screen.cpp Rendering/Screen.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h

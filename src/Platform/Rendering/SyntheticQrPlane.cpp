@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Node.h"
 #include "Platform/Rendering/SyntheticQrPicture.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 SyntheticQrCode SyntheticQrPlane::ToCode() const {
     SyntheticQrCode code;
@@ -14,4 +15,9 @@ SyntheticQrCode SyntheticQrPlane::ToCode() const {
     code.inverted = inverted;
     code.mirrored = mirrored;
     return code;
+}
+
+void RegisterSyntheticQrPlane(TypeRegistry& registry) {
+    registry.Register<SyntheticQrPlane>("SyntheticQrPlane")
+        .Fields(VONTRA_FIELDS(text, version, errorCorrection, width, margin, inverted, mirrored));
 }

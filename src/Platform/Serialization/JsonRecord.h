@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Serialization/ForEachMacro.h"
+
 // Plain records read from and written to JSON objects, field by field, by key name.
 //
 // A record lists its fields next to its members:
@@ -211,7 +213,7 @@ std::string ToText(const T& value) {
 }  // namespace JsonRecord
 
 /// Describes a record's fields; each member's name is its JSON key. Place it in the class body.
-#define JSON_RECORD(Type, ...) JSON_RECORD_FIELDS(Type, JSON_RECORD_DETAIL_FOR_EACH(JSON_FIELD, __VA_ARGS__))
+#define JSON_RECORD(Type, ...) JSON_RECORD_FIELDS(Type, VONTRA_FOR_EACH(JSON_FIELD, __VA_ARGS__))
 
 /// Describes a record's fields one by one with `JSON_FIELD(member)` or `JSON_FIELD_KEY("key", member)`.
 #define JSON_RECORD_FIELDS(Type, ...)                                      \
@@ -223,14 +225,3 @@ std::string ToText(const T& value) {
 #define JSON_FIELD(member) ::JsonRecord::MakeField(#member, &JsonRecordSelf::member)
 #define JSON_FIELD_KEY(key, member) ::JsonRecord::MakeField(key, &JsonRecordSelf::member)
 
-// JSON_RECORD_DETAIL_FOR_EACH(m, a, b, c) gives m(a), m(b), m(c) for up to 256 arguments.
-#define JSON_RECORD_DETAIL_PARENS ()
-#define JSON_RECORD_DETAIL_EXPAND(...) JSON_RECORD_DETAIL_EXPAND3(JSON_RECORD_DETAIL_EXPAND3(JSON_RECORD_DETAIL_EXPAND3(JSON_RECORD_DETAIL_EXPAND3(__VA_ARGS__))))
-#define JSON_RECORD_DETAIL_EXPAND3(...) JSON_RECORD_DETAIL_EXPAND2(JSON_RECORD_DETAIL_EXPAND2(JSON_RECORD_DETAIL_EXPAND2(JSON_RECORD_DETAIL_EXPAND2(__VA_ARGS__))))
-#define JSON_RECORD_DETAIL_EXPAND2(...) JSON_RECORD_DETAIL_EXPAND1(JSON_RECORD_DETAIL_EXPAND1(JSON_RECORD_DETAIL_EXPAND1(JSON_RECORD_DETAIL_EXPAND1(__VA_ARGS__))))
-#define JSON_RECORD_DETAIL_EXPAND1(...) __VA_ARGS__
-#define JSON_RECORD_DETAIL_FOR_EACH(macro, ...) \
-    __VA_OPT__(JSON_RECORD_DETAIL_EXPAND(JSON_RECORD_DETAIL_FOR_EACH_HELPER(macro, __VA_ARGS__)))
-#define JSON_RECORD_DETAIL_FOR_EACH_HELPER(macro, first, ...) \
-    macro(first) __VA_OPT__(, JSON_RECORD_DETAIL_FOR_EACH_AGAIN JSON_RECORD_DETAIL_PARENS(macro, __VA_ARGS__))
-#define JSON_RECORD_DETAIL_FOR_EACH_AGAIN() JSON_RECORD_DETAIL_FOR_EACH_HELPER

@@ -119,3 +119,15 @@ void CheckKeys(const json& object, ReadContext& context, std::initializer_list<c
         }
     }
 }
+
+std::optional<Variant> ScalarVariant(const json& value) {
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number_integer())
+        return static_cast<int>(value.get<long long>());
+    if (value.is_number())
+        return value.get<float>();
+    if (value.is_string())
+        return value.get<std::string>();
+    return std::nullopt;
+}

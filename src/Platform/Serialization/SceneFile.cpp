@@ -328,7 +328,7 @@ void SceneFileReader::ReadComponent(const json& value, ReadContext& context, Nod
         const FieldInfo* field = type->FindField(key);
         if (!field) {
             std::string known;
-            for (const TypeInfo* t = type; t; t = t->base)
+            for (const TypeInfo* t = type; t; t = t->Base())
                 for (const FieldInfo& f : t->fields)
                     known += (known.empty() ? "" : ", ") + f.name;
             context.Fail("unknown field \"" + key + "\" of " + type->name +

@@ -1,5 +1,10 @@
-# JSON records, scene files and node templates, object paths and the type registry.
+# JSON records, scene files and node templates, object paths, and the type registry: value codecs
+# (how a field is read from a scene and written back), argument conversion (operation arguments
+# from play scripts and scene listeners), the type builder and the registry itself.
 target_sources(Platform PRIVATE
+    Serialization/ArgumentConversion.h
+    Serialization/EnumNames.h
+    Serialization/ForEachMacro.h
     Serialization/JsonRecord.cpp Serialization/JsonRecord.h
     Serialization/NodeTemplate.h
     Serialization/ObjectPath.cpp Serialization/ObjectPath.h
@@ -7,5 +12,8 @@ target_sources(Platform PRIVATE
     Serialization/ReadContext.cpp Serialization/ReadContext.h
     Serialization/SceneFile.cpp Serialization/SceneFile.h
     Serialization/SceneSource.h
-    Serialization/TypeRegistry.cpp Serialization/TypeRegistry.h)
+    Serialization/TypeBuilder.h
+    Serialization/TypeInfo.h
+    Serialization/TypeRegistry.cpp Serialization/TypeRegistry.h
+    Serialization/ValueCodec.cpp Serialization/ValueCodec.h)
 target_link_libraries(Platform PUBLIC nlohmann_json::nlohmann_json)

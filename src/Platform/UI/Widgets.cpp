@@ -38,34 +38,32 @@ float Slider::normalizedValue() const {
     return maxValue > minValue ? (value - minValue) / (maxValue - minValue) : 0.0f;
 }
 
-void RegisterUiTypes(TypeRegistry& registry) {
+void RegisterText(TypeRegistry& registry) {
     registry.Register<Text>("Text")
-        .Field("text", &Text::text)
-        .Field("color", &Text::color)
-        .Field("fontSize", &Text::fontSize)
+        .Fields(VONTRA_FIELDS(text, color, fontSize))
         .Method("SetText", &Text::SetText)
         .Property("text", &Text::GetText);
+}
+
+void RegisterButton(TypeRegistry& registry) {
     registry.Register<Button>("Button")
-        .Field("interactable", &Button::interactable)
-        .Field("onClick", &Button::onClick)
+        .Fields(VONTRA_FIELDS(interactable, onClick))
         .Method("Click", &Button::Click)
         .Method("SetInteractable", &Button::SetInteractable)
         .Property("interactable", &Button::IsInteractable);
+}
+
+void RegisterInputField(TypeRegistry& registry) {
     registry.Register<InputField>("InputField")
-        .Field("text", &InputField::text)
-        .Field("interactable", &InputField::interactable)
-        .Field("isPassword", &InputField::isPassword)
-        .Field("onValueChanged", &InputField::onValueChanged)
-        .Field("onEndEdit", &InputField::onEndEdit)
+        .Fields(VONTRA_FIELDS(text, interactable, isPassword, onValueChanged, onEndEdit))
         .Method("SetText", &InputField::SetText)
         .Method("Type", &InputField::Type)
         .Property("text", &InputField::GetText);
+}
+
+void RegisterSlider(TypeRegistry& registry) {
     registry.Register<Slider>("Slider")
-        .Field("minValue", &Slider::minValue)
-        .Field("maxValue", &Slider::maxValue)
-        .Field("value", &Slider::value)
-        .Field("interactable", &Slider::interactable)
-        .Field("onValueChanged", &Slider::onValueChanged)
+        .Fields(VONTRA_FIELDS(minValue, maxValue, value, interactable, onValueChanged))
         .Method("SetValue", &Slider::SetValue)
         .Property("value", &Slider::GetValue);
 }

@@ -13,9 +13,5 @@ void ALoggerToggler::Apply() const {
 
 void RegisterALoggerToggler(TypeRegistry& registry) {
     registry.Register<ALoggerToggler>("ALoggerToggler")
-        .Field("Scenario", &ALoggerToggler::Scenario)
-        .Field("Task", &ALoggerToggler::Task)
-        .Field("Menu", &ALoggerToggler::Menu)
-        .Field("XRInput", &ALoggerToggler::XRInput)
-        .Field("Editor", &ALoggerToggler::Editor);
+        .Fields(VONTRA_FIELDS(Scenario, Task, Menu, XRInput, Editor));
 }

@@ -1,3 +1,4 @@
+#include "Platform/Host/PlatformTypes.h"
 #include "Platform/Serialization/SceneFile.h"
 
 #include "Platform/Core/Node.h"
@@ -17,6 +18,7 @@
 namespace {
 
 enum class Mode { Off, Slow, Fast };
+VONTRA_ENUM_NAMES(Mode, Off, Slow, Fast)
 
 /// A component with a field of each kind the format knows.
 class Sample : public Component {
@@ -51,8 +53,6 @@ public:
 
 void RegisterSample() {
     RegisterPlatformTypes();
-    EnumNames<Mode>::name = "Mode";
-    EnumNames<Mode>::names = {{"Off", 0}, {"Slow", 1}, {"Fast", 2}};
     TypeRegistry::Instance()
         .Register<Sample>("Sample", "Tests.Sample")
         .Field("flag", &Sample::flag)

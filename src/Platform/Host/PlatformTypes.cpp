@@ -1,0 +1,36 @@
+#include "Platform/Host/PlatformTypes.h"
+
+#include "Platform/Rendering/SyntheticWorldSteps.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+// The platform's scene types, each registered next to its definition. A type may register
+// before its base: bases are found when first needed.
+void RegisterNode(TypeRegistry& registry);
+void RegisterComponent(TypeRegistry& registry);
+void RegisterText(TypeRegistry& registry);
+void RegisterButton(TypeRegistry& registry);
+void RegisterInputField(TypeRegistry& registry);
+void RegisterSlider(TypeRegistry& registry);
+void RegisterCamera(TypeRegistry& registry);
+void RegisterCameraFeed(TypeRegistry& registry);
+void RegisterSyntheticQrPlane(TypeRegistry& registry);
+void RegisterDebugMarker(TypeRegistry& registry);
+
+void RegisterPlatformTypes() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    TypeRegistry& registry = TypeRegistry::Instance();
+    RegisterNode(registry);
+    RegisterComponent(registry);
+    RegisterText(registry);
+    RegisterButton(registry);
+    RegisterInputField(registry);
+    RegisterSlider(registry);
+    RegisterCamera(registry);
+    RegisterCameraFeed(registry);
+    RegisterSyntheticQrPlane(registry);
+    RegisterDebugMarker(registry);
+    RegisterSyntheticWorldSteps();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Platform/Core/Variant.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+class Component;
+class Object;
+struct ValueCodec;
+
+/// A field of a registered type.
+struct FieldInfo {
+    std::string name;
+    const ValueCodec* codec = nullptr;
+    std::function<void*(Object&)> access;
+};
+
+/// An operation a scene or a play script may call by name.
+struct MethodInfo {
+    std::string name;
+    std::vector<std::string> parameterKinds;
+    /// Converts the arguments and calls; false with `error` set when they don't fit.
+    std::function<bool(Object&, std::span<const Variant>, std::string& error)> invoke;
+    int arity() const { return static_cast<int>(parameterKinds.size()); }
+};
+
+/// A read-only value of an object (for play-script conditions).
+struct PropertyInfo {
+    std::string name;
+    std::function<Variant(const Object&)> get;
+};
+
+/// What the registry knows of a type: its names, base, factory, fields and operations.
+struct TypeInfo {
+    std::string name;
+    std::string fullName;
+    /// The registered base type; resolved when first needed, so that a type may register before
+    /// its base. Null for Node and Component.
+    const TypeInfo* Base() const;
+    std::type_index baseType = typeid(void);
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types and Node
+    std::function<bool(const Object&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<PropertyInfo> properties;
+
+    /// These search the bases too.
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const MethodInfo* FindMethod(std::string_view methodName, int arity) const;
+    bool HasMethod(std::string_view methodName) const;
+    const PropertyInfo* FindProperty(std::string_view propertyName) const;
+    bool IsA(const TypeInfo& other) const;
+    int Depth() const;
+
+private:
+    mutable const TypeInfo* _base = nullptr;  // found on first use
+};
