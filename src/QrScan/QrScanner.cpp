@@ -93,7 +93,7 @@ void QrScanner::ScanAsync(std::vector<Color32> pixels, int width, int height, bo
                           ScanFinishedCallback callback) {
     ThreadPool& pool = ThreadPool::Shared();
     // The pool applies a priority to a worker before it runs its next item.
-    if (pool.priority() != ThreadPriority::AboveNormal)
+    if (pool.Priority() != ThreadPriority::AboveNormal)
         pool.SetPriority(ThreadPriority::AboveNormal);
     pool.QueueUserWorkItem(
         [pixels = std::move(pixels), width, height, tryInverted, callback = std::move(callback)]() {

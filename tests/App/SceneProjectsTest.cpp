@@ -28,7 +28,7 @@ protected:
         host.RunUntil([&] { return (*play)->IsFinished(); }, 3600);
         (*play)->Detach();
         ASSERT_TRUE((*play)->IsFinished());
-        ASSERT_FALSE((*play)->failure()) << *(*play)->failure() << "\n" << log.Text();
+        ASSERT_FALSE((*play)->Failure()) << *(*play)->Failure() << "\n" << log.Text();
     }
 };
 

@@ -226,7 +226,7 @@ TEST(QrScannerTest, ScanAsyncCallsBackOnceOnAWorker) {
     }
     EXPECT_EQ(found, 1);
     EXPECT_EQ(none, 2);
-    EXPECT_EQ(ThreadPool::Shared().priority(), ThreadPriority::AboveNormal);
+    EXPECT_EQ(ThreadPool::Shared().Priority(), ThreadPriority::AboveNormal);
 }
 
 TEST(QrScannerTest, OverlappingScansAgree) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -50,13 +53,22 @@ TEST(StopWatchTest, PrintsSharesTicksAndMilliseconds) {
 }
 
 TEST(StopWatchTest, RoundsMeasureTheirOwnStretch) {
+    // Each round is a stretch inside the whole run: the first at least as long as the sleep in
+    // it, both together no longer than the run measured outside.
     StopWatch watch("timed");
+    auto before = std::chrono::steady_clock::now();
     watch.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
     watch.Round("first");
     watch.Round("second");
+    auto outside = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - before);
     EXPECT_TRUE(watch.watch.IsRunning());
-    EXPECT_GE(watch.tickRounds[0].second, 0);
-    EXPECT_GE(watch.tickRounds[1].second, 0);
+    std::int64_t first = watch.tickRounds[0].second;
+    std::int64_t second = watch.tickRounds[1].second;
+    EXPECT_GE(first, 3'000'000);
+    EXPECT_GE(second, 0);
+    EXPECT_LE(first + second, outside.count());
+    EXPECT_GE(watch.timeRounds[0].second, 3);
     LogCapture log;
     watch.PrintResults();
     ASSERT_EQ(log.Messages().size(), 4u);

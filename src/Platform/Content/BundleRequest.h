@@ -19,7 +19,7 @@ public:
     WebRequestResult Result() const { return _request.Result(); }
     /// The transport's error text; empty on success.
     const std::string& Error() const { return _request.Error(); }
-    const WebRequest& request() const { return _request; }
+    const WebRequest& Request() const { return _request; }
 
     /// The downloaded bundle, opened at the first call after a successful exchange; null when
     /// the exchange failed or the body is not a bundle (`OpenError` says why).

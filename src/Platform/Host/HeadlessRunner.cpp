@@ -171,8 +171,8 @@ int RunHeadless(const RunOptions& options) {
             status = Fail(error->ToString(), 1);
             break;
         }
-        if (script && script->failure()) {
-            status = Fail(*script->failure(), 1);
+        if (script && script->Failure()) {
+            status = Fail(*script->Failure(), 1);
             break;
         }
         if (Application::IsQuitRequested())

@@ -45,11 +45,11 @@ public:
     static Host& Current();
     static Host* TryCurrent();
 
-    const HostSettings& settings() const { return _settings; }
+    const HostSettings& Settings() const { return _settings; }
 
     // Project and scenes.
     void SetProject(ProjectManifest manifest);
-    const ProjectManifest& project() const { return _project; }
+    const ProjectManifest& Project() const { return _project; }
     /// Loads at once (outside a frame) and reports the error; the loaded scenes stay as they
     /// were when it fails.
     Error LoadSceneNow(std::string_view nameOrPath);

@@ -255,7 +255,7 @@ PlayScript::PlayScript() : _log(std::make_unique<LogCapture>()) {}
 
 PlayScript::~PlayScript() { Detach(); }
 
-int PlayScript::stepCount() const { return static_cast<int>(_steps.size()); }
+int PlayScript::StepCount() const { return static_cast<int>(_steps.size()); }
 
 Result<std::shared_ptr<PlayScript>> PlayScript::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

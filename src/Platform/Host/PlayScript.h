@@ -36,9 +36,9 @@ public:
 
     bool IsFinished() const { return _finished; }
     /// Set when a step failed (an expectation, a time-out, a bad path): the run has failed.
-    const std::optional<std::string>& failure() const { return _failure; }
-    int stepCount() const;
-    int currentStep() const { return _next; }
+    const std::optional<std::string>& Failure() const { return _failure; }
+    int StepCount() const;
+    int CurrentStep() const { return _next; }
 
 private:
     struct Step;

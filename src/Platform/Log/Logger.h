@@ -20,7 +20,7 @@ public:
         Log(LogType::Error, message, context);
     }
 
-    ILogHandler& logHandler() const { return *_handler; }
+    ILogHandler& LogHandler() const { return *_handler; }
 
     std::atomic<bool> logEnabled{true};
 

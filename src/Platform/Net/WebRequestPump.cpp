@@ -43,7 +43,7 @@ void WebRequestPump::HookCurrentHost() {
         return;
     auto hook = std::make_shared<HostHook>(HostHook{host});
     _hook = hook;
-    int wait = host->settings().realtime ? 0 : kSimulatedWaitMilliseconds;
+    int wait = host->Settings().realtime ? 0 : kSimulatedWaitMilliseconds;
     host->AddFrameHook(FramePhase::BeginFrame, [this, hook, wait] {
         (void)hook;  // kept alive by the host's hook list
         Pump(wait);

@@ -20,7 +20,7 @@ const BitMatrix& GlobalHistogramBinarizer::GetBlackMatrix() {
     return _matrix;
 }
 
-int GlobalHistogramBinarizer::threshold() {
+int GlobalHistogramBinarizer::GetThreshold() {
     if (!_computed)
         Compute();
     return _threshold;

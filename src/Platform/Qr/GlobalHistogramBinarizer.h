@@ -4,21 +4,23 @@
 
 class LuminanceSource;
 
-/// Turns a luminance source black and white with one threshold for the whole picture, chosen
-/// from the histogram of all its pixels so that it separates the dark and the light levels
-/// best (largest variance between the two classes). A pixel is black when its level is at
-/// or below the threshold.
+/// Turns a luminance source black and white with one threshold for the whole picture. The
+/// threshold is the mean level of the picture's edge pixels, each weighted by its contrast
+/// (`EdgeThreshold`): the middle between the dark and the light side of the edges a symbol is
+/// made of, whatever the share of dark and light pixels. Only a picture without edges falls
+/// back to the split of its histogram with the largest variance between the two classes
+/// (`ThresholdOf`). A pixel is black when its level is at or below the threshold.
 class GlobalHistogramBinarizer {
 public:
     /// Keeps a reference to `source`, which must outlive the binarizer.
     explicit GlobalHistogramBinarizer(const LuminanceSource& source) : _source(source) {}
 
-    const LuminanceSource& source() const { return _source; }
+    const LuminanceSource& Source() const { return _source; }
 
     /// The black-and-white picture, computed on the first call.
     const BitMatrix& GetBlackMatrix();
-    /// The threshold used; computed with the matrix.
-    int threshold();
+    /// The threshold used, computed with the matrix on the first call.
+    int GetThreshold();
 
     /// The threshold for a histogram of 256 grey levels: the middle of the levels that
     /// separate best; 127 when the histogram holds a single level or nothing.

@@ -448,8 +448,8 @@ std::optional<QrDecodeResult> DecodeEither(const BitMatrix& matrix, GreyLevels g
 
 std::optional<QrDecodeResult> QrDecoder::Decode(GlobalHistogramBinarizer& binarizer) const {
     const BitMatrix& matrix = binarizer.GetBlackMatrix();
-    const LuminanceSource& source = binarizer.source();
-    return DecodeEither(matrix, {source.luminances().data(), source.width(), binarizer.threshold()}, _options);
+    const LuminanceSource& source = binarizer.Source();
+    return DecodeEither(matrix, {source.luminances().data(), source.width(), binarizer.GetThreshold()}, _options);
 }
 
 std::optional<QrDecodeResult> QrDecoder::Decode(const BitMatrix& matrix) const {

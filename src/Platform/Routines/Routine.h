@@ -49,7 +49,7 @@ public:
 
     bool IsValid() const { return static_cast<bool>(_handle); }
     bool IsDone() const { return !_handle || _handle.done(); }
-    Handle handle() const { return _handle; }
+    Handle GetHandle() const { return _handle; }
 
     /// Awaiting a routine runs it inside the awaiting one until it ends.
     struct Awaiter {

@@ -35,9 +35,9 @@ public:
     ReadContext(std::string displayPath, std::filesystem::path directory,
                 std::shared_ptr<const std::map<std::string, nlohmann::json>> templates);
 
-    const std::string& displayPath() const { return _displayPath; }
-    const std::filesystem::path& directory() const { return _directory; }
-    const std::shared_ptr<const std::map<std::string, nlohmann::json>>& templates() const { return _templates; }
+    const std::string& DisplayPath() const { return _displayPath; }
+    const std::filesystem::path& Directory() const { return _directory; }
+    const std::shared_ptr<const std::map<std::string, nlohmann::json>>& Templates() const { return _templates; }
 
     /// The JSON pointer of the value being read, "/nodes/0/components/1/isOrdered".
     std::string Pointer() const;

@@ -99,27 +99,27 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
                 auto data = std::make_shared<TemplateData>();
                 data->root = value;
                 data->name = value.value("name", std::string("Node"));
-                data->displayPath = context.displayPath();
-                data->directory = context.directory();
-                data->templates = context.templates();
+                data->displayPath = context.DisplayPath();
+                data->directory = context.Directory();
+                data->templates = context.Templates();
                 out = NodeTemplate(std::move(data));
                 return;
             }
             if (!value.is_string())
                 context.Fail("expected a template (a name, a file \"….json\" or a node), found " + JsonKindName(value));
             std::string name = value.get<std::string>();
-            if (auto it = context.templates()->find(name); it != context.templates()->end()) {
+            if (auto it = context.Templates()->find(name); it != context.Templates()->end()) {
                 auto data = std::make_shared<TemplateData>();
                 data->root = it->second;
                 data->name = name;
-                data->displayPath = context.displayPath();
-                data->directory = context.directory();
-                data->templates = context.templates();
+                data->displayPath = context.DisplayPath();
+                data->directory = context.Directory();
+                data->templates = context.Templates();
                 out = NodeTemplate(std::move(data));
                 return;
             }
             if (name.size() > 5 && name.ends_with(".json")) {
-                out = NodeTemplate(TemplateFromFile(context.directory() / name, name, &context));
+                out = NodeTemplate(TemplateFromFile(context.Directory() / name, name, &context));
                 return;
             }
             NodeTemplate resource = Resources::LoadTemplate(name);

@@ -27,7 +27,7 @@ struct MethodInfo {
     std::vector<std::string> parameterKinds;
     /// Converts the arguments and calls; false with `error` set when they don't fit.
     std::function<bool(Object&, std::span<const Variant>, std::string& error)> invoke;
-    int arity() const { return static_cast<int>(parameterKinds.size()); }
+    int Arity() const { return static_cast<int>(parameterKinds.size()); }
 };
 
 /// A read-only value of an object (for play-script conditions).

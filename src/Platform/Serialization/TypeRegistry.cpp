@@ -20,7 +20,7 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
 const MethodInfo* TypeInfo::FindMethod(std::string_view methodName, int arity) const {
     for (const TypeInfo* type = this; type; type = type->Base())
         for (const MethodInfo& method : type->methods)
-            if (method.name == methodName && method.arity() == arity)
+            if (method.name == methodName && method.Arity() == arity)
                 return &method;
     return nullptr;
 }

@@ -32,7 +32,7 @@ public:
     /// Applies to the workers from now on. Raising the priority above normal needs the right
     /// to do so; without it the workers keep the normal priority.
     void SetPriority(ThreadPriority priority);
-    ThreadPriority priority() const { return _priority; }
+    ThreadPriority Priority() const { return _priority; }
     int WorkerCount() const { return static_cast<int>(_workers.size()); }
 
 private:

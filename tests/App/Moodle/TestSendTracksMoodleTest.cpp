@@ -64,7 +64,7 @@ TEST_F(TestSendTracksMoodleTest, ChainAsksEveryScoTwiceAndInsertsTheTestTracksIn
     ASSERT_TRUE(script);
     (*script)->Attach(host);
     ASSERT_TRUE(RunUntil([&] { return (*script)->IsFinished(); }));
-    ASSERT_FALSE((*script)->failure()) << *(*script)->failure() << log.Text();
+    ASSERT_FALSE((*script)->Failure()) << *(*script)->Failure() << log.Text();
     // One SCO request per activity; both SCO listeners ask each listed SCO's tracks and attempt
     // count, and every attempt-count answer inserts the test tracks once.
     const int listed = log.Count("Sco ") / 2;

@@ -53,7 +53,7 @@ TEST_F(PlayScriptTest, TypesClicksSetsAndWaits) {
         {"log": "done"},
         {"waitUntil": {"log": "done"}, "timeout": 1}]})");
     ASSERT_TRUE(script);
-    EXPECT_FALSE(script->failure()) << *script->failure();
+    EXPECT_FALSE(script->Failure()) << *script->Failure();
     EXPECT_FLOAT_EQ(host.ActiveScene()->Find("Panel/Progress")->GetComponent<Slider>()->value, 2.0f) << "clamped";
     EXPECT_GE(Time::time(), 0.5f);
 }
@@ -81,8 +81,8 @@ TEST_F(PlayScriptTest, FailuresNameTheStepAndWhy) {
         SCOPED_TRACE(failing.what);
         auto script = Run(failing.script);
         ASSERT_TRUE(script);
-        ASSERT_TRUE(script->failure());
-        EXPECT_NE(script->failure()->find(failing.message), std::string::npos) << *script->failure();
+        ASSERT_TRUE(script->Failure());
+        EXPECT_NE(script->Failure()->find(failing.message), std::string::npos) << *script->Failure();
     }
 }
 

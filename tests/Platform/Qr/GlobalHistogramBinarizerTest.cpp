@@ -54,7 +54,7 @@ TEST(GlobalHistogramBinarizerTest, BlackAtOrBelowTheThreshold) {
     const LuminanceSource source(levels, 3, 2);
     GlobalHistogramBinarizer binarizer(source);
     const BitMatrix& matrix = binarizer.GetBlackMatrix();
-    EXPECT_EQ(binarizer.threshold(), (12 + 189) / 2);
+    EXPECT_EQ(binarizer.GetThreshold(), (12 + 189) / 2);
     EXPECT_TRUE(matrix.get(0, 0));
     EXPECT_FALSE(matrix.get(1, 0));
     EXPECT_TRUE(matrix.get(2, 0));
@@ -69,3 +69,27 @@ TEST(GlobalHistogramBinarizerTest, BlackAtOrBelowTheThreshold) {
 }
 
 }  // namespace
+
+TEST(GlobalHistogramBinarizerTest, APictureWithEdgesIsSplitAtItsEdgesNotAtItsHistogram) {
+    // Dark on the left, light on the right, one grey column between them: the edge's middle is
+    // the grey level, while the histogram's best split lies on one side of it.
+    constexpr int width = 16, height = 9;
+    std::vector<std::uint8_t> levels(width * height);
+    int histogram[256] = {};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t level = x < 7 ? 40 : x == 7 ? 120 : 200;
+            levels[static_cast<std::size_t>(y * width + x)] = level;
+            ++histogram[level];
+        }
+    const LuminanceSource source(levels, width, height);
+    EXPECT_EQ(GlobalHistogramBinarizer::EdgeThreshold(source), 120);
+    EXPECT_NE(GlobalHistogramBinarizer::ThresholdOf(histogram), 120);
+
+    GlobalHistogramBinarizer binarizer(source);
+    const BitMatrix& matrix = binarizer.GetBlackMatrix();
+    EXPECT_EQ(binarizer.GetThreshold(), 120);
+    EXPECT_TRUE(matrix.get(6, 4));
+    EXPECT_TRUE(matrix.get(7, 4));  // at the threshold: black
+    EXPECT_FALSE(matrix.get(8, 4));
+}
