@@ -1,8 +1,12 @@
 // The project's own scenes and play scripts, run as the runner runs them, against the test LMS.
 #include "App/LmsFixture.h"
 #include "Platform/Host/PlayScript.h"
+#include "Platform/Serialization/SceneFile.h"
+#include "Platform/Serialization/TypeRegistry.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -43,3 +47,23 @@ TEST_F(SceneProjectsTest, TheCredentialConsoleSignsInAndWalksItsChain) {
 }
 
 }  // namespace
+
+// Every scene file of the project reads: a scene type that is not registered, or a field or
+// operation that its type doesn't know, fails here rather than on a learner's device.
+TEST(SceneFilesTest, EverySceneOfTheProjectReadsWithTheRegisteredTypes) {
+    RegisterAppTypes();
+    int scenes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Scenes())) {
+        if (!entry.is_regular_file() || !entry.path().string().ends_with(".scene.json"))
+            continue;
+        ++scenes;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        Result<std::unique_ptr<Scene>> scene =
+            SceneFile::Read(SceneSource{text.str(), entry.path().string(), entry.path().parent_path()});
+        EXPECT_TRUE(scene) << scene.error().ToString();
+    }
+    EXPECT_GT(scenes, 0) << "no scene file under " << Scenes();
+    EXPECT_EQ(TypeRegistry::Instance().Problems(), std::vector<std::string>{});
+}
