@@ -20,6 +20,7 @@ struct ServeSettings {
     std::string seed;
     std::string demoPassword;
     std::string bundle;
+    std::string latency;
     bool quiet = false;
 };
 
@@ -32,6 +33,20 @@ bool IsWebServiceToken(const std::string& text) {
             return false;
     }
     return true;
+}
+
+/// "MIN-MAX" in milliseconds, MIN <= MAX, or a single number for a fixed delay.
+bool ParseLatency(const std::string& text, int& low, int& high) {
+    std::size_t dash = text.find('-');
+    std::string first = text.substr(0, dash);
+    std::string second = dash == std::string::npos ? first : text.substr(dash + 1);
+    auto number = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(digits);
+        return true;
+    };
+    return number(first, low) && number(second, high) && low <= high;
 }
 
 bool ReadFile(const std::string& path, std::string& bytes) {
@@ -49,6 +64,11 @@ int Serve(ServeSettings& settings) {
     }
     if (!settings.bundle.empty() && settings.seed.empty()) {
         std::fprintf(stderr, "vontra lms serve: --bundle needs --seed demo\n");
+        return 2;
+    }
+    if (!settings.latency.empty() &&
+        !ParseLatency(settings.latency, settings.options.latencyMinMs, settings.options.latencyMaxMs)) {
+        std::fprintf(stderr, "vontra lms serve: --latency wants MIN-MAX in milliseconds, MIN <= MAX\n");
         return 2;
     }
     std::string bundle;
@@ -134,6 +154,8 @@ void AddLmsCommand(CLI::App& app) {
     serve->add_option("--bundle", settings->bundle, "File served as the demo activity's scenario bundle")
         ->check(CLI::ExistingFile);
     serve->add_option("--base-url", settings->options.baseUrl, "Base URL in links and login payloads");
+    serve->add_option("--latency", settings->latency,
+                      "Hold each request MIN-MAX milliseconds, at random per request (a slow network)");
     serve->add_flag("--quiet", settings->quiet, "Do not log each request");
     serve->callback([settings] { CommandExitStatus() = Serve(*settings); });
 }

@@ -29,7 +29,13 @@ void AssetBundleLoader::Update() {
         progressbar->SetValue(LoadingProgress);
 }
 
-void AssetBundleLoader::LoadAssetBundle(const std::string& path) { StartRoutine(LoadingAssetBundleWithGet(path)); }
+void AssetBundleLoader::LoadAssetBundle(const std::string& path) {
+    if (path.empty()) {
+        Debug::LogError("No bundle URL to download");
+        return;
+    }
+    StartRoutine(LoadingAssetBundleWithGet(path));
+}
 
 Routine AssetBundleLoader::LoadingAssetBundleWithGet(std::string bundleUrl) {
     std::shared_ptr<WebRequest> request = WebRequest::Get(bundleUrl);

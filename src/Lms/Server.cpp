@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
+#include <mutex>
+#include <random>
 #include <thread>
 
 namespace Lms {
@@ -87,6 +90,8 @@ struct Server::Listener {
     httplib::Server http;
     std::thread thread;
     int port = 0;
+    std::mutex randomMutex;
+    std::mt19937 random{std::random_device{}()};
 };
 
 Server::Server(ServerOptions options)
@@ -254,6 +259,21 @@ bool Server::Start(std::string* error) {
     });
     http.Get("/mod/tamberol/view.php", page);
     http.Post("/mod/tamberol/view.php", page);
+
+    if (_options.latencyMaxMs > 0) {
+        int low = std::max(0, std::min(_options.latencyMinMs, _options.latencyMaxMs));
+        int high = _options.latencyMaxMs;
+        Listener* raw = listener.get();
+        http.set_pre_routing_handler([raw, low, high](const httplib::Request&, httplib::Response&) {
+            int delay = 0;
+            {
+                std::lock_guard lock(raw->randomMutex);
+                delay = std::uniform_int_distribution<int>(low, high)(raw->random);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }
 
     if (_options.logRequests) {
         http.set_logger([](const httplib::Request& request, const httplib::Response& response) {

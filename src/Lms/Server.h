@@ -21,6 +21,11 @@ struct ServerOptions {
     std::string baseUrl;
     /// Logs one line per request (method, path, function, status; never the query).
     bool logRequests = false;
+    /// Each request is held this many milliseconds before it is handled, drawn at random in
+    /// [latencyMinMs, latencyMaxMs] per request, so that overlapping requests may be answered
+    /// out of order as on a slow network. 0 and 0: no delay.
+    int latencyMinMs = 0;
+    int latencyMaxMs = 0;
 };
 
 /// The test LMS: answers the LMS web services, the token endpoint, the scenario activity's

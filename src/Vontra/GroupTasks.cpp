@@ -4,6 +4,7 @@
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Corvane::Vontra::Runtime {
@@ -28,12 +29,15 @@ void GroupTasks::Init() {
         NextStep();
     } else {
         std::vector<Ref<ATaskScenario>> tasks = ListTasks();  // the starts below may change it
+        _startedThisRun.clear();
         for (const Ref<ATaskScenario>& task : tasks)
             if (task)
                 task->OnDoneEvent().AddListener(this, &GroupTasks::OnGoalCompleted);
         for (const Ref<ATaskScenario>& task : tasks)
-            if (task)
+            if (task) {
+                _startedThisRun.push_back(task.get());  // before the start, which may complete it
                 task->OnInit();
+            }
     }
     if (ListTasks().empty())
         OnDone();
@@ -78,7 +82,7 @@ void GroupTasks::OnGoalCompleted() {
 
 void GroupTasks::CheckAllComplete() {
     for (const Ref<ATaskScenario>& task : ListTasks())
-        if (!task || !task->IsComplete())
+        if (!task || !task->IsComplete() || std::ranges::find(_startedThisRun, task.get()) == _startedThisRun.end())
             return;
     OnDone();
 }
@@ -92,9 +96,14 @@ void GroupTasks::OnSkip() {
         return;
     }
     _skipping = true;
+    // The running child (the first one when none has started); every later one is skipped by
+    // NextStep as it starts.
     const auto& tasks = ListTasks();
-    if (!tasks.empty() && tasks.front())
-        tasks.front()->OnSkip();
+    std::size_t index = playing && _currentTaskIndex >= 0 && static_cast<std::size_t>(_currentTaskIndex) < tasks.size()
+                            ? static_cast<std::size_t>(_currentTaskIndex)
+                            : 0;
+    if (index < tasks.size() && tasks[index])
+        tasks[index]->OnSkip();
 }
 
 void GroupTasks::OnDone() {

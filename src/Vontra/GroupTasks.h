@@ -35,6 +35,9 @@ private:
 
     int _currentTaskIndex = 0;
     bool _skipping = false;
+    /// Children of an unordered group started in its current run: a child completed in an
+    /// earlier run and not yet started again does not count towards the group's completion.
+    std::vector<const ATaskScenario*> _startedThisRun;
 };
 
 }  // namespace Corvane::Vontra::Runtime

@@ -37,8 +37,12 @@ ATaskScenario* Scenario::GetCurrentTask() const {
 
 void Scenario::SkipTo(int index) {
     for (int i = 0; i < index && static_cast<std::size_t>(i) < m_tasks.size(); ++i)
-        if (const Ref<ATaskScenario>& task = m_tasks[static_cast<std::size_t>(i)])
+        if (const Ref<ATaskScenario>& task = m_tasks[static_cast<std::size_t>(i)]) {
+            // Completing the running step must not move the scenario on by itself: the target
+            // is started below, once.
+            task->OnDoneEvent().RemoveListener(this, &Scenario::OnGoalCompleted);
             task->OnDone();
+        }
     GoToStep(index);
 }
 
@@ -51,6 +55,8 @@ void Scenario::GoToStep(int index) {
     }
     m_currentStep = index;
     ATaskScenario& task = *m_tasks[static_cast<std::size_t>(index)];
+    // One listener per step, also when the step is started again while it runs.
+    task.OnDoneEvent().RemoveListener(this, &Scenario::OnGoalCompleted);
     task.OnDoneEvent().AddListener(this, &Scenario::OnGoalCompleted);
     task.OnInit();
 }

@@ -60,6 +60,8 @@ TEST_F(AssetBundleLoaderTest, EmptyPathStartsNothingAndTheFirstLoaderStaysRegist
     host.RunFrames(5);
     EXPECT_FALSE(log.Contains("Download failed"));
     EXPECT_FALSE(log.Contains("Read : "));
+    first->LoadAssetBundle("");
+    EXPECT_TRUE(log.Contains("No bundle URL to download"));
     Node* other = Node::Create("Second");
     other->AddComponent<AssetBundleLoader>();
     EXPECT_EQ(AssetBundleLoader::Inst(), first);

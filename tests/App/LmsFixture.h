@@ -25,7 +25,14 @@ protected:
     static constexpr const char* kPassword = "Demo-Pass-2026";
     static constexpr const char* kSiteToken = "00112233445566778899aabbccddeeff";
 
-    LmsFixture() : server(Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true}), scenes(host) {
+    LmsFixture() : LmsFixture(0, 0) {}
+    /// A test LMS that holds each request latencyMinMs to latencyMaxMs, at random.
+    LmsFixture(int latencyMinMs, int latencyMaxMs)
+        : server(Lms::ServerOptions{.webServiceToken = kSiteToken,
+                                    .logRequests = true,
+                                    .latencyMinMs = latencyMinMs,
+                                    .latencyMaxMs = latencyMaxMs}),
+          scenes(host) {
         RegisterAppTypes();
         std::string error;
         EXPECT_TRUE(server.Start(&error)) << error;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -504,6 +505,19 @@ TEST(ServerLifecycleTest, StartsOnAFreePortAndStopsListening) {
     std::string error;
     EXPECT_FALSE(busy.Start(&error));
     EXPECT_NE(error.find(std::to_string(second.Port())), std::string::npos);
+}
+
+TEST(ServerLifecycleTest, WithALatencyEveryRequestIsHeldAtLeastTheLeastDelay) {
+    Lms::Server slow({.latencyMinMs = 40, .latencyMaxMs = 60});
+    ASSERT_TRUE(slow.Start());
+    for (const char* path : {"/login/token.php", "/webservice/rest/server.php?wsfunction=x", "/mod/tamberol/view.php?id=1"}) {
+        SCOPED_TRACE(path);
+        auto start = std::chrono::steady_clock::now();
+        HttpAnswer answer = Get(slow.Port(), path);
+        auto held = std::chrono::steady_clock::now() - start;
+        EXPECT_NE(answer.status, 0);
+        EXPECT_GE(held, std::chrono::milliseconds(40));
+    }
 }
 
 }  // namespace

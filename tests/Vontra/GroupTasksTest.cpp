@@ -88,6 +88,37 @@ TEST_F(GroupTasksTest, SkippedOrderedGroupSkipsEachChildAsItStarts) {
     EXPECT_EQ(groupDone, 1);
 }
 
+TEST_F(GroupTasksTest, SkippingAnOrderedGroupMidwaySkipsTheRunningChildAndEveryLaterOne) {
+    LoadGroup(true);
+    group->OnInit();
+    Child("A").OnDone();
+    ASSERT_TRUE(Child("B").Playing());
+    group->OnSkip();
+    EXPECT_TRUE(Child("B").IsComplete()) << "the running child is skipped, not the completed first one";
+    EXPECT_TRUE(Child("C").IsComplete()) << "a later child is skipped as it starts";
+    EXPECT_EQ(groupDone, 1);
+}
+
+TEST_F(GroupTasksTest, ARestartedUnorderedGroupCountsOnlyCompletionsOfThisRun) {
+    // A completes as soon as it starts, before B and C are started again.
+    Load(R"([{"name": "G", "components": [{"type": "GroupTasks"}], "children": [
+        {"name": "A", "components": [{"type": "CustomTask", "onInitEvent": [{"target": ".", "call": "OnDone"}]}]},
+        {"name": "B", "components": [{"type": "CustomTask"}]},
+        {"name": "C", "components": [{"type": "CustomTask"}]}]}])");
+    group = &Task<GroupTasks>("G");
+    group->OnDoneEvent().AddListener(this, "count", [this] { ++groupDone; });
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        group->OnInit();
+        EXPECT_EQ(groupDone, run - 1) << "B and C completed in the earlier run only";
+        EXPECT_TRUE(Child("B").Playing() && Child("C").Playing());
+        Child("C").OnDone();
+        EXPECT_EQ(groupDone, run - 1);
+        Child("B").OnDone();
+        EXPECT_EQ(groupDone, run);
+    }
+}
+
 TEST_F(GroupTasksTest, SkippedUnorderedGroupSkipsEveryChild) {
     LoadGroup(false);
     group->OnInit();

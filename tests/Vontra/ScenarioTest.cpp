@@ -41,12 +41,28 @@ TEST_F(ScenarioTest, StartedAtStepTwoStartsOnlyThatTask) {
     EXPECT_TRUE(log.Messages().front().ends_with("Scenario: Init scenario : Main at 2")) << log.Text();
 }
 
-TEST_F(ScenarioTest, SkipToCompletesRunningEarlierTasks) {
-    LoadScenario(0);
-    scenario->Init();
-    scenario->SkipTo(2);
-    EXPECT_TRUE(Step(0).IsComplete());
-    EXPECT_TRUE(Step(2).Playing());
+TEST_F(ScenarioTest, SkipToCompletesRunningEarlierTasksAndStartsTheTargetOnce) {
+    for (int target : {1, 2}) {
+        SCOPED_TRACE(target);
+        LoadScenario(0);
+        scenario->Init();
+        log.Clear();
+        scenario->SkipTo(target);
+        EXPECT_TRUE(Step(0).IsComplete());
+        EXPECT_TRUE(Step(target).Playing());
+        EXPECT_EQ(scenario->CurrentStep(), target);
+        std::vector<std::string> starts;
+        for (const std::string& line : TaskLines())
+            if (line.starts_with("start "))
+                starts.push_back(line);
+        EXPECT_EQ(starts, std::vector<std::string>{"start T" + std::to_string(target)});
+        // From the target on, the scenario goes on one step per completion and ends once.
+        for (int i = target; i < 3; ++i) {
+            ASSERT_TRUE(Step(i).Playing()) << i;
+            Step(i).OnDone();
+        }
+        EXPECT_EQ(log.Count("Scenario: Sc\xC3\xA9nario termin\xC3\xA9"), 1) << log.Text();
+    }
 }
 
 TEST_F(ScenarioTest, AStepOutsideTheListIsReported) {

@@ -194,6 +194,10 @@ void ConnexionMoodle::SetToken(const std::string& value) {
 }
 
 void ConnexionMoodle::DownloadScenario() {
+    if (!api) {
+        Debug::LogError("No LMS client in the scene: the scenario can't be downloaded");
+        return;
+    }
     api->OnError.AddListener(this, "error", [this](MoodleAPI*, const MoodleAPI::ErrorResponse& error) {
         Debug::LogError(error.Error());
         _attemptSettled = true;  // the chain stops at the refused call; the scenario may open
@@ -208,6 +212,7 @@ void ConnexionMoodle::DownloadScenario() {
     api->OnUserDetailsRetrieved.AddListener(this, "user", [this](MoodleAPI*, const std::vector<Moodle::User>& users) {
         if (users.empty()) {
             Debug::LogError("The LMS knows no user with id " + userId);
+            _attemptSettled = true;  // no attempt to wait for
             return;
         }
         userId = std::to_string(users.front().Id());
@@ -220,12 +225,17 @@ void ConnexionMoodle::DownloadScenario() {
     api->OnScormScoTracksRetrieved.AddListener(this, "tracks", [this](MoodleAPI*, const Moodle::ScoTrack& scoTrack) {
         Nbattempts = scoTrack.Attempt() + 1;
         Debug::Log("Nb Attempt : " + std::to_string(Nbattempts));
-        api->InsertScormTracks(scoId, Nbattempts, _initialResults);
+        // The scenario's scores must reach the LMS after the attempt's initial ones: it opens
+        // once this insertion is answered.
+        Ref<ConnexionMoodle> self(this);
+        api->InsertScormTracks(scoId, Nbattempts, _initialResults, [self](bool) {
+            if (self)
+                self->_attemptSettled = true;
+        });
         if (MoodleManager* reporter = MoodleManager::Inst())
             reporter->SetMoodleInfos(scoId, Nbattempts);
         else
             Debug::LogWarning("No progress reporter: scores of this attempt won't be sent");
-        _attemptSettled = true;
     });
     api->OnScormTracksInserted.AddListener(this, "inserted", [](MoodleAPI*, const std::vector<std::uint32_t>&) {
         Debug::Log("Scorm attempt was successfully recorded");
@@ -289,6 +299,8 @@ void ConnexionMoodle::ScenarioFound(const std::string& scenarioName) {
     Debug::Log("Dowload : " + linktoactivity);
     if (AssetBundleLoader* loader = AssetBundleLoader::Inst())
         loader->LoadAssetBundle(linktoactivity);
+    else
+        Debug::LogWarning("No bundle loader in the scene: only the download with the token runs");
     if (AREventsHandler* hub = AREventsHandler::Inst())
         hub->SwitchToAR(false);
     StopListeningForCodes("ScenarioFound");

@@ -81,12 +81,45 @@ void MoodleManager::UpdateRawScore(float score) {
                NumberFormat::General(score));
     if (score > 100.0f)
         score = 100.0f;
-    Moodle::TrackPairs pairs{{"cmi.core.score.raw", NumberFormat::Fixed(score, 2)}};
+    std::string value = NumberFormat::Fixed(score, 2);
     if (!api) {
         Debug::LogError("No LMS client to send the score to");
         return;
     }
-    api->InsertScormTracks(m_scoId, m_nbattempts, pairs);
+    Attempt attempt{m_scoId, m_nbattempts};
+    ScoreChannel& channel = _scoreChannels[attempt];
+    // A client destroyed with its exchange never answers it: the channel is free again.
+    if (channel.inFlightOn) {
+        channel.waiting = std::move(value);
+        return;
+    }
+    SendScore(attempt, value);
+}
+
+void MoodleManager::SendScore(const Attempt& attempt, const std::string& value) {
+    _scoreChannels[attempt].inFlightOn = api;
+    Ref<MoodleManager> self(this);
+    // A refused insertion is not sent again: the client reports it, and the next score goes out
+    // on its own.
+    api->InsertScormTracks(attempt.first, attempt.second, {{"cmi.core.score.raw", value}}, [self, attempt](bool) {
+        if (self)
+            self->OnScoreAnswered(attempt);
+    });
+}
+
+void MoodleManager::OnScoreAnswered(const Attempt& attempt) {
+    auto found = _scoreChannels.find(attempt);
+    if (found == _scoreChannels.end())
+        return;
+    std::optional<std::string> next = std::move(found->second.waiting);
+    _scoreChannels.erase(found);
+    if (!next)
+        return;
+    if (!api) {
+        Debug::LogError("No LMS client to send the score to");
+        return;
+    }
+    SendScore(attempt, *next);
 }
 
 void RegisterMoodleManager(TypeRegistry& registry) {

@@ -13,6 +13,7 @@ namespace Moodle {
 namespace {
 
 constexpr std::string_view kUnreadableAnswer = "Unreadable answer from the LMS";
+constexpr std::string_view kNotJson = "The LMS answer is not JSON";
 
 /// A REST error answer: `{"exception":…,"errorcode":…,"message":…[,"debuginfo":…]}`.
 struct ExceptionAnswer {
@@ -99,27 +100,40 @@ void MoodleAPI::Get(const std::string& path, std::function<void(const std::strin
     });
 }
 
-void MoodleAPI::DoGet(const std::string& path, std::function<void(const std::string&)> onCompleted) {
+void MoodleAPI::DoGet(const std::string& path, std::function<void(const std::string&)> onCompleted,
+                      std::function<void()> onFailed) {
     std::shared_ptr<IWebRequest> request = requestFactory->Create();
     // The request may outlive this client (a factory bound to another component): the
     // callbacks check that it still exists.
     Ref<MoodleAPI> self(this);
     request->Get(
         path,
-        [self](const std::string& message, const std::string& json) {
-            if (self)
-                self->HandleError(message, json);
+        [self, onFailed](const std::string& message, const std::string& json) {
+            if (!self)
+                return;
+            self->HandleError(message, json);
+            if (onFailed)
+                onFailed();
         },
-        [self, onCompleted = std::move(onCompleted)](const std::string& json) {
+        [self, onCompleted = std::move(onCompleted), onFailed](const std::string& json) {
             if (!self)
                 return;
             if (IsError(json) || self->IsException(json)) {
                 self->HandleError({}, json, "invalidresponse");
+                if (onFailed)
+                    onFailed();
                 return;
             }
             self->HandleComplete(json, onCompleted);
         });
 }
+
+bool MoodleAPI::IsJson(const std::string& json) {
+    ErrorResponse any;
+    return serializer->TryDeserialize(json, any);
+}
+
+void MoodleAPI::HandleNotJson(const std::string& json) { HandleError(std::string(kNotJson), json, "invalidresponse"); }
 
 bool MoodleAPI::IsError(std::string_view content) {
     static constexpr std::string_view kKey = "\"error\":\"";
@@ -143,7 +157,7 @@ bool MoodleAPI::IsException(std::string_view content) {
 void MoodleAPI::HandleError(const std::string& errorMessage, const std::string& errorJson,
                             std::string_view fallbackCode) {
     ErrorResponse error = ReadErrorResponse(errorMessage, errorJson, fallbackCode);
-    if (OnError.ListenerCount() > 0 || OnError.GetPersistentEventCount() > 0) {
+    if (OnError.HasLiveListeners()) {
         OnError.Invoke(this, error);
         return;
     }

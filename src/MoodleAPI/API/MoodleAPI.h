@@ -197,6 +197,10 @@ public:
     void GetScormUserData(std::uint32_t scormId, std::int32_t attempt);
     /// Sends the pairs as tracks of the attempt, in their order.
     void InsertScormTracks(std::uint32_t scoId, std::uint32_t attempt, const TrackPairs& data);
+    /// As above; `onAnswered` is called once the exchange is over, after `OnScormTracksInserted`
+    /// (true) or `OnError` (false). Not called when the exchange is stopped with the client.
+    void InsertScormTracks(std::uint32_t scoId, std::uint32_t attempt, const TrackPairs& data,
+                           std::function<void(bool stored)> onAnswered);
     void ScormLaunchSco(std::uint32_t scormId, std::uint32_t scoId = 0);
     void ScormView(std::uint32_t scormId);
     /// Raises `OnScormCourseContentsRetrieved` with the answer's JSON text.
@@ -237,14 +241,22 @@ private:
     friend void ::RegisterMoodleAPI(TypeRegistry& registry);
 
     void Get(const std::string& path, std::function<void(const std::string&)> onComplete);
+    /// The answer read as a T; an answer that is not JSON raises `OnError` ("invalidresponse").
+    /// `onFailed` runs after `OnError` was raised for this call.
     template <class T>
-    void Get(const std::string& path, std::function<void(const T&)> onComplete);
-    void DoGet(const std::string& path, std::function<void(const std::string&)> onCompleted);
+    void Get(const std::string& path, std::function<void(const T&)> onComplete, std::function<void()> onFailed = {});
+    void DoGet(const std::string& path, std::function<void(const std::string&)> onCompleted,
+               std::function<void()> onFailed = {});
+    /// True when `json` is JSON text, of any kind.
+    bool IsJson(const std::string& json);
+    /// Raises `OnError` ("invalidresponse") for a success answer that is not JSON.
+    void HandleNotJson(const std::string& json);
 
     /// True when the body is a REST exception object: `exception` and `errorcode` strings.
     bool IsException(std::string_view content);
-    /// Raises `OnError` with the error record read from `errorJson`, or logs it when nobody
-    /// listens. What the record lacks comes from `errorMessage` and `fallbackCode`.
+    /// Raises `OnError` with the error record read from `errorJson`, or logs it when no listener
+    /// is left (those of destroyed objects don't count). What the record lacks comes from
+    /// `errorMessage` and `fallbackCode`.
     void HandleError(const std::string& errorMessage, const std::string& errorJson,
                      std::string_view fallbackCode = "httperror");
     ErrorResponse ReadErrorResponse(const std::string& errorMessage, const std::string& errorJson,
@@ -266,12 +278,21 @@ private:
 };
 
 template <class T>
-void MoodleAPI::Get(const std::string& path, std::function<void(const T&)> onComplete) {
-    DoGet(path, [this, onComplete = std::move(onComplete)](const std::string& json) {
-        T record = serializer->Deserialize<T>(json);
-        if (onComplete)
-            onComplete(record);
-    });
+void MoodleAPI::Get(const std::string& path, std::function<void(const T&)> onComplete, std::function<void()> onFailed) {
+    DoGet(
+        path,
+        [this, onComplete = std::move(onComplete), onFailed](const std::string& json) {
+            T record{};
+            if (!serializer->TryDeserialize(json, record)) {
+                HandleNotJson(json);
+                if (onFailed)
+                    onFailed();
+                return;
+            }
+            if (onComplete)
+                onComplete(record);
+        },
+        onFailed);
 }
 
 }  // namespace Moodle

@@ -50,13 +50,25 @@ void MoodleAPI::GetScormUserData(std::uint32_t scormId, std::int32_t attempt) {
 }
 
 void MoodleAPI::InsertScormTracks(std::uint32_t scoId, std::uint32_t attempt, const TrackPairs& data) {
+    InsertScormTracks(scoId, attempt, data, {});
+}
+
+void MoodleAPI::InsertScormTracks(std::uint32_t scoId, std::uint32_t attempt, const TrackPairs& data,
+                                  std::function<void(bool stored)> onAnswered) {
     ParameterList parameters = Create(data);
     parameters.Add("scoid", std::to_string(scoId));
     parameters.Add("attempt", std::to_string(attempt));
-    Get<InsertScormTracksResponse>(BuildAuthUrl("mod_tamberol_insert_tamberol_tracks", parameters),
-                                   [this](const InsertScormTracksResponse& answer) {
-                                       OnScormTracksInserted.Invoke(this, answer.TrackIds());
-                                   });
+    std::function<void()> onFailed;
+    if (onAnswered)
+        onFailed = [onAnswered] { onAnswered(false); };
+    Get<InsertScormTracksResponse>(
+        BuildAuthUrl("mod_tamberol_insert_tamberol_tracks", parameters),
+        [this, onAnswered](const InsertScormTracksResponse& answer) {
+            OnScormTracksInserted.Invoke(this, answer.TrackIds());
+            if (onAnswered)
+                onAnswered(true);
+        },
+        std::move(onFailed));
 }
 
 void MoodleAPI::ScormLaunchSco(std::uint32_t scormId, std::uint32_t scoId) {
@@ -77,8 +89,13 @@ void MoodleAPI::ScormView(std::uint32_t scormId) {
 void MoodleAPI::ScormGetCourseContent(std::uint32_t courseId) {
     ParameterList parameters;
     parameters.Add("courseid", std::to_string(courseId));
-    Get(BuildAuthUrl("core_course_get_contents", parameters),
-        [this](const std::string& text) { OnScormCourseContentsRetrieved.Invoke(this, text); });
+    Get(BuildAuthUrl("core_course_get_contents", parameters), [this](const std::string& text) {
+        if (!IsJson(text)) {
+            HandleNotJson(text);
+            return;
+        }
+        OnScormCourseContentsRetrieved.Invoke(this, text);
+    });
 }
 
 }  // namespace Moodle

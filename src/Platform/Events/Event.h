@@ -65,6 +65,18 @@ public:
     const std::vector<PersistentCall>& PersistentCalls() const { return _persistent; }
     /// Run-time listeners currently registered.
     int ListenerCount() const { return _listeners ? static_cast<int>(_listeners->size()) : 0; }
+    /// True when an invocation would reach someone: a scene listener whose target exists, or a
+    /// run-time listener whose owner (when it is a node or component) has not been destroyed.
+    bool HasLiveListeners() const {
+        for (const PersistentCall& call : _persistent)
+            if (call.target)
+                return true;
+        if (_listeners)
+            for (const Listener& listener : *_listeners)
+                if (!listener.alive.Slot() || listener.alive)
+                    return true;
+        return false;
+    }
 
     void Invoke(Args... args) const {
         if (!_persistent.empty())

@@ -242,3 +242,40 @@ TEST_F(ConnexionMoodleTest, QrLoginAnswersAreReadFirstMatchWins) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace AppTesting;
+
+/// A login screen alone: no LMS client, AR event hub, bundle loader or reporter in the scenes.
+class ConnexionMoodleAloneTest : public LmsFixture {};
+
+TEST_F(ConnexionMoodleAloneTest, EveryBoundOperationLogsWhatIsMissingInsteadOfFailing) {
+    ASSERT_FALSE(scenes.Load("alone.scene.json", R"({"name": "Alone", "nodes": [
+        {"name": "Login", "components": [{"type": "ConnexionMoodle", "lmsBaseUrl": "http://127.0.0.1:9"}]}]})"));
+    host.Frame();
+    auto* login = host.ActiveScene()->Find("Login")->GetComponent<ConnexionMoodle>();
+    struct Case {
+        const char* operation;
+        std::function<void()> call;
+        const char* logged;
+    };
+    const std::string payload =
+        "http://127.0.0.1:9?qrlogin=k&userid=2&scoid=3&linktoactivity=http://127.0.0.1:9/mod/tamberol/resource.php?id=4";
+    const Case kCases[] = {
+        {"DownloadScenario", [&] { login->DownloadScenario(); }, "No LMS client in the scene: the scenario can't be downloaded"},
+        {"SetToken", [&] { login->SetToken("abc"); }, "No LMS client in the scene"},
+        {"LaunchQRCodeConnect", [&] { login->LaunchQRCodeConnect(); }, "No AR event hub in the scene"},
+        {"LaunchAnScenario", [&] { login->LaunchAnScenario(); }, "No AR event hub in the scene"},
+        {"ScenarioFound", [&] { login->ScenarioFound(payload); }, "No bundle loader in the scene"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.operation);
+        log.Clear();
+        c.call();
+        host.RunFrames(3);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    }
+}
+
+}  // namespace

@@ -108,4 +108,13 @@ TEST_F(TestSendTracksMoodleTest, ARefusedLoginEndsTheChainWithTheErrorAndLeavesT
     EXPECT_TRUE(host.ActiveScene()->Find("Welcome")->ActiveSelf());
 }
 
+TEST_F(TestSendTracksMoodleTest, WithoutAClientConnectLogsWhyAndSendsNothing) {
+    console->api = {};
+    log.Clear();
+    console->Connect();
+    host.RunFrames(5);
+    EXPECT_TRUE(log.Contains("The console has no LMS client on its node"));
+    EXPECT_FALSE(log.Contains("lms: GET"));
+}
+
 }  // namespace

@@ -168,11 +168,69 @@ TEST_F(MoodleAPITest, ErrorsRaiseOnErrorWithAUsefulRecordAndNeverTheEvent) {
         // Results: the Event comes with what the answer holds.
         {200, R"({"error":"x"})", "viewed false"},
         {200, R"({"status":true})", "viewed true"},
-        {200, "not JSON at all", "viewed false"},
+        {200, "not JSON at all", "", "invalidresponse", "The LMS answer is not JSON"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
         ExpectOutcome({c.status, c.body}, [&] { api->ScormView(3); }, c.event, c.errorcode, c.error);
+    }
+}
+
+TEST_F(MoodleAPITest, AnHtmlPageWithStatus200RaisesOnErrorForEveryOperationAndNoEvent) {
+    // What a proxy or a maintenance page answers in place of the LMS.
+    const std::function<void(MoodleAPI&)> kCalls[] = {
+        [](MoodleAPI& a) { a.GetScorms(); },
+        [](MoodleAPI& a) { a.GetScormAttemptCount(5, 20); },
+        [](MoodleAPI& a) { a.GetScormScoes(3); },
+        [](MoodleAPI& a) { a.GetScormScoTracks(57, 20); },
+        [](MoodleAPI& a) { a.GetScormUserData(3, 1); },
+        [](MoodleAPI& a) { a.InsertScormTracks(57, 3, {{"cmi.core.score.raw", "50.00"}}); },
+        [](MoodleAPI& a) { a.ScormLaunchSco(3); },
+        [](MoodleAPI& a) { a.ScormView(3); },
+        [](MoodleAPI& a) { a.ScormGetCourseContent(2); },
+        [](MoodleAPI& a) { a.GetUser("id", "20"); },
+        [](MoodleAPI& a) { a.GetToken("learner", "pw"); },
+    };
+    api->SetToken(kToken);
+    server.SetAnswer({200, "<!DOCTYPE html><html><body><h1>Site under maintenance</h1></body></html>", "text/html"});
+    int index = 0;
+    for (const auto& call : kCalls) {
+        SCOPED_TRACE(index++);
+        recorder.Clear();
+        call(*api);
+        RunUntilAnswered();
+        EXPECT_TRUE(events.empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].ErrorCode(), "invalidresponse");
+        EXPECT_FALSE(errors[0].Error().empty());
+    }
+    EXPECT_EQ(api->Token(), kToken) << "the token call left the token as it was";
+}
+
+TEST_F(MoodleAPITest, AnInsertionTellsItsCallerWhenItIsAnswered) {
+    struct Case {
+        LoopbackServer::Answer answer;
+        bool stored;
+    };
+    const Case kCases[] = {
+        {{200, R"({"trackids":[4],"warnings":[]})"}, true},
+        {{200, R"({"exception":"moodle_exception","errorcode":"wsaccessusersuspended","message":"Refused"})"}, false},
+        {{503, ""}, false},
+        {{200, "<html></html>", "text/html"}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.answer.body);
+        recorder.Clear();
+        server.SetAnswer(c.answer);
+        std::vector<std::string> seen;
+        api->InsertScormTracks(57, 3, {{"cmi.core.score.raw", "10.00"}}, [&](bool stored) {
+            // After the client's own Event or error.
+            seen.push_back(std::string(stored ? "stored" : "refused") + " after " +
+                           std::to_string(events.size() + errors.size()));
+        });
+        RunUntilAnswered();
+        EXPECT_EQ(seen, std::vector<std::string>{std::string(c.stored ? "stored" : "refused") + " after 1"});
+        EXPECT_EQ(events.size(), c.stored ? 1u : 0u);
     }
 }
 
@@ -213,6 +271,20 @@ TEST_F(MoodleAPITest, WithoutAnOnErrorListenerTheErrorIsLoggedOnceWithoutTheToke
         EXPECT_FALSE(log.Contains(kToken));
         EXPECT_TRUE(events.empty());
     }
+}
+
+TEST_F(MoodleAPITest, ListenersOfDestroyedObjectsDontCountAndTheErrorIsLogged) {
+    recorder.StopRecordingErrors();
+    Node* screen = Node::Create("Screen");
+    int heard = 0;
+    api->OnError.AddListener(screen, "error", [&](MoodleAPI*, const MoodleAPI::ErrorResponse&) { ++heard; });
+    Object::Destroy(screen);
+    server.SetAnswer({200, R"({"exception":"moodle_exception","errorcode":"wsaccessusersuspended","message":"Refused"})"});
+    LogCapture log;
+    api->ScormView(3);
+    host->RunFrames(200);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(log.Count("Error: wsaccessusersuspended - Refused"), 1) << log.Text();
 }
 
 TEST_F(MoodleAPITest, AUserLookupAnswerThatIsNotAnArrayRaisesOnError) {

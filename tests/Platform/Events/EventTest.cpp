@@ -104,4 +104,22 @@ TEST(EventTest, DestroyedListenerObjectsArePassedOver) {
     EXPECT_EQ(event.ListenerCount(), 1);
 }
 
+TEST(EventTest, OnlyListenersThatStillExistAreLive) {
+    Host host;
+    Event<> event;
+    EXPECT_FALSE(event.HasLiveListeners());
+    Node* node = Node::Create("N");
+    event.AddListener(node->AddComponent<Counter>(), &Counter::Add);
+    Node* target = Node::Create("Target");
+    event.AddPersistentCall({Ref<Object>(target), "SetActive", PersistentCall::Mode::Static, Variant(false)});
+    EXPECT_TRUE(event.HasLiveListeners());
+    Object::Destroy(node);
+    EXPECT_TRUE(event.HasLiveListeners()) << "the scene listener's target is still there";
+    Object::Destroy(target);
+    EXPECT_FALSE(event.HasLiveListeners()) << "two listeners registered, none alive";
+    int owner = 0;
+    event.AddListener(&owner, "plain", [] {});
+    EXPECT_TRUE(event.HasLiveListeners()) << "a listener with a plain owner is always live";
+}
+
 }  // namespace
