@@ -88,8 +88,7 @@ void MoodleManager::UpdateRawScore(float score) {
     }
     Attempt attempt{m_scoId, m_nbattempts};
     ScoreChannel& channel = _scoreChannels[attempt];
-    // A client destroyed with its exchange never answers it: the channel is free again.
-    if (channel.inFlightOn) {
+    if (!channel.inFlight.expired()) {
         channel.waiting = std::move(value);
         return;
     }
@@ -97,19 +96,23 @@ void MoodleManager::UpdateRawScore(float score) {
 }
 
 void MoodleManager::SendScore(const Attempt& attempt, const std::string& value) {
-    _scoreChannels[attempt].inFlightOn = api;
+    // The exchange holds the ticket until it ends: an exchange stopped without an answer (its
+    // client deactivated or destroyed) lets it go too, and the channel is free again.
+    auto ticket = std::make_shared<char>();
+    _scoreChannels[attempt].inFlight = ticket;
     Ref<MoodleManager> self(this);
     // A refused insertion is not sent again: the client reports it, and the next score goes out
     // on its own.
-    api->InsertScormTracks(attempt.first, attempt.second, {{"cmi.core.score.raw", value}}, [self, attempt](bool) {
-        if (self)
-            self->OnScoreAnswered(attempt);
-    });
+    api->InsertScormTracks(attempt.first, attempt.second, {{"cmi.core.score.raw", value}},
+                           [self, attempt, ticket](bool) {
+                               if (self)
+                                   self->OnScoreAnswered(attempt, ticket.get());
+                           });
 }
 
-void MoodleManager::OnScoreAnswered(const Attempt& attempt) {
+void MoodleManager::OnScoreAnswered(const Attempt& attempt, const void* ticket) {
     auto found = _scoreChannels.find(attempt);
-    if (found == _scoreChannels.end())
+    if (found == _scoreChannels.end() || found->second.inFlight.lock().get() != ticket)
         return;
     std::optional<std::string> next = std::move(found->second.waiting);
     _scoreChannels.erase(found);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,11 +52,11 @@ private:
     using Attempt = std::pair<std::uint32_t, std::uint32_t>;  // (SCO, attempt)
     /// The insertions of one attempt: the one unanswered, if any, and the newest score waiting.
     struct ScoreChannel {
-        Ref<Moodle::MoodleAPI> inFlightOn;  // the client of the unanswered insertion
+        std::weak_ptr<void> inFlight;  // held by the unanswered insertion's exchange
         std::optional<std::string> waiting;
     };
     void SendScore(const Attempt& attempt, const std::string& value);
-    void OnScoreAnswered(const Attempt& attempt);
+    void OnScoreAnswered(const Attempt& attempt, const void* ticket);
     std::map<Attempt, ScoreChannel> _scoreChannels;
 
     static inline Ref<MoodleManager> m_inst;
