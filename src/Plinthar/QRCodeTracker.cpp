@@ -9,7 +9,6 @@
 #include "Platform/Rendering/DebugMarker.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Rendering/Texture.h"
-#include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Time/Time.h"
@@ -17,8 +16,6 @@
 #include "QrScan/Extensions.h"
 #include "QrScan/QrScanner.h"
 #include "QrScan/StopWatch.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -459,37 +456,6 @@ void QRCodeTracker::OnGUI() {
 
 // ---------------------------------------------------------------------------------------------
 // Scene type
-
-using Plinthar::WidthMapping;
-
-/// A width mapping in a scene: {"contains": text, "width": metres}; keys left out keep "" and 0.
-template <>
-struct CodecOf<WidthMapping> {
-    static const ValueCodec& Get() {
-        static const ValueCodec codec{
-            "a width mapping {\"contains\": text, \"width\": metres}",
-            [](const nlohmann::json& value, void* field, ReadContext& context) {
-                auto& mapping = *static_cast<WidthMapping*>(field);
-                if (!value.is_object())
-                    context.Fail("expected a width mapping {\"contains\": text, \"width\": metres}");
-                for (const auto& [key, item] : value.items()) {
-                    if (key == "contains" && item.is_string())
-                        mapping.contains = item.get<std::string>();
-                    else if (key == "width" && item.is_number())
-                        mapping.width = item.get<float>();
-                    else
-                        context.Fail("a width mapping has \"contains\" (a text) and \"width\" (a number), not \"" +
-                                     key + "\" = " + item.dump());
-                }
-            },
-            [](const void* field, nlohmann::json& out) {
-                const auto& mapping = *static_cast<const WidthMapping*>(field);
-                out = {{"contains", mapping.contains}, {"width", mapping.width}};
-            },
-            {}};
-        return codec;
-    }
-};
 
 void RegisterQRCodeTracker(TypeRegistry& registry) {
     using namespace Plinthar;

@@ -8,7 +8,7 @@
 #include "Platform/Math/Pose.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "QrScan/QRScanResult.h"
-#include "Platform/Serialization/EnumNames.h"
+#include "Platform/Serialization/ValueCodec.h"
 
 #include <atomic>
 #include <functional>
@@ -191,3 +191,6 @@ private:
 };
 
 }  // namespace Plinthar
+
+/// A width mapping in a scene: {"contains": text, "width": metres}; keys left out keep "" and 0.
+VONTRA_SCENE_RECORD(Plinthar::WidthMapping, contains, width)

@@ -2,9 +2,9 @@
 
 #include "Platform/Core/Error.h"
 #include "Platform/Core/Variant.h"
-#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Serialization/ValueCodec.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Serialization/ArgumentConversion.h"
-#include "Platform/Serialization/ForEachMacro.h"
+#include "Platform/Serialization/NamedField.h"
 #include "Platform/Serialization/TypeInfo.h"
 #include "Platform/Serialization/ValueCodec.h"
 
@@ -12,20 +12,6 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
-
-/// A field by its name and how to reach it in an object of the type being registered.
-template <typename Access>
-struct NamedField {
-    std::string name;
-    Access access;  // T* -> the member's address
-};
-template <typename Access>
-NamedField(const char*, Access) -> NamedField<Access>;
-
-// VONTRA_FIELDS(a, b) gives the fields a and b of the type being registered, each named after
-// its member.
-#define VONTRA_FIELDS(...) VONTRA_FOR_EACH(VONTRA_FIELD, __VA_ARGS__)
-#define VONTRA_FIELD(member) NamedField{#member, [](auto* self) { return &self->member; }}
 
 /// Describes one registered type: `TypeRegistry::Register<T>(…)` hands one out.
 template <typename T>

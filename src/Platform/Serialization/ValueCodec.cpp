@@ -5,10 +5,12 @@
 #include "Platform/Net/Url.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/ReadContext.h"
+#include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -426,6 +428,32 @@ ValueCodec MakeEvent(std::size_t argumentCount, bool dynamicAllowed,
             entry["call"] = call.operation;
             out.push_back(std::move(entry));
         }
+    };
+    return codec;
+}
+
+ValueCodec MakeRecord(std::string recordName, std::vector<RecordField> fields) {
+    std::string keys;
+    for (const RecordField& field : fields)
+        keys += (keys.empty() ? "\"" : ", \"") + field.name + "\"";
+    ValueCodec codec;
+    codec.kind = "a record " + recordName + " {" + keys + "}";
+    codec.read = [kind = codec.kind, keys, fields](const json& value, void* record, ReadContext& context) {
+        if (!value.is_object())
+            context.Fail("expected " + kind + ", found " + JsonKindName(value));
+        for (const auto& [key, item] : value.items()) {
+            auto field = std::find_if(fields.begin(), fields.end(), [&key](const RecordField& f) { return f.name == key; });
+            context.Push(key);
+            if (field == fields.end())
+                context.Fail("unknown key \"" + key + "\" in " + kind);
+            field->codec->read(item, field->access(record), context);
+            context.Pop();
+        }
+    };
+    codec.write = [fields](const void* record, json& out) {
+        out = json::object();
+        for (const RecordField& field : fields)
+            field.codec->write(field.access(const_cast<void*>(record)), out[field.name]);
     };
     return codec;
 }

@@ -8,6 +8,7 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
 #include "Platform/Serialization/EnumNames.h"
+#include "Platform/Serialization/NamedField.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -73,6 +74,15 @@ ValueCodec MakeList(const ValueCodec& element, std::function<void(void* field, s
 ValueCodec MakeEvent(std::size_t argumentCount, bool dynamicAllowed,
                      std::function<void(void* field, PersistentCall call)> add,
                      std::function<const std::vector<PersistentCall>*(const void* field)> calls);
+/// A member of a record: its key, its codec and where it is in the record.
+struct RecordField {
+    std::string name;
+    const ValueCodec* codec;
+    std::function<void*(void* record)> access;
+};
+/// An object whose keys are the record's fields; keys left out keep their value, an unknown key
+/// fails naming the known ones.
+ValueCodec MakeRecord(std::string recordName, std::vector<RecordField> fields);
 ValueCodec MakeEnum(std::string_view enumName, std::span<const EnumName> names,
                     std::function<void(void* field, int value)> set, std::function<int(const void* field)> get);
 }  // namespace Codecs
@@ -128,3 +138,26 @@ struct CodecOf<E, std::enable_if_t<std::is_enum_v<E>>> {
         return codec;
     }
 };
+
+/// The codec of a plain record read from scenes, field by field:
+///
+///     VONTRA_SCENE_RECORD(Plinthar::WidthMapping, contains, width)
+///
+/// at global scope after the record's declaration.
+template <typename R, typename... Access>
+ValueCodec RecordCodec(std::string recordName, NamedField<Access>... fields) {
+    return Codecs::MakeRecord(
+        std::move(recordName),
+        {Codecs::RecordField{std::move(fields.name),
+                     &CodecOf<std::remove_reference_t<decltype(*fields.access(static_cast<R*>(nullptr)))>>::Get(),
+                     [access = fields.access](void* record) -> void* { return access(static_cast<R*>(record)); }}...});
+}
+
+#define VONTRA_SCENE_RECORD(Record, ...)                                                            \
+    template <>                                                                                     \
+    struct CodecOf<Record> {                                                                        \
+        static const ValueCodec& Get() {                                                            \
+            static const ValueCodec codec = RecordCodec<Record>(#Record, VONTRA_FIELDS(__VA_ARGS__)); \
+            return codec;                                                                           \
+        }                                                                                           \
+    };

@@ -15,11 +15,23 @@ enum class Speed { Slow = 1, Fast = 4 };
 VONTRA_ENUM_NAMES(Speed, Slow, Fast)
 enum class Unnamed { Zero, One };
 
+struct Span {
+    float from = 0.0f;
+    std::string unit = "m";
+};
+
+}  // namespace
+
+VONTRA_SCENE_RECORD(Span, from, unit)
+
+namespace {
+
 class Machine : public Component {
 public:
     int power = 3;
     Speed speed = Speed::Slow;
     Unnamed unnamed = Unnamed::Zero;
+    std::vector<Span> spans;
 };
 
 class Press : public Machine {
@@ -34,7 +46,7 @@ void RegisterPressBeforeMachine() {
     registry.Register<Press>("RegistryTestPress").Base<Machine>().Fields(VONTRA_FIELDS(force, label));
 }
 void RegisterMachine() {
-    TypeRegistry::Instance().Register<Machine>("RegistryTestMachine").Fields(VONTRA_FIELDS(power, speed, unnamed));
+    TypeRegistry::Instance().Register<Machine>("RegistryTestMachine").Fields(VONTRA_FIELDS(power, speed, unnamed, spans));
 }
 
 TEST(TypeRegistryTest, ATypeRegisteredBeforeItsBaseInheritsItsFieldsOnceTheBaseIsRegistered) {
@@ -100,6 +112,26 @@ TEST(TypeRegistryTest, EnumerationsAreReadAndWrittenByTheNamesBesideThem) {
     EXPECT_EQ(SceneFile::GetField(*machine, "unnamed"), "0");
     EXPECT_FALSE(SceneFile::SetField(*machine, "unnamed", "1"));
     EXPECT_EQ(machine->unnamed, Unnamed::One);
+}
+
+TEST(TypeRegistryTest, RecordsAreReadKeyByKeyAndRefuseUnknownKeys) {
+    RegisterPlatformTypes();
+    RegisterMachine();
+    Node node("Bench");
+    Machine* machine = node.AddComponent<Machine>();
+    EXPECT_FALSE(SceneFile::SetField(*machine, "spans", R"([{"from": 1.5}, {"unit": "mm", "from": 2}])"));
+    ASSERT_EQ(machine->spans.size(), 2u);
+    EXPECT_EQ(machine->spans[0].from, 1.5f);
+    EXPECT_EQ(machine->spans[0].unit, "m");  // left out: keeps its value
+    EXPECT_EQ(machine->spans[1].unit, "mm");
+    EXPECT_EQ(SceneFile::GetField(*machine, "spans"), R"([{"from":1.5,"unit":"m"},{"from":2.0,"unit":"mm"}])");
+
+    Error unknown = SceneFile::SetField(*machine, "spans", R"([{"from": 1, "to": 2}])");
+    ASSERT_TRUE(unknown);
+    EXPECT_NE(unknown.ToString().find("unknown key \"to\" in a record Span {\"from\", \"unit\"}"), std::string::npos)
+        << unknown.ToString();
+    Error notARecord = SceneFile::SetField(*machine, "spans", "[3]");
+    EXPECT_TRUE(notARecord);
 }
 
 }  // namespace
