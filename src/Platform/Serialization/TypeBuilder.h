@@ -68,10 +68,14 @@ private:
     template <typename Access>
     void AddField(NamedField<Access> field) {
         using M = std::remove_reference_t<decltype(*field.access(static_cast<T*>(nullptr)))>;
-        _info.fields.push_back(FieldInfo{std::move(field.name), &CodecOf<M>::Get(),
-                                         [access = field.access](Object& object) -> void* {
-                                             return access(&AsT(object));
-                                         }});
+        // A plain function: every field's accessor has the same type, so they all share one
+        // instantiation of std::function (a lambda each would cost its own).
+        _info.fields.push_back(FieldInfo{std::move(field.name), &CodecOf<M>::Get(), &FieldAt<Access>});
+    }
+    /// The field an accessor reaches in the object; `Access` is a lambda without captures.
+    template <typename Access>
+    static void* FieldAt(Object& object) {
+        return Access{}(&AsT(object));
     }
 
     template <typename R>
