@@ -4,7 +4,8 @@
 ///  1. BeginFrame: the clocks advance; frame hooks of this step run (HTTP transfers are pumped).
 ///  2. FixedStep, as many times as fixed steps are due: FixedUpdate of every enabled component,
 ///     then the hooks of this step (physics and trigger notifications).
-///  3. Input: hooks of this step (the play script feeds input and runs its steps here).
+///  3. Input: hooks of this step (the play script feeds input and runs its steps here), then
+///     what was fed becomes this frame's input (touches, mouse, keyboard).
 ///  4. Start of every enabled component that has not started yet.
 ///  5. Update of every enabled component.
 ///  6. Routines: next-frame, time and condition waits that are due resume.

@@ -36,6 +36,7 @@ Host::Host(HostSettings settings) : _settings(settings) {
     g_current = this;
     _time.fixedDeltaTime = settings.fixedDeltaTime;
     Time::SetState(&_time);
+    InputState::SetCurrent(&_input);
     _realStart = WallSeconds();
     _lastFrameReal = _realStart;
     Application::ClearQuitRequest();
@@ -60,6 +61,7 @@ Host::~Host() {
     _persistent.reset();
     g_current = _previous;
     Time::SetState(_previous ? &_previous->_time : nullptr);
+    InputState::SetCurrent(_previous ? &_previous->_input : nullptr);
 }
 
 Host& Host::Current() {
@@ -106,6 +108,7 @@ void Host::Frame() {
     }
 
     RunHooks(FramePhase::Input);
+    _input.Publish();
     RunStarts();
     CallOnEnabled(&ComponentCalls::Update);
     _routines.ResumeFrameStep();

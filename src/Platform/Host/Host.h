@@ -4,6 +4,7 @@
 #include "Platform/Core/Ref.h"
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Host/FrameOrder.h"
+#include "Platform/Input/InputState.h"
 #include "Platform/Routines/RoutineScheduler.h"
 #include "Platform/Serialization/ProjectManifest.h"
 #include "Platform/Serialization/SceneSource.h"
@@ -70,6 +71,8 @@ public:
 
     RoutineScheduler& Routines() override { return _routines; }
     TimeState& Clock() { return _time; }
+    /// The input devices: feed them between frames or at the input step (see `InputState`).
+    InputState& Inputs() { return _input; }
 
     // The scene loader.
     Scene* ActiveScene() const override;
@@ -118,6 +121,7 @@ private:
 
     HostSettings _settings;
     TimeState _time;
+    InputState _input;
     RoutineScheduler _routines;
     ProjectManifest _project;
     std::vector<std::unique_ptr<Scene>> _scenes;

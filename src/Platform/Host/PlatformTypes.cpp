@@ -1,5 +1,6 @@
 #include "Platform/Host/PlatformTypes.h"
 
+#include "Platform/Input/InputSteps.h"
 #include "Platform/Rendering/SyntheticWorldSteps.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
@@ -33,4 +34,5 @@ void RegisterPlatformTypes() {
     RegisterSyntheticQrPlane(registry);
     RegisterDebugMarker(registry);
     RegisterSyntheticWorldSteps();
+    RegisterInputSteps();
 }

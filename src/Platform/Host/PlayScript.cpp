@@ -28,12 +28,19 @@ struct PlayScript::Step {
     json value;
     double after = 0.0;
     double timeout = 10.0;
+    int frame = 0;             // calls of a lasting step so far
+    double lastingStart = 0.0;  // time of its first call
 };
 
 namespace {
 
 std::map<std::string, PlayScript::StepHandler>& Handlers() {
     static std::map<std::string, PlayScript::StepHandler> handlers;
+    return handlers;
+}
+
+std::map<std::string, PlayScript::LastingStepHandler>& LastingHandlers() {
+    static std::map<std::string, PlayScript::LastingStepHandler> handlers;
     return handlers;
 }
 
@@ -251,6 +258,12 @@ std::string CheckCondition(const json& condition) {
 
 void PlayScript::RegisterStep(const std::string& key, StepHandler handler) { Handlers()[key] = std::move(handler); }
 
+void PlayScript::RegisterLastingStep(const std::string& key, LastingStepHandler handler) {
+    LastingHandlers()[key] = std::move(handler);
+}
+
+Node* PlayScript::FindNode(std::string_view path) { return ::FindNode(path); }
+
 PlayScript::PlayScript() : _log(std::make_unique<LogCapture>()) {}
 
 PlayScript::~PlayScript() { Detach(); }
@@ -296,7 +309,7 @@ Result<std::shared_ptr<PlayScript>> PlayScript::Parse(const std::string& text, c
             bool builtIn = false;
             for (const char* kind : kBuiltInKinds)
                 builtIn = builtIn || key == kind;
-            if (builtIn || Handlers().contains(key)) {
+            if (builtIn || Handlers().contains(key) || LastingHandlers().contains(key)) {
                 if (!step->kind.empty())
                     return Error{ErrorCode::InvalidInput,
                                  "a step does one thing; it has both \"" + step->kind + "\" and \"" + key + "\"", where};
@@ -465,6 +478,18 @@ bool PlayScript::RunStep(Step& step) {
         if (Error failed = handler->second(value))
             Fail(step, failed.message);
         return true;
+    }
+    auto lasting = LastingHandlers().find(step.kind);
+    if (lasting != LastingHandlers().end()) {
+        bool done = false;
+        if (step.frame == 0)
+            step.lastingStart = Time::timeAsDouble();
+        Progress progress{step.frame++, Time::timeAsDouble() - step.lastingStart};
+        if (Error failed = lasting->second(value, progress, done)) {
+            Fail(step, failed.message);
+            return true;
+        }
+        return done;
     }
     Fail(step, "unknown step");
     return true;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Host;
+class Node;
 class LogCapture;
 
 /// A timed list of steps run by the frame loop at its input step: call an operation on a
@@ -23,6 +25,21 @@ public:
     using StepHandler = std::function<Error(const nlohmann::json& step)>;
     /// Adds a step kind, named by the key that introduces it ("showCode", "click"…).
     static void RegisterStep(const std::string& key, StepHandler handler);
+    /// How far a lasting step has come: the calls before this one, and the frame-loop seconds
+    /// since its first call.
+    struct Progress {
+        int frame = 0;
+        double elapsed = 0.0;
+    };
+    /// A step that lasts several frames (a touch held or slid along a path): called at the input
+    /// step of every frame from the one its turn comes; it sets `done` in the call after which the
+    /// script goes on (within the same frame).
+    using LastingStepHandler = std::function<Error(const nlohmann::json& step, const Progress& progress, bool& done)>;
+    static void RegisterLastingStep(const std::string& key, LastingStepHandler handler);
+
+    /// A node of the loaded scenes by path ("/Root/Child"), its name matched with or without the
+    /// prefix a task gives it; null when none. For step kinds of other libraries.
+    static Node* FindNode(std::string_view path);
 
     /// Reads a script; errors name the file and the place.
     static Result<std::shared_ptr<PlayScript>> Load(const std::filesystem::path& file);

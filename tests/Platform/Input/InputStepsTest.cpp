@@ -1,0 +1,121 @@
+#include "Platform/Input/InputSteps.h"
+
+#include "Platform/Core/Component.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Host/PlayScript.h"
+#include "Platform/Input/Input.h"
+#include "Platform/Input/Keyboard.h"
+#include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class TouchRecorder : public Component {
+public:
+    std::vector<Touch> touches;  // the first touch of each frame that had one
+    int keyFrames = 0;
+
+protected:
+    void Update() override {
+        if (Input::touchCount() > 0)
+            touches.push_back(Input::GetTouch(0));
+        if (Keyboard* keyboard = Keyboard::current(); keyboard && keyboard->WasPressedThisFrame(Key::F1))
+            ++keyFrames;
+    }
+};
+
+class InputStepsTest : public testing::Test {
+protected:
+    InputStepsTest() {
+        Screen::SetResolution(800, 600);
+        Node* camera = Node::Create("Main Camera");
+        camera->tag = "MainCamera";
+        camera->AddComponent<Camera>();
+        Node::Create("Valve")->SetPosition({0, 0, 5});
+        recorder = Node::Create("Recorder")->AddComponent<TouchRecorder>();
+    }
+    ~InputStepsTest() override { Screen::SetResolution(2400, 1080); }
+
+    std::shared_ptr<PlayScript> Run(const std::string& text) {
+        Result<std::shared_ptr<PlayScript>> script = PlayScript::Parse(text, "test.play.json");
+        EXPECT_TRUE(script) << (script ? "" : script.error().ToString());
+        if (!script)
+            return nullptr;
+        (*script)->Attach(host);
+        host.RunUntil([&] { return (*script)->IsFinished(); }, 600);
+        (*script)->Detach();
+        return *script;
+    }
+
+    Host host;
+    TouchRecorder* recorder = nullptr;
+};
+
+TEST_F(InputStepsTest, ATapOnANodeBeginsWhereTheMainCameraSeesItAndEndsNextFrame) {
+    auto script = Run(R"({"steps": [{"touch": "/Valve"}, {"log": "after the tap"}]})");
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    ASSERT_EQ(recorder->touches.size(), 2u);
+    EXPECT_EQ(recorder->touches[0].phase, TouchPhase::Began);
+    EXPECT_EQ(recorder->touches[0].position, Vector2(400, 300)) << "straight ahead: the screen's centre";
+    EXPECT_EQ(recorder->touches[1].phase, TouchPhase::Ended);
+}
+
+TEST_F(InputStepsTest, AHeldTouchSlidesAlongItsPathOnePointPerFrameThenStays) {
+    host.Clock();  // simulated time at 60 frames per second
+    auto script = Run(R"({"steps": [
+        {"touch": [10, 10], "path": [[20, 10], [30, 10], "/Valve"], "hold": 0.1, "finger": 2}]})");
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    std::vector<TouchPhase> phases;
+    for (const Touch& touch : recorder->touches)
+        phases.push_back(touch.phase);
+    // Began, three moves, stationary until 0.1 s have passed since the finger went down, lifted.
+    std::vector<TouchPhase> expected{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved,
+                                     TouchPhase::Stationary, TouchPhase::Stationary, TouchPhase::Ended};
+    EXPECT_EQ(phases, expected);
+    ASSERT_GE(recorder->touches.size(), 4u);
+    EXPECT_EQ(recorder->touches[1].position, Vector2(20, 10));
+    EXPECT_EQ(recorder->touches[2].deltaPosition, Vector2(10, 0));
+    EXPECT_EQ(recorder->touches[3].position, Vector2(400, 300));
+    EXPECT_EQ(recorder->touches.back().position, Vector2(400, 300)) << "lifted where it stayed";
+    EXPECT_EQ(recorder->touches.back().fingerId, 2);
+}
+
+TEST_F(InputStepsTest, AKeyStepPressesTheKeyInOneFrame) {
+    EXPECT_EQ(Keyboard::current(), nullptr);
+    auto script = Run(R"({"steps": [{"key": "F1"}, {"wait": 0.1}]})");
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    EXPECT_EQ(recorder->keyFrames, 1);
+}
+
+TEST_F(InputStepsTest, BadTouchesAndKeysFailTheRun) {
+    const char* scripts[] = {
+        R"({"steps": [{"touch": "/Nowhere"}]})",
+        R"({"steps": [{"touch": [1]}]})",
+        R"({"steps": [{"touch": [1, 2], "hold": "long"}]})",
+        R"({"steps": [{"key": "NoSuchKey"}]})",
+    };
+    for (const char* text : scripts) {
+        SCOPED_TRACE(text);
+        auto script = Run(text);
+        ASSERT_TRUE(script);
+        EXPECT_TRUE(script->Failure());
+    }
+}
+
+TEST_F(InputStepsTest, ANodeBehindTheCameraCantBeTouched) {
+    Node::Create("Behind")->SetPosition({0, 0, -5});
+    auto script = Run(R"({"steps": [{"touch": "/Behind"}]})");
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(script->Failure());
+    EXPECT_NE(script->Failure()->find("behind the main camera"), std::string::npos);
+}
+
+}  // namespace
