@@ -89,6 +89,9 @@ private:
     void StopListeningForCodes(const char* key);
     /// Logs the error and shows the connection panel again.
     void RefuseLogin(const std::string& error);
+    /// A scenario download or bundle that failed: logged, and shown on the login screen.
+    void ShowDownloadFailure(const std::string& error);
+    static constexpr const char* kDownloadFailedText = "Échec du téléchargement du scénario";
 
     Moodle::TrackPairs _initialResults;
     // The scenario opens once the attempt is open (or the LMS refused a step of it), so that its

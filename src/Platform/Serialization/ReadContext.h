@@ -17,6 +17,7 @@
 class Node;
 class Object;
 struct ReferenceTarget;
+struct TemplateExpansion;
 
 /// Thrown inside the reader when the document is wrong; turned into an Error at the boundary.
 struct SceneReadError : std::runtime_error {
@@ -52,6 +53,9 @@ public:
     std::vector<Node*> roots;
     /// Tried for "/…" paths that name nothing in the document (templates reach the scenes).
     std::vector<Node*> fallbackRoots;
+    /// The node count, depth and template chain of the whole read, shared by the templates it
+    /// expands; set by the first node read when the document has none.
+    TemplateExpansion* expansion = nullptr;
 
     /// Records work to do once every node of the document exists.
     void Defer(std::function<void()> resolve);

@@ -1,5 +1,6 @@
 # JSON records, scene files and node templates, object paths and the type registry.
 target_sources(Platform PRIVATE
+    Serialization/JsonDocument.cpp Serialization/JsonDocument.h
     Serialization/JsonRecord.cpp Serialization/JsonRecord.h
     Serialization/NodeTemplate.h
     Serialization/ObjectPath.cpp Serialization/ObjectPath.h
