@@ -110,8 +110,8 @@ Result<std::map<std::string, std::string>> ReadEntries(zip_t* archive, const std
         if (stat.size > limits.maxBytes - total)
             return Error{ErrorCode::InvalidInput,
                          "the archive is refused: its entry \"" + entry + "\" declares " + std::to_string(stat.size) +
-                             " bytes, past the " + std::to_string(limits.maxBytes) +
-                             " bytes a bundle may hold in all",
+                             " bytes, which takes the bundle past the " +
+                             std::to_string(limits.maxBytes) + " bytes it may hold in all",
                          name};
         Result<std::string> bytes = ReadEntry(archive, static_cast<zip_uint64_t>(i), entry, stat.size, name);
         if (!bytes)
