@@ -53,6 +53,9 @@ std::string Reason(const nlohmann::json::exception& e) {
     std::string text = e.what();
     if (std::size_t end = text.find("] "); text.starts_with("[json.exception.") && end != std::string::npos)
         text.erase(0, end + 2);
+    // The position is given by the caller's own "at line …, column …".
+    if (std::size_t colon = text.find(": "); text.starts_with("parse error at ") && colon != std::string::npos)
+        text.erase(0, colon + 2);
     return text;
 }
 

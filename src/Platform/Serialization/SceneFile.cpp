@@ -114,6 +114,13 @@ std::shared_ptr<const TemplateData> TemplateFromFile(const std::filesystem::path
     return data;
 }
 
+/// The path of the document a context reads, without the templates it is inside of: a
+/// template of the document is the same template however deep it is expanded.
+std::string DocumentPath(const ReadContext& context) {
+    const std::string& path = context.displayPath();
+    return path.substr(0, path.find(" (template "));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -220,7 +227,7 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
                 data->root = value;
                 data->name = value.contains("name") && value["name"].is_string() ? value["name"].get<std::string>()
                                                                                   : std::string("Node");
-                data->displayPath = context.displayPath();
+                data->displayPath = DocumentPath(context);
                 data->inlineNode = true;
                 data->directory = context.directory();
                 data->templates = context.templates();
@@ -234,7 +241,7 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
                 auto data = std::make_shared<TemplateData>();
                 data->named = &it->second;
                 data->name = name;
-                data->displayPath = context.displayPath();
+                data->displayPath = DocumentPath(context);
                 data->directory = context.directory();
                 data->templates = context.templates();
                 out = NodeTemplate(std::move(data));
