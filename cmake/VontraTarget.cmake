@@ -5,8 +5,8 @@ function(vontra_target_options target)
         -Wall -Wextra -Wpedantic -Werror
         -Wno-missing-field-initializers
         # GCC 12 reports std::string concatenation at -O2 and above as overlapping copies (a
-        # known false positive of its -Wrestrict).
-        -Wno-restrict)
+        # known false positive of its -Wrestrict); clang (the fuzz build) has no such warning.
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # A GoogleTest program of the project, each test listed separately in CTest.

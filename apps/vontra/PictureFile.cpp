@@ -1,5 +1,7 @@
 #include "PictureFile.h"
 
+#include "Platform/Rendering/PictureHeader.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -17,11 +19,16 @@
 #include <cstring>
 
 std::optional<PictureFile> PictureFile::Read(const std::string& path, std::string& error) {
+    // The size is checked from the header, before any pixel is decoded.
+    PictureHeader header;
+    if (std::string refused = PictureHeader::Check(path, PictureLimits::FromSettings(), header); !refused.empty()) {
+        error = refused;
+        return std::nullopt;
+    }
     int width = 0, height = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!data) {
-        const char* reason = stbi_failure_reason();
-        error = reason ? reason : "unreadable";
+        error = header.DecodeFailure(stbi_failure_reason());
         return std::nullopt;
     }
     PictureFile picture;

@@ -16,7 +16,7 @@ void AddRunCommand(CLI::App& app) {
     auto* frames = command->add_option("--frames", options->frames, "run this many frames");
     auto* seconds = command->add_option("--seconds", options->seconds, "run this many seconds of frame-loop time");
     frames->excludes(seconds);
-    command->add_option("--fps", options->fps, "frames per second (default 60)")->check(CLI::PositiveNumber);
+    command->add_option("--fps", options->fps, "frames per second, above 0 and at most 1000 (default 60)");
     command->add_flag("--realtime", options->realtime, "follow the wall clock instead of simulated time");
     command->add_flag("--editor", options->editor, "run in editor mode (debug skips take effect)");
     command->callback([options] {

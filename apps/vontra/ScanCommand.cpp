@@ -2,6 +2,7 @@
 
 #include "PictureFile.h"
 #include "Platform/Rendering/SyntheticQrPicture.h"
+#include "Platform/Services/Utf8.h"
 #include "QrScan/QrScanner.h"
 
 #include <CLI/CLI.hpp>
@@ -226,15 +227,18 @@ void AddScanCommand(CLI::App& app) {
     auto synth = std::make_shared<SynthOptions>();
     CLI::App* make = app.add_subcommand("synth", "Write a synthetic camera picture of a printed QR code");
     make->add_option("OUT", synth->output, "PNG file to write")->required();
-    make->add_option("--text", synth->text, "Text of the code");
-    make->add_option("--version", synth->version, "Symbol version 1-40 (0: as the text needs)");
+    make->add_option("--text", synth->text, "Text of the code (UTF-8)")
+        ->check(CLI::Validator(
+            [](const std::string& text) { return Utf8::IsValid(text) ? std::string() : "the text is not valid UTF-8"; },
+            "UTF-8"));
+    make->add_option("--version", synth->version, "Symbol version 1-40 (0: as the text needs)")->check(CLI::Range(0, 40));
     make->add_option("--level", synth->level, "Error correction L, M, Q or H");
     make->add_option("--width", synth->width, "Printed width in metres");
     make->add_option("--distance", synth->distance, "Distance from the camera in metres");
     make->add_option("--tilt", synth->tilt, "Tilt of the code in degrees");
     make->add_option("--turn", synth->turn, "Turn of the code in its plane in degrees");
-    make->add_option("--picture-width", synth->pictureWidth, "Picture width in pixels");
-    make->add_option("--picture-height", synth->pictureHeight, "Picture height in pixels");
+    make->add_option("--picture-width", synth->pictureWidth, "Picture width in pixels")->check(CLI::Range(1, 8192));
+    make->add_option("--picture-height", synth->pictureHeight, "Picture height in pixels")->check(CLI::Range(1, 8192));
     make->add_option("--fov", synth->fieldOfView, "Vertical field of view in degrees");
     make->add_option("--blur", synth->blur, "Gaussian blur in pixels");
     make->add_option("--noise", synth->noise, "Sensor noise in 8-bit levels");

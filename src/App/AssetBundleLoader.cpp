@@ -39,6 +39,7 @@ void AssetBundleLoader::LoadAssetBundle(const std::string& path) {
 
 Routine AssetBundleLoader::LoadingAssetBundleWithGet(std::string bundleUrl) {
     std::shared_ptr<WebRequest> request = WebRequest::Get(bundleUrl);
+    request->SetMaxBodySize(static_cast<std::size_t>(BundleLimits::FromSettings().maxBytes));
     _request = request;
     request->Send();
     co_await WaitFor(*request);

@@ -177,6 +177,14 @@ Routine ConnexionMoodle::SendRequestToken(std::string qrloginvalue, std::string 
     SetToken(token);
 }
 
+void ConnexionMoodle::ShowDownloadFailure(const std::string& error) {
+    RefuseLogin(error);
+    if (m_canvaWelcome)
+        m_canvaWelcome->SetActive(false);
+    if (m_identifiant)
+        m_identifiant->SetText(kDownloadFailedText);
+}
+
 void ConnexionMoodle::RefuseLogin(const std::string& error) {
     Debug::LogError(error);
     if (m_canvaConnexion)
@@ -252,22 +260,22 @@ void ConnexionMoodle::DownloadScenario() {
 void ConnexionMoodle::LoadAssetBundle(const std::string& path) { StartRoutine(LoadingAssetBundle(path)); }
 
 Routine ConnexionMoodle::LoadingAssetBundle(std::string path) {
-    Debug::Log("AssetBundle loading : " + Url::WithoutValue(path, "token"));
+    Debug::Log("AssetBundle loading : " + Url::WithoutSecrets(path));
     std::shared_ptr<BundleRequest> request = BundleRequest::Get(path);
     _request = request;
     request->Send();
     co_await WaitFor(*request);
     if (request->Result() != WebRequestResult::Success) {
-        Debug::Log(request->Error());
+        ShowDownloadFailure("The scenario download failed: " + request->Error());
         co_return;
     }
     std::shared_ptr<ContentBundle> bundle = request->GetBundle();
     if (!bundle) {
-        Debug::LogError("The scenario download is not a content bundle: " + request->OpenError());
+        ShowDownloadFailure("The scenario download is not a content bundle: " + request->OpenError());
         co_return;
     }
     if (bundle->GetAllScenePaths().empty()) {
-        Debug::LogError("The scenario bundle holds no scene");
+        ShowDownloadFailure("The scenario bundle holds no scene");
         co_return;
     }
     if (_attemptPending) {

@@ -42,6 +42,8 @@ public:
     static std::optional<Payload> CutPayload(const std::string& data);
     /// The payload with the QR-login key left out, for log lines.
     static std::string WithoutKey(const std::string& data);
+    /// Shown on the login screen when the scenario can't be downloaded or opened.
+    static constexpr const char* kDownloadFailedText = "Échec du téléchargement du scénario";
 
     void LaunchQRCodeConnect();
     void ReadTamberolQRCodeData(const std::string& data);
@@ -89,6 +91,8 @@ private:
     void StopListeningForCodes(const char* key);
     /// Logs the error and shows the connection panel again.
     void RefuseLogin(const std::string& error);
+    /// A scenario download or bundle that failed: logged, and shown on the login screen.
+    void ShowDownloadFailure(const std::string& error);
 
     Moodle::TrackPairs _initialResults;
     // The scenario opens once the attempt is open (or the LMS refused a step of it), so that its

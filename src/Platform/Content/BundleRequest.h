@@ -10,7 +10,8 @@
 /// the exchange has ended. A routine waits for it with `co_await WaitFor(request)`.
 class BundleRequest {
 public:
-    explicit BundleRequest(std::string url) : _request(std::move(url)) {}
+    /// The body is capped at the bundle limit: a larger download fails without being kept.
+    explicit BundleRequest(std::string url, const BundleLimits& limits = BundleLimits::FromSettings());
     static std::unique_ptr<BundleRequest> Get(std::string url) { return std::make_unique<BundleRequest>(std::move(url)); }
 
     void Send() { _request.Send(); }
@@ -22,12 +23,14 @@ public:
     const WebRequest& Request() const { return _request; }
 
     /// The downloaded bundle, opened at the first call after a successful exchange; null when
-    /// the exchange failed or the body is not a bundle (`OpenError` says why).
+    /// the exchange failed or the body is not a bundle (`OpenError` says why). The bundle is
+    /// named after the URL without its query's secrets.
     std::shared_ptr<ContentBundle> GetBundle();
     const std::string& OpenError() const { return _openError; }
 
 private:
     WebRequest _request;
+    BundleLimits _limits;
     std::shared_ptr<ContentBundle> _bundle;
     std::string _openError;
     bool _opened = false;

@@ -1,9 +1,13 @@
 #include "Platform/Content/ContentBundle.h"
 
+#include "Platform/Serialization/JsonDocument.h"
+#include "Platform/Services/Application.h"
+
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,10 +33,64 @@ std::string SceneName(std::string_view path) {
     return name;
 }
 
-/// Reads every entry of an opened archive; refuses names that would leave it.
-Result<std::map<std::string, std::string>> ReadEntries(zip_t* archive, const std::string& name) {
+std::string ZipErrorText(zip_error_t* error) {
+    std::string text = zip_error_strerror(error);
+    zip_error_fini(error);
+    return text;
+}
+
+/// Reads one entry in chunks, never past `declared` bytes: an entry whose data runs longer or
+/// shorter than it declares, or doesn't match its CRC, is refused.
+Result<std::string> ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& entry, zip_uint64_t declared,
+                              const std::string& name) {
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (!file)
+        return Error{ErrorCode::InvalidInput,
+                     "the entry \"" + entry + "\" can't be opened (" + std::string(zip_strerror(archive)) + ")", name};
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(declared));
+    char buffer[64 * 1024];
+    std::string failure;
+    while (true) {
+        // Reading to the end of the data (a read of 0) is what makes libzip compare the CRC.
+        zip_int64_t read = zip_fread(file, buffer, sizeof buffer);
+        if (read < 0) {
+            zip_error_t* error = zip_file_get_error(file);
+            failure = zip_error_code_zip(error) == ZIP_ER_CRC
+                          ? "its data doesn't match its CRC"
+                          : "its data can't be read (" + std::string(zip_error_strerror(error)) + ")";
+            break;
+        }
+        if (read == 0)
+            break;
+        if (static_cast<zip_uint64_t>(read) > declared - bytes.size()) {
+            failure = "it holds more than the " + std::to_string(declared) + " bytes it declares";
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(read));
+    }
+    zip_fclose(file);
+    if (failure.empty() && bytes.size() != declared)
+        failure = "it holds " + std::to_string(bytes.size()) + " bytes, not the " + std::to_string(declared) +
+                  " it declares";
+    if (!failure.empty())
+        return Error{ErrorCode::InvalidInput, "the archive is refused: its entry \"" + entry + "\" is damaged: " + failure,
+                     name};
+    return bytes;
+}
+
+/// Reads every entry of an opened archive within the limits; refuses names that would leave it
+/// or come twice.
+Result<std::map<std::string, std::string>> ReadEntries(zip_t* archive, const std::string& name,
+                                                       const BundleLimits& limits) {
     std::map<std::string, std::string> entries;
     zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries)
+        return Error{ErrorCode::InvalidInput,
+                     "the archive is refused: it has " + std::to_string(count) + " entries, more than the " +
+                         std::to_string(limits.maxEntries) + " a bundle may hold",
+                     name};
+    std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* entryName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!entryName)
@@ -43,21 +101,36 @@ Result<std::map<std::string, std::string>> ReadEntries(zip_t* archive, const std
                          "the archive is refused: its entry \"" + entry + "\" would leave the bundle", name};
         if (entry.ends_with('/'))
             continue;  // a folder
+        if (entries.contains(entry))
+            return Error{ErrorCode::InvalidInput, "the archive is refused: two entries are named \"" + entry + "\"",
+                         name};
         zip_stat_t stat;
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return Error{ErrorCode::InvalidInput, "the entry \"" + entry + "\" can't be read", name};
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!file)
-            return Error{ErrorCode::InvalidInput, "the entry \"" + entry + "\" can't be opened", name};
-        std::string bytes;
-        bytes.resize(static_cast<std::size_t>(stat.size));
-        zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
-            return Error{ErrorCode::InvalidInput, "the entry \"" + entry + "\" is damaged", name};
-        entries[entry] = std::move(bytes);
+        if (stat.size > limits.maxBytes - total)
+            return Error{ErrorCode::InvalidInput,
+                         "the archive is refused: its entry \"" + entry + "\" declares " + std::to_string(stat.size) +
+                             " bytes, which takes the bundle past the " +
+                             std::to_string(limits.maxBytes) + " bytes it may hold in all",
+                         name};
+        Result<std::string> bytes = ReadEntry(archive, static_cast<zip_uint64_t>(i), entry, stat.size, name);
+        if (!bytes)
+            return bytes.error();
+        total += bytes->size();
+        entries[entry] = std::move(*bytes);
     }
     return entries;
+}
+
+/// The opening error of libzip in words; duplicate names are its "File already exists".
+std::string OpenFailure(zip_error_t* error) {
+    int code = zip_error_code_zip(error);
+    std::string text = ZipErrorText(error);
+    if (code == ZIP_ER_EXISTS)
+        return "the archive is refused: two of its entries have the same name";
+    if (code == ZIP_ER_NOZIP)
+        return "not a content bundle (not a zip archive)";
+    return "not a content bundle (not a readable zip archive: " + text + ")";
 }
 
 }  // namespace
@@ -81,34 +154,52 @@ bool IsSafeEntryName(std::string_view name) {
     return true;
 }
 
-Result<std::shared_ptr<ContentBundle>> ContentBundle::OpenFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Error{ErrorCode::NotFound, "the bundle file can't be read", file.string()};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string data = bytes.str();
-    return OpenBytes(std::as_bytes(std::span(data.data(), data.size())), file.string());
+BundleLimits BundleLimits::FromSettings() {
+    BundleLimits limits;
+    std::string setting = Application::Setting("bundle.maxBytes");
+    std::uint64_t bytes = 0;
+    auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), bytes);
+    if (!setting.empty() && error == std::errc() && end == setting.data() + setting.size() && bytes > 0)
+        limits.maxBytes = bytes;
+    return limits;
 }
 
-Result<std::shared_ptr<ContentBundle>> ContentBundle::OpenBytes(std::span<const std::byte> bytes, std::string name) {
+Result<std::shared_ptr<ContentBundle>> ContentBundle::OpenFile(const std::filesystem::path& file,
+                                                               const BundleLimits& limits) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored))
+        return Error{ErrorCode::NotFound, "the bundle file can't be read", file.string()};
+    // Read from the file as the entries are: the archive itself is never all in memory.
+    int code = 0;
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        return Error{ErrorCode::InvalidInput, OpenFailure(&error), file.string()};
+    }
+    return FromArchive(archive, file.string(), limits);
+}
+
+Result<std::shared_ptr<ContentBundle>> ContentBundle::OpenBytes(std::span<const std::byte> bytes, std::string name,
+                                                                const BundleLimits& limits) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source) {
-        std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return Error{ErrorCode::InvalidInput, "not a content bundle: " + text, name};
-    }
+    if (!source)
+        return Error{ErrorCode::InvalidInput, "not a content bundle: " + ZipErrorText(&error), name};
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
         zip_source_free(source);
-        std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return Error{ErrorCode::InvalidInput, "not a content bundle (not a zip archive: " + text + ")", name};
+        return Error{ErrorCode::InvalidInput, OpenFailure(&error), name};
     }
     zip_error_fini(&error);
-    Result<std::map<std::string, std::string>> entries = ReadEntries(archive, name);
+    return FromArchive(archive, std::move(name), limits);
+}
+
+Result<std::shared_ptr<ContentBundle>> ContentBundle::FromArchive(void* opened, std::string name,
+                                                                  const BundleLimits& limits) {
+    auto* archive = static_cast<zip_t*>(opened);
+    Result<std::map<std::string, std::string>> entries = ReadEntries(archive, name, limits);
     zip_discard(archive);
     if (!entries)
         return entries.error();
@@ -121,22 +212,20 @@ Result<std::shared_ptr<ContentBundle>> ContentBundle::FromEntries(std::map<std::
     if (manifest == entries.end())
         return Error{ErrorCode::InvalidInput, "not a content bundle: it holds no project.json", name};
     std::vector<std::string> scenes;
-    try {
-        nlohmann::json document = nlohmann::json::parse(manifest->second);
-        if (!document.is_object() || !document.contains("scenes") || !document["scenes"].is_array())
-            return Error{ErrorCode::InvalidInput, "the bundle's project.json has no list of \"scenes\"", name};
-        for (const auto& scene : document["scenes"]) {
-            if (!scene.is_string())
-                return Error{ErrorCode::InvalidInput, "the bundle's project.json lists a scene that is not a path", name};
-            std::string path = scene.get<std::string>();
-            if (!entries.contains(path))
-                return Error{ErrorCode::InvalidInput, "the bundle lists the scene \"" + path + "\" but doesn't hold it",
-                             name};
-            scenes.push_back(std::move(path));
-        }
-    } catch (const nlohmann::json::exception& e) {
-        return Error{ErrorCode::InvalidInput, std::string("the bundle's project.json is not valid JSON: ") + e.what(),
+    Result<nlohmann::json> document = JsonDocument::Parse(manifest->second, name + ":project.json");
+    if (!document)
+        return Error{ErrorCode::InvalidInput, "the bundle's project.json is not valid JSON: " + document.error().ToString(),
                      name};
+    if (!document->is_object() || !document->contains("scenes") || !(*document)["scenes"].is_array())
+        return Error{ErrorCode::InvalidInput, "the bundle's project.json has no list of \"scenes\"", name};
+    for (const auto& scene : (*document)["scenes"]) {
+        if (!scene.is_string())
+            return Error{ErrorCode::InvalidInput, "the bundle's project.json lists a scene that is not a path", name};
+        std::string path = scene.get<std::string>();
+        if (!entries.contains(path))
+            return Error{ErrorCode::InvalidInput, "the bundle lists the scene \"" + path + "\" but doesn't hold it",
+                         name};
+        scenes.push_back(std::move(path));
     }
     std::shared_ptr<ContentBundle> bundle(new ContentBundle());
     bundle->_name = std::move(name);

@@ -3,6 +3,7 @@
 #include "Platform/Core/Error.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,15 +12,29 @@
 #include <string>
 #include <vector>
 
+/// How much a bundle may hold once its entries are read.
+struct BundleLimits {
+    /// The bytes of all entries together (and so of each entry), declared or actual.
+    std::uint64_t maxBytes = 256ull * 1024 * 1024;
+    std::size_t maxEntries = 10000;
+    /// The host's limits: the deployment setting "bundle.maxBytes" (a number of bytes) when
+    /// set, else the defaults above.
+    static BundleLimits FromSettings();
+};
+
 /// A content bundle: a zip archive of scenes and their assets with a project manifest
 /// ("project.json") that lists the scenes in order. Opening reads every entry into memory;
-/// nothing is extracted. An archive whose entry names would leave the bundle (absolute paths,
-/// "..", drive letters) or that holds no manifest is refused. While a bundle is open the scene
-/// loader can load its scenes by path (or by name).
+/// nothing is extracted. Refused, with the entry and the reason: an entry name that would
+/// leave the bundle (absolute paths, "..", drive letters) or comes twice, sizes past the
+/// limits (whatever the archive declares, reading stops there), data that doesn't match its
+/// CRC, and an archive without a manifest. While a bundle is open the scene loader can load
+/// its scenes by path (or by name).
 class ContentBundle {
 public:
-    static Result<std::shared_ptr<ContentBundle>> OpenFile(const std::filesystem::path& file);
-    static Result<std::shared_ptr<ContentBundle>> OpenBytes(std::span<const std::byte> bytes, std::string name);
+    static Result<std::shared_ptr<ContentBundle>> OpenFile(const std::filesystem::path& file,
+                                                           const BundleLimits& limits = BundleLimits::FromSettings());
+    static Result<std::shared_ptr<ContentBundle>> OpenBytes(std::span<const std::byte> bytes, std::string name,
+                                                            const BundleLimits& limits = BundleLimits::FromSettings());
 
     ~ContentBundle();
     ContentBundle(const ContentBundle&) = delete;
@@ -53,6 +68,8 @@ public:
 
 private:
     ContentBundle() = default;
+    static Result<std::shared_ptr<ContentBundle>> FromArchive(void* archive, std::string name,
+                                                              const BundleLimits& limits);
     static Result<std::shared_ptr<ContentBundle>> FromEntries(std::map<std::string, std::string> entries,
                                                               std::string name);
 

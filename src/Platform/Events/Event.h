@@ -22,7 +22,15 @@ struct PersistentCall {
     std::string operation;
     Mode mode = Mode::Void;
     Variant argument;
+    /// Where the listener was read: the node's path and the Event's field ("/Ui/Next onClick").
+    std::string origin;
 };
+
+/// The deepest an Event may be invoked again from inside its own invocation.
+inline constexpr int kMaxEventReentry = 64;
+/// Logs that an Event came back to itself too deep and was stopped, naming it by where its
+/// scene listeners were read (or by its run-time listeners' keys).
+void ReportEventLoop(const std::vector<PersistentCall>& persistent, const std::vector<std::string>& runtimeKeys);
 
 /// A multicast list of callbacks. Scene listeners run first, then run-time listeners, each in
 /// order of addition. A run-time listener is identified by (object, operation): a member
@@ -78,7 +86,29 @@ public:
         return false;
     }
 
+    /// Invoking again from inside its own invocation is stopped once it is `kMaxEventReentry`
+    /// deep: one error is logged and the invocations still running finish without calling this
+    /// Event again.
     void Invoke(Args... args) const {
+        if (_stopped)
+            return;
+        if (_depth >= kMaxEventReentry) {
+            _stopped = true;
+            std::vector<std::string> keys;
+            if (_listeners)
+                for (const Listener& listener : *_listeners)
+                    keys.push_back(listener.key);
+            ReportEventLoop(_persistent, keys);
+            return;
+        }
+        struct Depth {
+            const Event& event;
+            explicit Depth(const Event& e) : event(e) { ++event._depth; }
+            ~Depth() {
+                if (--event._depth == 0)
+                    event._stopped = false;
+            }
+        } depth(*this);
         if (!_persistent.empty())
             InvokePersistent(args...);
         std::shared_ptr<const std::vector<Listener>> snapshot = _listeners;
@@ -157,4 +187,6 @@ private:
 
     std::shared_ptr<const std::vector<Listener>> _listeners;
     std::vector<PersistentCall> _persistent;
+    mutable int _depth = 0;
+    mutable bool _stopped = false;
 };

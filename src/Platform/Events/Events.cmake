@@ -1,1 +1,1 @@
-target_sources(Platform PRIVATE Events/Event.h)
+target_sources(Platform PRIVATE Events/Event.cpp Events/Event.h)

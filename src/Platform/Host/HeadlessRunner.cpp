@@ -4,6 +4,7 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Host/PlayScript.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Services/Stopwatch.h"
@@ -65,15 +66,23 @@ int Fail(const std::string& message, int status) {
 }
 
 bool IsProjectFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in)
-        return false;
-    try {
-        nlohmann::json document = nlohmann::json::parse(in);
-        return document.is_object() && document.contains("scenes") && !document.contains("nodes");
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
+    Result<nlohmann::json> document = JsonDocument::ReadFile(file);
+    return document && document->is_object() && document->contains("scenes") && !document->contains("nodes");
+}
+
+constexpr double kMaxFps = 1000.0;
+constexpr long long kMaxFrames = 100'000'000;
+
+/// Why the run's fps, frames or seconds can't be used; empty when they can.
+std::string CheckRunLength(const RunOptions& options) {
+    if (!std::isfinite(options.fps) || options.fps <= 0 || options.fps > kMaxFps)
+        return "--fps must be a number of frames per second above 0 and at most " + std::to_string(int(kMaxFps));
+    if (options.frames && (*options.frames < 0 || *options.frames > kMaxFrames))
+        return "--frames must be a count from 0 to " + std::to_string(kMaxFrames);
+    if (options.seconds &&
+        (!std::isfinite(*options.seconds) || *options.seconds < 0 || *options.seconds * options.fps > kMaxFrames))
+        return "--seconds must be a time from 0 that lasts at most " + std::to_string(kMaxFrames) + " frames";
+    return {};
 }
 
 /// The project a scene file belongs to: the nearest "project.json" in its folder or above.
@@ -92,6 +101,8 @@ std::filesystem::path FindProjectFor(const std::filesystem::path& scene) {
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
+    if (std::string wrong = CheckRunLength(options); !wrong.empty())
+        return Fail(wrong, 2);
     std::filesystem::path target = options.target;
     std::error_code ignored;
     if (!std::filesystem::exists(target, ignored))
@@ -120,7 +131,7 @@ int RunHeadless(const RunOptions& options) {
 
     HostSettings settings;
     settings.realtime = options.realtime;
-    settings.frameRate = options.fps > 0 ? options.fps : 60.0;
+    settings.frameRate = options.fps;
     LogPrinter printer;
     Host host(settings);
     Application::SetEditorMode(options.editor);

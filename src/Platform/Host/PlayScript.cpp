@@ -7,6 +7,7 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Log/LogCapture.h"
+#include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/ObjectPath.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/SceneFile.h"
@@ -30,6 +31,8 @@ struct PlayScript::Step {
     double timeout = 10.0;
     int frame = 0;             // calls of a lasting step so far
     double lastingStart = 0.0;  // time of its first call
+    double wait = 0.0;
+    bool namesSettings = false;  // some text holds "${": the step is expanded each time it runs
 };
 
 namespace {
@@ -42,6 +45,20 @@ std::map<std::string, PlayScript::StepHandler>& Handlers() {
 std::map<std::string, PlayScript::LastingStepHandler>& LastingHandlers() {
     static std::map<std::string, PlayScript::LastingStepHandler> handlers;
     return handlers;
+}
+
+/// The longest wait, delay or time-out a step may give (a year).
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+
+/// True when a text of the value holds "${" (a deployment setting to fill in).
+bool NamesSettings(const json& value) {
+    if (value.is_string())
+        return value.get_ref<const std::string&>().find("${") != std::string::npos;
+    if (value.is_array() || value.is_object())
+        for (const json& item : value)
+            if (NamesSettings(item))
+                return true;
+    return false;
 }
 
 constexpr const char* kBuiltInKinds[] = {"wait", "call", "set", "click", "type", "waitUntil", "expect", "loadScene", "log", "quit"};
@@ -165,11 +182,12 @@ bool Holds(const json& condition, const LogCapture& log, std::string& detail) {
             return false;
         }
         std::string text = SceneFile::GetField(*object, argument["name"].get<std::string>());
-        if (text.empty()) {
+        Result<json> read = JsonDocument::Parse(text, "the field " + argument["name"].get<std::string>());
+        if (text.empty() || !read) {
             detail = "no field " + argument["name"].get<std::string>();
             return false;
         }
-        json actual = json::parse(text);
+        const json& actual = *read;
         json expected = argument.value("equals", json(nullptr));
         bool same = actual == expected || (actual.is_number() && expected.is_number() &&
                                            std::abs(actual.get<double>() - expected.get<double>()) < 1e-5);
@@ -185,7 +203,7 @@ bool Holds(const json& condition, const LogCapture& log, std::string& detail) {
     }
     if (key == "logCount" && argument.is_object() && argument.contains("text")) {
         int count = log.Count(argument["text"].get<std::string>());
-        int atLeast = argument.value("atLeast", 1);
+        int atLeast = argument.contains("atLeast") ? static_cast<int>(*JsonDocument::Integer(argument["atLeast"])) : 1;
         if (count < atLeast)
             detail = std::to_string(count) + " log lines contain " + argument["text"].dump() + ", not " +
                      std::to_string(atLeast);
@@ -242,6 +260,23 @@ std::string CheckCondition(const json& condition) {
         known = known || key == kind;
     if (!known)
         return "unknown condition \"" + key + "\"";
+    auto isText = [](const json& object, const char* name) { return object.contains(name) && object[name].is_string(); };
+    if ((key == "taskCompleted" || key == "taskRunning" || key == "log" || key == "sceneLoaded" || key == "active" ||
+         key == "exists") &&
+        !argument.is_string())
+        return "\"" + key + "\" takes a text";
+    if ((key == "property" || key == "field") &&
+        (!argument.is_object() || !isText(argument, "path") || !isText(argument, "name")))
+        return "\"" + key + "\" takes {\"path\": text, \"name\": text, \"equals\": value}";
+    if (key == "logCount") {
+        if (!argument.is_object() || !isText(argument, "text"))
+            return "\"logCount\" takes {\"text\": text, \"atLeast\": count}";
+        if (argument.contains("atLeast")) {
+            std::optional<std::int64_t> atLeast = JsonDocument::Integer(argument["atLeast"]);
+            if (!atLeast || *atLeast < 0 || *atLeast > std::numeric_limits<int>::max())
+                return "\"atLeast\" is a count from 0";
+        }
+    }
     if (key == "not")
         return CheckCondition(argument);
     if (key == "all" || key == "any") {
@@ -271,21 +306,23 @@ PlayScript::~PlayScript() { Detach(); }
 int PlayScript::StepCount() const { return static_cast<int>(_steps.size()); }
 
 Result<std::shared_ptr<PlayScript>> PlayScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Error{ErrorCode::NotFound, "the play script can't be read", file.string()};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    Result<json> document = JsonDocument::ReadFile(file);
+    if (!document) {
+        if (document.error().code == ErrorCode::NotFound)
+            return Error{ErrorCode::NotFound, "the play script can't be read", file.string()};
+        return document.error();
+    }
+    return FromDocument(*document, file.string());
 }
 
 Result<std::shared_ptr<PlayScript>> PlayScript::Parse(const std::string& text, const std::string& displayPath) {
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return Error{ErrorCode::InvalidInput, std::string("not valid JSON: ") + e.what(), displayPath};
-    }
+    Result<json> document = JsonDocument::Parse(text, displayPath);
+    if (!document)
+        return document.error();
+    return FromDocument(*document, displayPath);
+}
+
+Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& document, const std::string& displayPath) {
     const json* steps = &document;
     if (document.is_object()) {
         if (!document.contains("steps"))
@@ -318,20 +355,32 @@ Result<std::shared_ptr<PlayScript>> PlayScript::Parse(const std::string& text, c
         }
         if (step->kind.empty())
             return Error{ErrorCode::InvalidInput, "the step has no known kind (" + value.dump() + ")", where};
-        if (value.contains("after")) {
-            if (!value["after"].is_number())
-                return Error{ErrorCode::InvalidInput, "\"after\" is a number of seconds", where};
-            step->after = value["after"].get<double>();
+        for (const char* key : {"after", "timeout", "wait"}) {
+            if (!value.contains(key))
+                continue;
+            std::optional<double> seconds = JsonDocument::Number(value[key]);
+            if (!seconds || *seconds < 0 || *seconds > kMaxSeconds)
+                return Error{ErrorCode::InvalidInput,
+                             "\"" + std::string(key) + "\" is a number of seconds from 0 to " +
+                                 std::to_string(static_cast<long long>(kMaxSeconds)),
+                             where};
+            std::string_view name = key;
+            (name == "after" ? step->after : name == "timeout" ? step->timeout : step->wait) = *seconds;
         }
-        if (value.contains("timeout")) {
-            if (!value["timeout"].is_number())
-                return Error{ErrorCode::InvalidInput, "\"timeout\" is a number of seconds", where};
-            step->timeout = value["timeout"].get<double>();
+        if (step->kind == "loadScene") {
+            const json& scene = value["loadScene"];
+            std::optional<std::int64_t> index = JsonDocument::Integer(scene);
+            if (!scene.is_string() && (!index || *index < 0 || *index > std::numeric_limits<int>::max()))
+                return Error{ErrorCode::InvalidInput, "\"loadScene\" takes a scene's name or its index from 0", where};
         }
-        if (step->kind == "wait" && !value["wait"].is_number())
-            return Error{ErrorCode::InvalidInput, "\"wait\" is a number of seconds", where};
+        for (const char* key : {"call", "set", "click", "op", "field"})
+            if (value.contains(key) && !value[key].is_string())
+                return Error{ErrorCode::InvalidInput, "\"" + std::string(key) + "\" takes a text", where};
+        if (value.contains("args") && !value["args"].is_array())
+            return Error{ErrorCode::InvalidInput, "\"args\" is a list", where};
         if (step->kind == "type" && (!value["type"].is_object() || !value["type"].contains("path") ||
-                                     !value["type"].contains("text")))
+                                     !value["type"].contains("text") || !value["type"]["path"].is_string() ||
+                                     !value["type"]["text"].is_string()))
             return Error{ErrorCode::InvalidInput, "a type step is {\"type\": {\"path\": field, \"text\": text}}", where};
         if ((step->kind == "call" && !value.contains("op")) || (step->kind == "set" && !value.contains("field")))
             return Error{ErrorCode::InvalidInput,
@@ -340,6 +389,7 @@ Result<std::shared_ptr<PlayScript>> PlayScript::Parse(const std::string& text, c
         if (step->kind == "waitUntil" || step->kind == "expect")
             if (std::string error = CheckCondition(value[step->kind]); !error.empty())
                 return Error{ErrorCode::InvalidInput, error, where + "/" + step->kind};
+        step->namesSettings = NamesSettings(value);
         script->_steps.push_back(std::move(step));
     }
     return script;
@@ -381,27 +431,33 @@ void PlayScript::RunDue() {
 
 namespace {
 
-/// The step with "${name}" settings filled into its texts.
-json Expanded(const json& value) {
-    if (value.is_string())
-        return Application::ExpandSettings(value.get<std::string>());
-    if (value.is_array() || value.is_object()) {
-        json out = value;
-        for (auto& item : out)
-            item = Expanded(item);
-        return out;
+/// Fills "${name}" settings into the texts of a copy of the step, in place.
+void Expand(json& value) {
+    if (value.is_string()) {
+        std::string& text = value.get_ref<std::string&>();
+        if (text.find("${") != std::string::npos)
+            text = Application::ExpandSettings(text);
+        return;
     }
-    return value;
+    if (value.is_array() || value.is_object())
+        for (json& item : value)
+            Expand(item);
 }
 
 }  // namespace
 
 bool PlayScript::RunStep(Step& step) {
-    const json value = Expanded(step.value);
+    // Only a step that names settings is copied (once per run of it) to fill them in.
+    json expanded;
+    if (step.namesSettings) {
+        expanded = step.value;
+        Expand(expanded);
+    }
+    const json& value = step.namesSettings ? expanded : step.value;
     double elapsed = Time::timeAsDouble() - _stepStartedAt - step.after;
     std::string error;
     if (step.kind == "wait")
-        return elapsed + 1e-9 >= value["wait"].get<double>();
+        return elapsed + 1e-9 >= step.wait;
     if (step.kind == "log") {
         Debug::Log(value["log"].is_string() ? value["log"].get<std::string>() : value["log"].dump());
         return true;
@@ -412,7 +468,7 @@ bool PlayScript::RunStep(Step& step) {
     }
     if (step.kind == "loadScene") {
         if (value["loadScene"].is_number_integer())
-            SceneManager::LoadScene(value["loadScene"].get<int>());
+            SceneManager::LoadScene(static_cast<int>(*JsonDocument::Integer(value["loadScene"])));
         else
             SceneManager::LoadScene(value["loadScene"].get<std::string>());
         return true;
@@ -475,8 +531,14 @@ bool PlayScript::RunStep(Step& step) {
     }
     auto handler = Handlers().find(step.kind);
     if (handler != Handlers().end()) {
-        if (Error failed = handler->second(value))
-            Fail(step, failed.message);
+        // A step kind of another library reads its own values; one it reads with the wrong
+        // type fails the run instead of ending the program.
+        try {
+            if (Error failed = handler->second(value))
+                Fail(step, failed.message);
+        } catch (const json::exception& e) {
+            Fail(step, std::string("a value of the step has the wrong type (") + e.what() + ")");
+        }
         return true;
     }
     auto lasting = LastingHandlers().find(step.kind);

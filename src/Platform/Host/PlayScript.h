@@ -60,6 +60,7 @@ public:
 private:
     struct Step;
     PlayScript();
+    static Result<std::shared_ptr<PlayScript>> FromDocument(const nlohmann::json& document, const std::string& displayPath);
     void RunDue();
     /// Runs the step; false when it must wait (and keeps it current).
     bool RunStep(Step& step);

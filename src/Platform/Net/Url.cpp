@@ -82,4 +82,11 @@ std::string WithoutValue(std::string_view text, std::string_view name) {
     return out;
 }
 
+std::string WithoutSecrets(std::string_view text) {
+    std::string out(text);
+    for (std::string_view name : {"token", "wstoken", "privatetoken", "qrloginkey", "password"})
+        out = WithoutValue(out, name);
+    return out;
+}
+
 }  // namespace Url

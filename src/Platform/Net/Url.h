@@ -18,5 +18,8 @@ int HexDigit(char c);
 std::string SchemeAndHost(std::string_view url);
 /// `text` with the value of every `name=` pair blanked ("…&token=&…"), for log lines.
 std::string WithoutValue(std::string_view text, std::string_view name);
+/// `text` with the values of the query keys that carry secrets blanked ("token", "wstoken",
+/// "privatetoken", "qrloginkey", "password"), for names and log lines.
+std::string WithoutSecrets(std::string_view text);
 
 }  // namespace Url

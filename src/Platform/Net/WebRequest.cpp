@@ -12,11 +12,6 @@ void InitialiseCurlOnce() {
     (void)initialised;
 }
 
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
-
 }  // namespace
 
 struct WebRequest::Transfer {
@@ -25,6 +20,7 @@ struct WebRequest::Transfer {
     bool inMulti = false;
     std::string statusLine;        // the last "HTTP/…" line received (after redirects or 100s)
     std::string pendingFailure;    // set up failed in Send; reported by the next pump
+    bool bodyTooLarge = false;     // the body went past the cap; the transfer was stopped
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -48,6 +44,22 @@ struct WebRequest::Transfer {
 WebRequest::WebRequest(std::string url) : _url(std::move(url)) {}
 
 WebRequest::~WebRequest() { Release(); }
+
+void WebRequest::SetMaxBodySize(std::size_t bytes) {
+    if (!_sent)
+        _maxBody = bytes;
+}
+
+std::size_t WebRequest::WriteBody(char* data, std::size_t size, std::size_t count, void* target) {
+    auto& request = *static_cast<WebRequest*>(target);
+    std::size_t bytes = size * count;
+    if (request._maxBody && bytes > request._maxBody - std::min(request._maxBody, request._body.size())) {
+        request._transfer->bodyTooLarge = true;
+        return 0;  // libcurl stops the transfer
+    }
+    request._body.append(data, bytes);
+    return bytes;
+}
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
     if (!_sent)
@@ -80,7 +92,9 @@ void WebRequest::Send(WebRequestPump& pump) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (_maxBody)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_maxBody));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::ReadHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
@@ -132,6 +146,12 @@ void WebRequest::Finish(int curlCode) {
     Transfer& t = *_transfer;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &_responseCode);
     auto code = static_cast<CURLcode>(curlCode);
+    if (t.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        _body.clear();
+        _body.shrink_to_fit();
+        Fail("the answer is larger than " + std::to_string(_maxBody) + " bytes");
+        return;
+    }
     if (code != CURLE_OK) {
         Fail(t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code)));
         return;

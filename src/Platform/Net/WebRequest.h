@@ -31,6 +31,9 @@ public:
 
     static std::unique_ptr<WebRequest> Get(std::string url) { return std::make_unique<WebRequest>(std::move(url)); }
 
+    /// Caps the body: an answer that announces or delivers more bytes ends as a connection
+    /// error saying so, and what came is dropped. 0 (the default) sets no cap. Only before `Send`.
+    void SetMaxBodySize(std::size_t bytes);
     /// Adds a request header; only before `Send`.
     void SetRequestHeader(std::string name, std::string value);
     /// Starts the exchange on `pump`. Only the first call counts.
@@ -68,8 +71,10 @@ private:
     void Finish(int curlCode);
     void Fail(std::string error);
     void Release();
+    static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* request);
 
     std::string _url;
+    std::size_t _maxBody = 0;
     std::vector<std::pair<std::string, std::string>> _headers;
     std::unique_ptr<Transfer> _transfer;
     WebRequestPump* _pump = nullptr;

@@ -5,6 +5,7 @@
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/PictureHeader.h"
 #include "Platform/Rendering/SyntheticQrPicture.h"
 #include "Platform/Rendering/SyntheticQrPlane.h"
 #include "Platform/Rendering/Texture.h"
@@ -68,10 +69,14 @@ bool CameraFeed::DrawImage(RenderTexture& target) {
             std::filesystem::path path = file;
             if (path.is_relative() && !root.empty())
                 path = root / path;
+            PictureHeader header;
+            std::string refused = PictureHeader::Check(path, PictureLimits::FromSettings(), header);
             int width = 0, height = 0, channels = 0;
-            stbi_uc* data = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+            stbi_uc* data = refused.empty() ? stbi_load(path.string().c_str(), &width, &height, &channels, 4) : nullptr;
             if (!data) {
-                Debug::LogError("CameraFeed: can't read the picture \"" + path.string() + "\"", this);
+                Debug::LogError("CameraFeed: can't read the picture \"" + path.string() + "\": " +
+                                    (refused.empty() ? header.DecodeFailure(stbi_failure_reason()) : refused),
+                                this);
                 continue;
             }
             auto picture = std::make_shared<Picture>();

@@ -6,6 +6,7 @@ target_sources(Platform PRIVATE
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
+    Rendering/PictureHeader.cpp Rendering/PictureHeader.h
     Rendering/Screen.cpp Rendering/Screen.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h

@@ -7,8 +7,11 @@
 #include "Platform/Host/PlayScript.h"
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/SyntheticQrPlane.h"
+#include "Platform/Serialization/JsonDocument.h"
 
 #include <nlohmann/json.hpp>
+
+#include <vector>
 
 #include <optional>
 #include <string>
@@ -19,11 +22,25 @@ namespace {
 
 Error Invalid(std::string message) { return Error{ErrorCode::InvalidInput, std::move(message), {}}; }
 
-std::optional<Vector3> ReadVector(const json& value) {
-    if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
-        !value[2].is_number())
+/// `count` numbers that floats hold; nothing when the value is anything else.
+std::optional<std::vector<float>> ReadFloats(const json& value, std::size_t count) {
+    if (!value.is_array() || value.size() != count)
         return std::nullopt;
-    return Vector3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    std::vector<float> numbers;
+    for (const json& item : value) {
+        std::optional<float> number = JsonDocument::Float(item);
+        if (!number)
+            return std::nullopt;
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+std::optional<Vector3> ReadVector(const json& value) {
+    std::optional<std::vector<float>> n = ReadFloats(value, 3);
+    if (!n)
+        return std::nullopt;
+    return Vector3((*n)[0], (*n)[1], (*n)[2]);
 }
 
 /// Reads "position", "rotation" ([x, y, z, w]) or "euler" ([x, y, z] degrees) and "lookAt" of a
@@ -42,10 +59,10 @@ Error ReadPose(const json& step, Node& node) {
         node.SetRotation(Quaternion::Euler(*euler));
     }
     if (step.contains("rotation")) {
-        const json& r = step["rotation"];
-        if (!r.is_array() || r.size() != 4)
+        std::optional<std::vector<float>> r = ReadFloats(step["rotation"], 4);
+        if (!r)
             return Invalid("\"rotation\" is [x, y, z, w]");
-        node.SetRotation(Quaternion(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()).normalized());
+        node.SetRotation(Quaternion((*r)[0], (*r)[1], (*r)[2], (*r)[3]).normalized());
     }
     if (step.contains("lookAt")) {
         std::optional<Vector3> target = ReadVector(step["lookAt"]);
@@ -98,7 +115,12 @@ Error ShowCode(const json& value) {
         plane = Node::Create(name)->AddComponent<SyntheticQrPlane>();
     Node& node = plane->GetNode();
     plane->text = text;
-    plane->width = step.value("width", plane->width);
+    if (step.contains("width")) {
+        std::optional<float> width = JsonDocument::Float(step["width"]);
+        if (!width || *width <= 0)
+            return Invalid("\"width\" is the printed width in metres, above 0");
+        plane->width = *width;
+    }
     plane->version = step.value("version", 0);
     plane->inverted = step.value("inverted", false);
     plane->mirrored = step.value("mirrored", false);

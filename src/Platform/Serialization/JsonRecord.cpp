@@ -1,5 +1,7 @@
 #include "Platform/Serialization/JsonRecord.h"
 
+#include "Platform/Serialization/JsonDocument.h"
+
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -111,10 +113,10 @@ void Assign(nlohmann::json& target, double value) { target = value; }
 void Assign(nlohmann::json& target, const std::string& value) { target = value; }
 
 bool Parse(std::string_view text, ReadCallback read, void* target) {
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded())
+    Result<nlohmann::json> document = JsonDocument::Parse(text, "a JSON record");
+    if (!document)
         return false;
-    read(document, target);
+    read(*document, target);
     return true;
 }
 

@@ -1,27 +1,21 @@
 #include "Platform/Serialization/ProjectManifest.h"
 
+#include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/ReadContext.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 using nlohmann::json;
 
 Result<ProjectManifest> ProjectManifest::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Error{ErrorCode::NotFound, "the project file can't be read", file.string()};
-    std::ostringstream text;
-    text << in.rdbuf();
-    json document;
-    try {
-        document = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        return Error{ErrorCode::InvalidInput, "not valid JSON (" + std::string(e.what()) + ")",
-                     file.string() + " at " + LineAndColumn(text.str(), e.byte)};
+    Result<json> parsed = JsonDocument::ReadFile(file);
+    if (!parsed) {
+        if (parsed.error().code == ErrorCode::NotFound)
+            return Error{ErrorCode::NotFound, "the project file can't be read", file.string()};
+        return parsed.error();
     }
+    json document = std::move(*parsed);
     ProjectManifest manifest;
     manifest.root = file.parent_path();
     ReadContext context(file.string(), manifest.root, nullptr);

@@ -2,9 +2,13 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Node.h"
+#include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/ObjectPath.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <limits>
 
 using nlohmann::json;
 
@@ -91,20 +95,6 @@ std::string JsonKindName(const json& value) {
     }
 }
 
-std::string LineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    // The parser's position is one past the character it stopped at.
-    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 void CheckKeys(const json& object, ReadContext& context, std::initializer_list<const char*> known, const char* what) {
     for (const auto& [key, ignored] : object.items()) {
         bool found = false;
@@ -123,10 +113,11 @@ void CheckKeys(const json& object, ReadContext& context, std::initializer_list<c
 std::optional<Variant> ScalarVariant(const json& value) {
     if (value.is_boolean())
         return value.get<bool>();
-    if (value.is_number_integer())
-        return static_cast<int>(value.get<long long>());
-    if (value.is_number())
-        return value.get<float>();
+    if (std::optional<std::int64_t> integer = JsonDocument::Integer(value);
+        integer && *integer >= std::numeric_limits<int>::min() && *integer <= std::numeric_limits<int>::max())
+        return static_cast<int>(*integer);
+    if (std::optional<float> number = JsonDocument::Float(value))
+        return *number;
     if (value.is_string())
         return value.get<std::string>();
     return std::nullopt;

@@ -19,6 +19,7 @@
 class Node;
 class Object;
 struct ReferenceTarget;
+struct TemplateExpansion;
 
 /// Thrown inside the reader when the document is wrong; turned into an Error at the boundary.
 struct SceneReadError : std::runtime_error {
@@ -54,6 +55,9 @@ public:
     std::vector<Node*> roots;
     /// Tried for "/…" paths that name nothing in the document (templates reach the scenes).
     std::vector<Node*> fallbackRoots;
+    /// The node count, depth and template chain of the whole read, shared by the templates it
+    /// expands; set by the first node read when the document has none.
+    TemplateExpansion* expansion = nullptr;
 
     /// Records work to do once every node of the document exists.
     void Defer(std::function<void()> resolve);
@@ -83,9 +87,6 @@ std::optional<Variant> ScalarVariant(const nlohmann::json& value);
 
 /// "a flag", "a text", "null"… for messages about a JSON value.
 std::string JsonKindName(const nlohmann::json& value);
-
-/// "line 3, column 14" of the parser's position (one past the character it stopped at).
-std::string LineAndColumn(const std::string& text, std::size_t byte);
 
 /// Fails at the first key of `object` that is not `known`, naming the known ones.
 void CheckKeys(const nlohmann::json& object, ReadContext& context, std::initializer_list<const char*> known,

@@ -4,6 +4,7 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/ObjectPath.h"
 #include "Platform/Serialization/ReadContext.h"
@@ -11,17 +12,33 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 using nlohmann::json;
 
 struct TemplateData {
-    json root;
+    json root;                      // an inline node or a file's node
+    const json* named = nullptr;    // or a node of `templates`, which this data keeps alive
     std::string name;
     std::string displayPath;
     std::filesystem::path directory;
     std::shared_ptr<const std::map<std::string, json>> templates;
+
+    bool inlineNode = false;        // written in place: it can't name itself
+
+    const json& Root() const { return named ? *named : root; }
+};
+
+/// What one read may expand to: documents whose templates refer to each other could otherwise
+/// nest without end or grow exponentially.
+struct TemplateExpansion {
+    static constexpr int kMaxNodes = 100000;
+    static constexpr int kMaxNodeDepth = 256;
+    static constexpr std::size_t kMaxChain = 32;
+
+    int nodes = 0;
+    int depth = 0;
+    std::vector<std::pair<std::string, std::string>> chain;  // (identity, name) being expanded, outermost first
 };
 
 const std::string& NodeTemplate::name() const {
@@ -45,25 +62,21 @@ namespace {
 
 std::shared_ptr<const TemplateData> TemplateFromFile(const std::filesystem::path& file, const std::string& name,
                                                      ReadContext* context) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::is_regular_file(file)) {
         if (context)
             context->Fail("no template file \"" + file.string() + "\"");
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     auto data = std::make_shared<TemplateData>();
-    try {
-        data->root = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        std::string message = "the template file \"" + file.string() + "\" is not valid JSON at " +
-                              LineAndColumn(text.str(), e.byte);
+    Result<json> parsed = JsonDocument::ReadFile(file);
+    if (!parsed) {
+        std::string message = "the template file can't be read: " + parsed.error().ToString();
         if (context)
             context->Fail(message);
         Debug::LogError(message);
         return nullptr;
     }
+    data->root = std::move(*parsed);
     data->name = name;
     data->displayPath = file.string();
     data->directory = file.parent_path();
@@ -78,6 +91,13 @@ std::shared_ptr<const TemplateData> TemplateFromFile(const std::filesystem::path
     }
     data->templates = std::move(templates);
     return data;
+}
+
+/// The path of the document a context reads, without the templates it is inside of: a
+/// template of the document is the same template however deep it is expanded.
+std::string DocumentPath(const ReadContext& context) {
+    const std::string& path = context.DisplayPath();
+    return path.substr(0, path.find(" (template "));
 }
 
 }  // namespace
@@ -98,8 +118,10 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
             if (value.is_object()) {
                 auto data = std::make_shared<TemplateData>();
                 data->root = value;
-                data->name = value.value("name", std::string("Node"));
-                data->displayPath = context.DisplayPath();
+                data->name = value.contains("name") && value["name"].is_string() ? value["name"].get<std::string>()
+                                                                                  : std::string("Node");
+                data->displayPath = DocumentPath(context);
+                data->inlineNode = true;
                 data->directory = context.Directory();
                 data->templates = context.Templates();
                 out = NodeTemplate(std::move(data));
@@ -110,9 +132,9 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
             std::string name = value.get<std::string>();
             if (auto it = context.Templates()->find(name); it != context.Templates()->end()) {
                 auto data = std::make_shared<TemplateData>();
-                data->root = it->second;
+                data->named = &it->second;
                 data->name = name;
-                data->displayPath = context.DisplayPath();
+                data->displayPath = DocumentPath(context);
                 data->directory = context.Directory();
                 data->templates = context.Templates();
                 out = NodeTemplate(std::move(data));
@@ -157,7 +179,7 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent) {
     context.fallbackRoots = ObjectPath::LoadedRoots();
     std::unique_ptr<Node> node;
     try {
-        node = SceneFileReader::ReadNode(data.root, context);
+        node = SceneFileReader::ReadNode(data.Root(), context);
         context.roots = {node.get()};
         context.ResolveDeferred();
     } catch (const SceneReadError& e) {
@@ -190,6 +212,25 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Vector3 position, Quaternion
 // Nodes and components
 
 std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& context, Node* parent) {
+    // The first node of a read owns the expansion budget; nodes below and templates share it.
+    TemplateExpansion ownBudget;
+    if (!context.expansion)
+        context.expansion = &ownBudget;
+    TemplateExpansion& budget = *context.expansion;
+    struct Leave {
+        ReadContext& context;
+        TemplateExpansion* own;
+        ~Leave() {
+            --context.expansion->depth;
+            if (context.expansion == own)
+                context.expansion = nullptr;
+        }
+    } leave{context, &ownBudget};
+    if (++budget.depth > TemplateExpansion::kMaxNodeDepth)
+        context.Fail("nodes nest deeper than " + std::to_string(TemplateExpansion::kMaxNodeDepth) + " levels");
+    if (++budget.nodes > TemplateExpansion::kMaxNodes)
+        context.Fail("the document expands to more than " + std::to_string(TemplateExpansion::kMaxNodes) +
+                     " nodes (templates that expand each other?)");
     if (!value.is_object())
         context.Fail("expected a node (an object with \"name\", \"components\", \"children\"…), found " +
                      JsonKindName(value));
@@ -202,9 +243,33 @@ std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& 
     if (value.contains("template")) {
         context.Push("template");
         NodeTemplate base = ReadWith<NodeTemplate>(value["template"], context);
-        ReadContext inner(base.data()->displayPath + " (template " + base.name() + ")", base.data()->directory,
-                          base.data()->templates);
-        node = ReadNode(base.data()->root, inner);
+        const TemplateData& data = *base.data();
+        std::string key = data.displayPath + " (template " + data.name + ")";
+        bool tracked = !data.inlineNode;
+        if (tracked) {
+            auto& chain = budget.chain;
+            auto first = std::find_if(chain.begin(), chain.end(), [&key](const auto& entry) { return entry.first == key; });
+            if (first != chain.end()) {
+                std::string cycle;
+                for (auto it = first; it != chain.end(); ++it)
+                    cycle += it->second + " -> ";
+                context.Fail("the template \"" + data.name + "\" expands itself: " + cycle + data.name);
+            }
+            if (chain.size() >= TemplateExpansion::kMaxChain)
+                context.Fail("templates nest deeper than " + std::to_string(TemplateExpansion::kMaxChain) + " levels");
+            chain.emplace_back(key, data.name);
+        }
+        ReadContext inner(key, data.directory, data.templates);
+        inner.expansion = &budget;
+        struct PopChain {
+            TemplateExpansion& budget;
+            bool tracked;
+            ~PopChain() {
+                if (tracked)
+                    budget.chain.pop_back();
+            }
+        } popChain{budget, tracked};
+        node = ReadNode(data.Root(), inner);
         inner.roots = {node.get()};
         inner.fallbackRoots = context.roots;
         inner.ResolveDeferred();
@@ -292,7 +357,7 @@ void SceneFileReader::ReadTransform(const json& value, ReadContext& context, Nod
     if (value.contains("scale")) {
         context.Push("scale");
         const json& scale = value["scale"];
-        node.localScale = scale.is_number() ? Vector3::one() * scale.get<float>() : ReadWith<Vector3>(scale, context);
+        node.localScale = scale.is_number() ? Vector3::one() * ReadWith<float>(scale, context) : ReadWith<Vector3>(scale, context);
         context.Pop();
     }
 }
@@ -344,16 +409,15 @@ void SceneFileReader::ReadComponent(const json& value, ReadContext& context, Nod
 // Documents
 
 Result<std::unique_ptr<Scene>> SceneFile::Read(const SceneSource& source) {
-    json document;
-    try {
-        document = json::parse(source.text);
-    } catch (const json::parse_error& e) {
-        return Error{ErrorCode::InvalidInput, "not valid JSON (" + std::string(e.what()) + ")",
-                     source.displayPath + " at " + LineAndColumn(source.text, e.byte)};
-    }
+    Result<json> parsed = JsonDocument::Parse(source.text, source.displayPath);
+    if (!parsed)
+        return parsed.error();
+    json document = std::move(*parsed);
 
     auto templates = std::make_shared<std::map<std::string, json>>();
     ReadContext context(source.displayPath, source.directory, templates);
+    TemplateExpansion budget;
+    context.expansion = &budget;
     auto scene = std::make_unique<Scene>();
     try {
         if (!document.is_object())
@@ -406,12 +470,10 @@ Error SceneFile::SetField(Object& object, const std::string& fieldName, const st
     const FieldInfo* field = type ? type->FindField(fieldName) : nullptr;
     if (!field)
         return {ErrorCode::NotFound, "no field \"" + fieldName + "\" on " + (type ? type->name : "this object"), ""};
-    json value;
-    try {
-        value = json::parse(jsonValue);
-    } catch (const json::parse_error& e) {
-        return {ErrorCode::InvalidInput, "the value is not valid JSON: " + std::string(e.what()), ""};
-    }
+    Result<json> parsed = JsonDocument::Parse(jsonValue, "the value of " + fieldName);
+    if (!parsed)
+        return {ErrorCode::InvalidInput, parsed.error().ToString(), ""};
+    json value = std::move(*parsed);
     ReadContext context("value of " + fieldName, {}, nullptr);
     context.roots = ObjectPath::LoadedRoots();
     if (auto* component = dynamic_cast<Component*>(&object))

@@ -5,6 +5,7 @@ target_sources(Platform PRIVATE
     Serialization/ArgumentConversion.h
     Serialization/EnumNames.h
     Serialization/ForEachMacro.h
+    Serialization/JsonDocument.cpp Serialization/JsonDocument.h
     Serialization/JsonRecord.cpp Serialization/JsonRecord.h
     Serialization/NodeTemplate.h
     Serialization/ObjectPath.cpp Serialization/ObjectPath.h

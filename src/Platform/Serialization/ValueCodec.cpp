@@ -3,6 +3,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Net/Url.h"
+#include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/TypeRegistry.h"
@@ -24,7 +25,10 @@ namespace {
 float ReadNumber(const json& value, ReadContext& context, const char* what) {
     if (!value.is_number())
         context.Fail(std::string("expected ") + what + ", found " + JsonKindName(value));
-    return value.get<float>();
+    std::optional<float> number = JsonDocument::Float(value);
+    if (!number)
+        context.Fail("the number " + value.dump() + " is out of range");
+    return *number;
 }
 
 /// Reads [a, b, …] with `count` numbers (or `count - 1` when the last is optional).
@@ -40,6 +44,17 @@ std::vector<float> ReadNumbers(const json& value, ReadContext& context, std::siz
         context.Pop();
     }
     return numbers;
+}
+
+/// A JSON integer within [minimum, maximum].
+std::int64_t ReadInteger(const json& value, ReadContext& context, const char* what, std::int64_t minimum,
+                         std::int64_t maximum) {
+    if (!value.is_number_integer())
+        context.Fail(std::string("expected ") + what + ", found " + JsonKindName(value));
+    std::optional<std::int64_t> number = JsonDocument::Integer(value);
+    if (!number || *number < minimum || *number > maximum)
+        context.Fail("the integer " + value.dump() + " is out of range");
+    return *number;
 }
 
 template <typename T>
@@ -95,12 +110,8 @@ const ValueCodec& CodecOf<int>::Get() {
     static const ValueCodec codec = Simple<int>(
         "an integer",
         [](const json& v, ReadContext& c) {
-            if (!v.is_number_integer())
-                c.Fail("expected an integer, found " + JsonKindName(v));
-            long long value = v.get<long long>();
-            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-                c.Fail("the integer " + std::to_string(value) + " is out of range");
-            return static_cast<int>(value);
+            return static_cast<int>(ReadInteger(v, c, "an integer", std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
         },
         [](const int& i) { return json(i); }, VariantToInt);
     return codec;
@@ -110,12 +121,8 @@ const ValueCodec& CodecOf<unsigned int>::Get() {
     static const ValueCodec codec = Simple<unsigned int>(
         "a non-negative integer",
         [](const json& v, ReadContext& c) {
-            if (!v.is_number_integer())
-                c.Fail("expected a non-negative integer, found " + JsonKindName(v));
-            long long value = v.get<long long>();
-            if (value < 0 || value > std::numeric_limits<unsigned int>::max())
-                c.Fail("the integer " + std::to_string(value) + " is out of range");
-            return static_cast<unsigned int>(value);
+            return static_cast<unsigned int>(
+                ReadInteger(v, c, "a non-negative integer", 0, std::numeric_limits<unsigned int>::max()));
         },
         [](const unsigned int& i) { return json(i); },
         [](const Variant& v) -> std::optional<unsigned int> {
@@ -129,9 +136,8 @@ const ValueCodec& CodecOf<long long>::Get() {
     static const ValueCodec codec = Simple<long long>(
         "an integer",
         [](const json& v, ReadContext& c) {
-            if (!v.is_number_integer())
-                c.Fail("expected an integer, found " + JsonKindName(v));
-            return v.get<long long>();
+            return static_cast<long long>(ReadInteger(v, c, "an integer", std::numeric_limits<std::int64_t>::min(),
+                                                      std::numeric_limits<std::int64_t>::max()));
         },
         [](const long long& i) { return json(i); },
         [](const Variant& v) -> std::optional<long long> {
@@ -154,7 +160,10 @@ const ValueCodec& CodecOf<double>::Get() {
         [](const json& v, ReadContext& c) {
             if (!v.is_number())
                 c.Fail("expected a number, found " + JsonKindName(v));
-            return v.get<double>();
+            std::optional<double> number = JsonDocument::Number(v);
+            if (!number)
+                c.Fail("the number " + v.dump() + " is out of range");
+            return *number;
         },
         [](const double& d) { return json(d); },
         [](const Variant& v) -> std::optional<double> {
@@ -361,6 +370,19 @@ Variant ReadStaticArgument(const json& value, ReadContext& context, std::functio
 
 }  // namespace
 
+namespace {
+
+/// "/Ui/Next onClick" for the listener being read: the node and the Event's field.
+std::string ListenerOrigin(const ReadContext& context) {
+    std::string pointer = context.Pointer();
+    std::size_t last = pointer.rfind('/');
+    std::size_t field = last == std::string::npos || last == 0 ? std::string::npos : pointer.rfind('/', last - 1);
+    std::string name = field == std::string::npos ? pointer : pointer.substr(field + 1, last - field - 1);
+    return (context.currentNode ? context.currentNode->GetPath() + " " : std::string()) + name;
+}
+
+}  // namespace
+
 ValueCodec MakeEvent(std::size_t argumentCount, bool dynamicAllowed,
                      std::function<void(void* field, PersistentCall call)> add,
                      std::function<const std::vector<PersistentCall>*(const void* field)> calls) {
@@ -392,6 +414,7 @@ ValueCodec MakeEvent(std::size_t argumentCount, bool dynamicAllowed,
 
             auto call = std::make_shared<PersistentCall>();
             call->operation = entry["call"].get<std::string>();
+            call->origin = ListenerOrigin(context);
             call->mode = dynamic ? PersistentCall::Mode::Dynamic
                                  : (entry.contains("arg") ? PersistentCall::Mode::Static : PersistentCall::Mode::Void);
             if (call->mode == PersistentCall::Mode::Static) {
@@ -465,7 +488,10 @@ ValueCodec MakeEnum(std::string_view enumNameView, std::span<const EnumName> nam
     codec.kind = "a value of " + enumName;
     codec.read = [enumName, names, set](const json& value, void* field, ReadContext& context) {
         if (value.is_number_integer()) {
-            set(field, static_cast<int>(value.get<long long>()));
+            std::optional<std::int64_t> number = JsonDocument::Integer(value);
+            if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+                context.Fail("the integer " + value.dump() + " is out of range");
+            set(field, static_cast<int>(*number));
             return;
         }
         if (value.is_string()) {

@@ -32,4 +32,6 @@ std::string Decode(std::string_view bytes) {
     return out;
 }
 
+bool IsValid(std::string_view bytes) { return Decode(bytes) == bytes; }
+
 }  // namespace Utf8

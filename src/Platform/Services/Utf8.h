@@ -7,5 +7,7 @@ namespace Utf8 {
 
 /// The bytes read as UTF-8: valid sequences are kept, each invalid byte becomes U+FFFD.
 std::string Decode(std::string_view bytes);
+/// True when every byte sequence is valid UTF-8 (nothing `Decode` would replace).
+bool IsValid(std::string_view bytes);
 
 }  // namespace Utf8

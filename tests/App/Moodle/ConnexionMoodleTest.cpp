@@ -177,6 +177,60 @@ TEST_F(ConnexionMoodleTest, ASecondLoginRunsEveryListenerOfBothLogins) {
     EXPECT_EQ(log.Count("AssetBundle loading : "), 1 + 2);
 }
 
+TEST_F(ConnexionMoodleTest, AFailedScenarioDownloadIsShownOnTheLoginScreen) {
+    struct Failure {
+        const char* what;
+        std::string body;
+        const char* maxBytes;
+        const char* logged;
+    };
+    std::filesystem::path empty = dataFolder / "empty";
+    std::filesystem::create_directories(empty);
+    std::ofstream(empty / "project.json") << R"({"scenes": []})";
+    Result<std::vector<std::byte>> noScene = ContentBundle::Build(empty);
+    ASSERT_TRUE(noScene);
+    const Failure kFailures[] = {
+        {"not a bundle", "<html>not a bundle</html>", "", "not a content bundle"},
+        {"a bundle without scenes", std::string(reinterpret_cast<const char*>(noScene->data()), noScene->size()), "",
+         "holds no scene"},
+        {"a download past the bundle limit", std::string(5000, 'x'), "1000", "larger than 1000 bytes"},
+    };
+    for (const Failure& failure : kFailures) {
+        SCOPED_TRACE(failure.what);
+        ASSERT_TRUE(server.SetActivityBundle(demo.activityId, failure.body));
+        Application::SetSetting("bundle.maxBytes", failure.maxBytes);
+        log.Clear();
+        login->ReadTamberolQRCodeData(server.LoginPayload(demo.userId, demo.activityId));
+        ASSERT_TRUE(RunUntil([&] { return log.Contains(failure.logged); })) << log.Text();
+        Application::SetSetting("bundle.maxBytes", "");
+        EXPECT_TRUE(host.ActiveScene()->Find("Connexion")->ActiveSelf()) << "the login screen is back";
+        EXPECT_FALSE(host.ActiveScene()->Find("Welcome")->ActiveSelf());
+        EXPECT_EQ(host.ActiveScene()->Find("Connexion/Identifiant")->GetComponent<InputField>()->text,
+                  ConnexionMoodle::kDownloadFailedText);
+        EXPECT_EQ(host.ActiveScene()->name, "Login");
+        host.RunFrames(5);
+    }
+}
+
+TEST_F(ConnexionMoodleTest, ABadSceneInTheDownloadedBundleIsReportedWithoutTheToken) {
+    std::filesystem::path folder = dataFolder / "bad";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "project.json") << R"({"scenes": ["training.scene.json"]})";
+    std::ofstream(folder / "training.scene.json") << R"({"name": "Training", "nodes": [{"name": "A", "layer": 1e400}]})";
+    Result<std::vector<std::byte>> bytes = ContentBundle::Build(folder);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(server.SetActivityBundle(demo.activityId,
+                                         std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+    std::string payload = server.LoginPayload(demo.userId, demo.activityId);
+    login->ReadTamberolQRCodeData(payload);
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("training.scene.json"); })) << log.Text();
+    host.RunFrames(5);
+    EXPECT_TRUE(log.Contains("number overflow")) << log.Text();
+    EXPECT_TRUE(log.Contains("&forcedownload=1&token=:training.scene.json")) << log.Text();
+    EXPECT_EQ(host.ActiveScene()->name, "Login") << "the bad scene did not replace the login screen";
+    ExpectNoSecretInTheLog(Secrets(payload));
+}
+
 /// An LMS stand-in that answers the QR-login call with a chosen body.
 class CannedLms {
 public:

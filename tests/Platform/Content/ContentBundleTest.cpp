@@ -2,6 +2,9 @@
 
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Services/Application.h"
+#include "Support/ChildProcess.h"
+#include "Support/ZipBuilder.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -131,6 +135,136 @@ TEST(SafeEntryNameTest, Table) {
     };
     for (const auto& [name, safe] : kNames)
         EXPECT_EQ(IsSafeEntryName(name), safe) << name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limits: archives that lie about their sizes, bombs, damaged data
+
+const std::string kManifest = R"({"scenes": ["a.scene.json"]})";
+const std::string kScene = R"({"nodes": []})";
+
+std::vector<ZipTesting::ZipEntry> WithManifest(std::vector<ZipTesting::ZipEntry> more) {
+    std::vector<ZipTesting::ZipEntry> entries{ZipTesting::StoredEntry("project.json", kManifest),
+                                              ZipTesting::StoredEntry("a.scene.json", kScene)};
+    for (auto& entry : more)
+        entries.push_back(std::move(entry));
+    return entries;
+}
+
+ZipTesting::ZipEntry Declaring(ZipTesting::ZipEntry entry, std::uint64_t size) {
+    entry.declaredSize = size;
+    return entry;
+}
+
+TEST(ContentBundleLimitsTest, TheHandMadeArchiveOpensWhenItTellsTheTruth) {
+    auto entries = WithManifest({ZipTesting::ZerosEntry("zeros.bin", 3'000'000), ZipTesting::StoredEntry("b.txt", "b")});
+    Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenBytes(ZipTesting::BuildZip(entries), "made");
+    ASSERT_TRUE(bundle) << bundle.error().ToString();
+    EXPECT_EQ((*bundle)->ReadText("zeros.bin"), std::string(3'000'000, '\0'));
+    EXPECT_EQ((*bundle)->ReadText("b.txt"), "b");
+    (*bundle)->Unload();
+}
+
+struct LimitCase {
+    const char* what;
+    std::function<std::vector<ZipTesting::ZipEntry>()> entries;
+    BundleLimits limits;
+    const char* entry;    // the entry the refusal names
+    const char* reason;
+};
+
+TEST(ContentBundleLimitsTest, RefusesSizesPastTheLimitsLiesAndDamageNamingTheEntry) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    const BundleLimits defaults;
+    const LimitCase kCases[] = {
+        {"1 GiB of zeros in about 1 MB", [] { return WithManifest({ZipTesting::ZerosEntry("bomb.bin", 1024 * kMiB)}); },
+         defaults, "bomb.bin", "declares 1073741824 bytes"},
+        {"a few bytes declaring 4 GB",
+         [] { return WithManifest({Declaring(ZipTesting::StoredEntry("big.bin", "abc"), 4'000'000'000ull)}); },
+         defaults, "big.bin", "declares 4000000000 bytes"},
+        {"a zip64 entry declaring 16 GiB",
+         [] { return WithManifest({Declaring(ZipTesting::StoredEntry("huge.bin", "abc"), 16 * 1024 * kMiB)}); },
+         defaults, "huge.bin", "declares 17179869184 bytes"},
+        {"entries past the total together",
+         [] {
+             return WithManifest({ZipTesting::ZerosEntry("1.bin", 3 * kMiB), ZipTesting::ZerosEntry("2.bin", 3 * kMiB),
+                                  ZipTesting::ZerosEntry("3.bin", 3 * kMiB)});
+         },
+         BundleLimits{.maxBytes = 8 * kMiB}, "3.bin", "past the 8388608 bytes"},
+        {"64 MiB of zeros declaring 1000 bytes",
+         [] { return WithManifest({Declaring(ZipTesting::ZerosEntry("liar.bin", 64 * kMiB), 1000)}); }, defaults,
+         "liar.bin", "is damaged"},
+        {"fewer bytes than declared",
+         [] { return WithManifest({Declaring(ZipTesting::StoredEntry("short.bin", "abc"), 10)}); }, defaults,
+         "short.bin", "is damaged"},
+        {"a corrupted CRC",
+         [] {
+             ZipTesting::ZipEntry entry = ZipTesting::StoredEntry("crc.bin", "some data");
+             entry.crc ^= 1;
+             return WithManifest({entry});
+         },
+         defaults, "crc.bin", "doesn't match its CRC"},
+        {"corrupted deflated data",
+         [] {
+             ZipTesting::ZipEntry entry = ZipTesting::ZerosEntry("flipped.bin", 2 * kMiB);
+             entry.data[entry.data.size() / 2] ^= 0x5A;
+             return WithManifest({entry});
+         },
+         defaults, "flipped.bin", "is damaged"},
+        {"too many entries",
+         [] { return WithManifest({ZipTesting::StoredEntry("x", "x")}); }, BundleLimits{.maxEntries = 2}, "",
+         "3 entries, more than the 2"},
+    };
+    for (const LimitCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Result<std::shared_ptr<ContentBundle>> bundle =
+            ContentBundle::OpenBytes(ZipTesting::BuildZip(c.entries()), "probe", c.limits);
+        ASSERT_FALSE(bundle);
+        if (*c.entry) {
+            EXPECT_NE(bundle.error().message.find("\"" + std::string(c.entry) + "\""), std::string::npos)
+                << bundle.error().message;
+        }
+        EXPECT_NE(bundle.error().message.find(c.reason), std::string::npos) << bundle.error().message;
+        EXPECT_EQ(bundle.error().where, "probe");
+    }
+}
+
+TEST(ContentBundleLimitsTest, DuplicateNamesAreRefusedAsSuch) {
+    auto entries = WithManifest({ZipTesting::StoredEntry("twice.txt", "1"), ZipTesting::StoredEntry("twice.txt", "2")});
+    Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenBytes(ZipTesting::BuildZip(entries), "dup");
+    ASSERT_FALSE(bundle);
+    EXPECT_NE(bundle.error().message.find("same name"), std::string::npos) << bundle.error().message;
+    EXPECT_EQ(bundle.error().message.find("File already exists"), std::string::npos);
+}
+
+TEST(ContentBundleLimitsTest, TheLimitIsAHostSetting) {
+    Application::SetSetting("bundle.maxBytes", "4096");
+    EXPECT_EQ(BundleLimits::FromSettings().maxBytes, 4096u);
+    auto entries = WithManifest({ZipTesting::ZerosEntry("5k.bin", 5000)});
+    Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenBytes(ZipTesting::BuildZip(entries), "set");
+    Application::SetSetting("bundle.maxBytes", "");
+    ASSERT_FALSE(bundle);
+    EXPECT_NE(bundle.error().message.find("past the 4096 bytes"), std::string::npos) << bundle.error().message;
+    EXPECT_EQ(BundleLimits::FromSettings().maxBytes, BundleLimits{}.maxBytes);
+}
+
+TEST(ContentBundleLimitsTest, BombsAndLiesAreRefusedWithinBoundedMemory) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    // Made before the fork: the children only read them.
+    const std::vector<std::byte> kBombs[] = {
+        ZipTesting::BuildZip(WithManifest({ZipTesting::ZerosEntry("bomb.bin", 1024 * kMiB)})),
+        ZipTesting::BuildZip(WithManifest({Declaring(ZipTesting::ZerosEntry("liar.bin", 1024 * kMiB), 100)})),
+        ZipTesting::BuildZip(WithManifest({Declaring(ZipTesting::StoredEntry("huge.bin", "abc"), 16 * 1024 * kMiB)})),
+    };
+    ProcessTesting::ChildOutcome baseline = ProcessTesting::RunInChild([] { return true; }, 2048 * kMiB);
+    ASSERT_TRUE(baseline.exited);
+    for (const std::vector<std::byte>& bomb : kBombs) {
+        ProcessTesting::ChildOutcome outcome = ProcessTesting::RunInChild(
+            [&bomb] { return !ContentBundle::OpenBytes(bomb, "bomb").ok(); }, baseline.peakBytes + 512 * kMiB);
+        ASSERT_TRUE(outcome.exited) << "the child ran out of memory or crashed";
+        EXPECT_EQ(outcome.status, 0) << "the bundle was not refused";
+        EXPECT_LT(outcome.peakBytes, baseline.peakBytes + 64 * kMiB);
+    }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Log/LogCapture.h"
+#include "Platform/Services/Application.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
 #include "Support/InlineScene.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -101,6 +103,69 @@ TEST_F(PlayScriptTest, BadScriptsAreRefusedBeforeTheRun) {
         ASSERT_FALSE(script);
         EXPECT_NE(script.error().ToString().find(message), std::string::npos) << script.error().ToString();
     }
+}
+
+std::string NestedNot(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "{\"not\": ";
+    text += "{\"log\": \"x\"}";
+    text += std::string(static_cast<std::size_t>(depth), '}');
+    return "[{\"expect\": " + text + "}]";
+}
+
+TEST_F(PlayScriptTest, NumbersAndValuesOutOfRangeAreRefusedBeforeTheRun) {
+    const std::pair<std::string, const char*> kBad[] = {
+        {R"([{"wait": 1e400}])", "number overflow parsing '1e400'"},
+        {R"([{"wait": -1}])", "\"wait\" is a number of seconds from 0 to 31536000"},
+        {R"([{"wait": 1e300}])", "\"wait\" is a number of seconds from 0"},
+        {R"([{"after": -0.5, "log": "x"}])", "\"after\" is a number of seconds"},
+        {R"([{"waitUntil": {"log": "x"}, "timeout": "soon"}])", "\"timeout\" is a number of seconds"},
+        {R"([{"loadScene": 18446744073709551616}])", "\"loadScene\" takes a scene's name or its index"},
+        {R"([{"loadScene": 4294967296}])", "\"loadScene\" takes a scene's name or its index"},
+        {R"([{"loadScene": -1}])", "\"loadScene\" takes a scene's name or its index"},
+        {R"([{"loadScene": 1.5}])", "\"loadScene\" takes a scene's name or its index"},
+        {R"([{"call": 5, "op": "Click"}])", "\"call\" takes a text"},
+        {R"([{"set": "/Panel", "field": 7, "value": 1}])", "\"field\" takes a text"},
+        {R"([{"call": "/Panel", "op": "SetActive", "args": true}])", "\"args\" is a list"},
+        {R"([{"type": {"path": "/Panel/User", "text": 5}}])", "a type step is"},
+        {R"([{"expect": {"property": {"path": 3, "name": "text"}}}])", "\"property\" takes {\"path\": text"},
+        {R"([{"expect": {"logCount": {"text": "x", "atLeast": 1e10}}}])", "\"atLeast\" is a count from 0"},
+        {R"([{"expect": {"logCount": {"text": "x", "atLeast": -1}}}])", "\"atLeast\" is a count from 0"},
+        {R"([{"expect": {"taskRunning": 1}}])", "\"taskRunning\" takes a text"},
+        {NestedNot(100000), "nest deeper than 256 levels"},
+    };
+    for (const auto& [text, message] : kBad) {
+        SCOPED_TRACE(text.substr(0, 80));
+        Result<std::shared_ptr<PlayScript>> script = PlayScript::Parse(text, "bad.play.json");
+        ASSERT_FALSE(script);
+        EXPECT_NE(script.error().ToString().find(message), std::string::npos) << script.error().ToString();
+        EXPECT_NE(script.error().ToString().find("bad.play.json"), std::string::npos);
+    }
+}
+
+TEST_F(PlayScriptTest, DeepValuesAndConditionsRunAndSettingsAreFilledInAtEveryLevel) {
+    Application::SetSetting("test.greeting", "bonjour");
+    std::string deep = "\"${test.greeting}\"";
+    for (int i = 0; i < 200; ++i)
+        deep = "[" + deep + "]";
+    auto script = Run("[{\"log\": " + deep + "}, {\"expect\": " + NestedNot(201).substr(12, std::string::npos));
+    Application::SetSetting("test.greeting", "");
+    ASSERT_TRUE(script);
+    EXPECT_FALSE(script->Failure()) << *script->Failure();
+    EXPECT_TRUE(log.Contains("[[[\"bonjour\"]]]")) << "filled in 200 levels down";
+    EXPECT_FALSE(log.Contains("${test.greeting}"));
+}
+
+TEST_F(PlayScriptTest, AStepKindOfAnotherLibraryThatMisreadsItsValuesFailsTheRun) {
+    PlayScript::RegisterStep("misread", [](const nlohmann::json& step) {
+        (void)step["misread"].get<std::string>();  // a number here: nlohmann throws
+        return Error{};
+    });
+    auto script = Run(R"([{"misread": 5}])");
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(script->Failure());
+    EXPECT_NE(script->Failure()->find("a value of the step has the wrong type"), std::string::npos) << *script->Failure();
 }
 
 }  // namespace

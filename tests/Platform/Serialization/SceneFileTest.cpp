@@ -5,14 +5,17 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Log/LogCapture.h"
+#include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
+#include "Support/ChildProcess.h"
 #include "Support/InlineScene.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace {
@@ -193,6 +196,163 @@ TEST_F(SceneFileTest, ABadSceneStopsTheLoadWithOneErrorNamingFileAndPlace) {
         EXPECT_EQ(host.ActiveScene()->name, "Good");
         EXPECT_NE(host.ActiveScene()->Find("Keep"), nullptr);
         EXPECT_TRUE(host.TakeLoadError());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile documents: numbers JSON can't hold, nesting, template cycles and expansion bombs
+
+std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string text;
+    text.reserve(depth * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+/// Templates T0 … T(levels-1), each with `fanOut` children built from the next one.
+std::string ExpansionBomb(int levels, int fanOut) {
+    std::string templates;
+    for (int level = 0; level < levels; ++level) {
+        std::string children;
+        for (int i = 0; level + 1 < levels && i < fanOut; ++i)
+            children += std::string(i ? ", " : "") + "{\"template\": \"T" + std::to_string(level + 1) + "\"}";
+        templates += std::string(level ? ", " : "") + "\"T" + std::to_string(level) + "\": {\"name\": \"N\", \"children\": [" +
+                     children + "]}";
+    }
+    return "{\"templates\": {" + templates + "}, \"nodes\": [{\"template\": \"T0\"}]}";
+}
+
+/// Templates C0 … C(length-1), each a node whose child is built from the next.
+std::string TemplateChain(int length) {
+    std::string templates;
+    for (int i = 0; i < length; ++i)
+        templates += std::string(i ? ", " : "") + "\"C" + std::to_string(i) + "\": {\"children\": [" +
+                     (i + 1 < length ? "{\"template\": \"C" + std::to_string(i + 1) + "\"}" : std::string()) + "]}";
+    return "{\"templates\": {" + templates + "}, \"nodes\": [{\"template\": \"C0\"}]}";
+}
+
+struct HostileScene {
+    std::string what;
+    std::string text;
+    std::string where;
+    std::string message;
+};
+
+std::vector<HostileScene> HostileScenes() {
+    auto sample = [](const std::string& fields) {
+        return R"({"nodes": [{"name": "A", "components": [{"type": "Sample", )" + fields + "}]}]}";
+    };
+    return {
+        {"a number past double", sample(R"("ratio": 1e400)"), "line 1, column 69", "number overflow parsing '1e400'"},
+        {"a number past float", sample(R"("ratio": 1e300)"), "/components/0/ratio", "the number 1e+300 is out of range"},
+        {"an integer past 64 bits", sample(R"("count": 18446744073709551616)"), "/count", "expected an integer"},
+        {"the largest unsigned integer", sample(R"("count": 18446744073709551615)"), "/count",
+         "the integer 18446744073709551615 is out of range"},
+        {"an enumeration past int", sample(R"("mode": 4294967296)"), "/mode", "out of range"},
+        {"a scale past float", R"({"nodes": [{"scale": 1e39}]})", "/nodes/0/scale", "out of range"},
+        {"a template naming itself", R"({"templates": {"A": {"template": "A"}}, "nodes": [{"template": "A"}]})",
+         "(template A)", "the template \"A\" expands itself: A -> A"},
+        {"two templates naming each other",
+         R"({"templates": {"A": {"children": [{"template": "B"}]}, "B": {"children": [{"template": "A"}]}},
+             "nodes": [{"template": "A"}]})",
+         "(template B)", "the template \"A\" expands itself: A -> B -> A"},
+        {"a long template chain", TemplateChain(40), "(template C31)", "templates nest deeper than 32 levels"},
+        {"100,000 nested children", "{\"nodes\": [" + Nested(100000, "{\"children\": [", "", "]}") + "]}",
+         "line 1, column", "nest deeper than 256 levels"},
+        {"a document past the size limit",
+         "{\"nodes\": [], \"name\": \"" + std::string(JsonLimits{}.maxBytes, 'x') + "\"}", "scenes/test.scene.json",
+         "the document is too large"},
+    };
+}
+
+TEST_F(SceneFileTest, HostileDocumentsFailWithAClearErrorInsteadOfEndingTheProgram) {
+    ASSERT_FALSE(Load(R"({"name": "Good", "nodes": [{"name": "Keep"}]})"));
+    for (const HostileScene& bad : HostileScenes()) {
+        SCOPED_TRACE(bad.what);
+        Error error = Load(bad.text);
+        ASSERT_TRUE(error);
+        EXPECT_NE(error.where.find("scenes/test.scene.json"), std::string::npos) << error.ToString();
+        EXPECT_NE(error.where.find(bad.where), std::string::npos) << error.ToString();
+        EXPECT_NE(error.message.find(bad.message), std::string::npos) << error.ToString();
+        EXPECT_EQ(host.ActiveScene()->name, "Good");
+        EXPECT_TRUE(host.TakeLoadError());
+    }
+}
+
+TEST_F(SceneFileTest, DeepButBoundedDocumentsStillLoad) {
+    // 120 nested nodes (240 JSON levels) and a 31-template chain are within the limits.
+    ASSERT_FALSE(Load("{\"name\": \"Deep\", \"nodes\": [" + Nested(119, "{\"children\": [", "{\"name\": \"Leaf\"}", "]}") +
+                      "]}"));
+    Node* node = host.ActiveScene()->GetRootNodes().front().get();
+    int depth = 1;
+    for (; !node->Children().empty(); ++depth)
+        node = node->Children().front().get();
+    EXPECT_EQ(depth, 120);
+    EXPECT_EQ(node->GetName(), "Leaf");
+    ASSERT_FALSE(Load(TemplateChain(31)));
+    ASSERT_FALSE(Load(ExpansionBomb(3, 10))) << "111 nodes from templates is no bomb";
+}
+
+TEST_F(SceneFileTest, AnExpansionBombIsStoppedWithinBoundedMemory) {
+    const std::string bomb = ExpansionBomb(9, 10);  // 10^8 nodes if nothing stopped it
+    constexpr std::size_t kMiB = 1024 * 1024;
+    ProcessTesting::ChildOutcome baseline = ProcessTesting::RunInChild([] { return true; }, 4096 * kMiB);
+    ProcessTesting::ChildOutcome outcome = ProcessTesting::RunInChild(
+        [&] {
+            Error error = Load(bomb);
+            return error.message.find("the document expands to more than 100000 nodes") != std::string::npos &&
+                   error.where.find("scenes/test.scene.json (template T") != std::string::npos;
+        },
+        baseline.peakBytes + 1024 * kMiB);
+    ASSERT_TRUE(outcome.exited) << "the child ran out of memory or crashed";
+    EXPECT_EQ(outcome.status, 0) << "the bomb was not refused";
+    EXPECT_LT(outcome.peakBytes, baseline.peakBytes + 512 * kMiB);
+}
+
+TEST_F(SceneFileTest, InstantiatingACyclicTemplateLogsTheChainAndBuildsNothing) {
+    ASSERT_FALSE(Load(R"({"templates": {"Loop": {"name": "Loop", "children": [{"template": "Loop"}]}},
+                          "nodes": [{"name": "A", "components": [{"type": "Sample", "marker": "Loop"}]}]})"));
+    LogCapture log;
+    EXPECT_EQ(Instantiate(At("A").marker), nullptr);
+    EXPECT_TRUE(log.Contains("the template \"Loop\" expands itself: Loop -> Loop")) << log.Text();
+    EXPECT_EQ(host.ActiveScene()->GetRootNodes().size(), 1u);
+}
+
+TEST_F(SceneFileTest, ListenersThatCallTheirOwnEventBackAreStoppedWithOneError) {
+    struct Loop {
+        const char* what;
+        const char* scene;
+        const char* named;
+    };
+    const Loop kLoops[] = {
+        {"a listener calling its own Event",
+         R"({"nodes": [{"name": "A", "components": [{"type": "Sample", "onPoke": [{"target": ".", "call": "Poke"}]}]}]})",
+         "the Event /A onPoke"},
+        {"two Events calling each other, twice each",
+         R"({"nodes": [
+              {"name": "A", "components": [{"type": "Sample", "onPoke": [
+                {"target": "/B", "call": "Poke"}, {"target": "/B", "call": "Poke"}, {"target": ".", "call": "Bump"}]}]},
+              {"name": "B", "components": [{"type": "Sample", "onPoke": [
+                {"target": "/A", "call": "Poke"}, {"target": "/A", "call": "Poke"}]}]}]})",
+         "the Event /A onPoke"},
+    };
+    for (const Loop& loop : kLoops) {
+        SCOPED_TRACE(loop.what);
+        ASSERT_FALSE(Load(loop.scene));
+        LogCapture log;
+        At("A").Poke();
+        EXPECT_EQ(log.Count("was invoked again from its own listeners 64 levels deep: stopped"), 1) << log.Text();
+        EXPECT_TRUE(log.Contains(loop.named)) << log.Text();
+        // Once stopped, the invocations still running end without coming back: the work stays linear.
+        EXPECT_LT(At("A").count, 3 + 2 * kMaxEventReentry);
+        // The Event works again afterwards.
+        log.Clear();
+        At("A").Poke();
+        EXPECT_EQ(log.Count("stopped"), 1);
     }
 }
 
