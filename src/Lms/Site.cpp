@@ -569,6 +569,14 @@ std::vector<Track> Site::Tracks(std::int64_t userId, std::int64_t scoId, std::in
     return tracks;
 }
 
+std::int64_t Site::TracksModified(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const {
+    std::lock_guard lock(_mutex);
+    Query query = _db->Prepare(
+        "SELECT COALESCE(MAX(t.timemodified), 0) FROM tracks t JOIN attempts a ON a.id = t.attempt_id "
+        "WHERE a.user_id = ?1 AND t.sco_id = ?2 AND a.attempt = ?3");
+    return query.Bind(1, userId).Bind(2, scoId).Bind(3, attempt).Next() ? query.Int(0) : 0;
+}
+
 std::int64_t Site::LatestAttempt(std::int64_t userId, std::int64_t scoId) const {
     std::lock_guard lock(_mutex);
     Query query = _db->Prepare(

@@ -25,10 +25,13 @@ protected:
     static constexpr const char* kPassword = "Demo-Pass-2026";
     static constexpr const char* kSiteToken = "00112233445566778899aabbccddeeff";
 
-    LmsFixture() : server(Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true}), scenes(host) {
+    // Over HTTPS, as the QR login needs; the client trusts the server's own certificate.
+    LmsFixture()
+        : server(Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true, .tls = true}), scenes(host) {
         RegisterAppTypes();
         std::string error;
         EXPECT_TRUE(server.Start(&error)) << error;
+        Application::SetSetting("lms.cafile", server.CertificateFile());
         demo = server.SeedDemo(kPassword);
         dataFolder = std::filesystem::temp_directory_path() /
                      ("vontra-app-" + std::to_string(::getpid()) + "-" +
@@ -40,6 +43,7 @@ protected:
         // Connections kept open for reuse would hold the server's stop until they time out.
         WebRequestPump::Shared().CloseIdleConnections();
         server.Stop();
+        Application::SetSetting("lms.cafile", "");
         Application::SetPersistentDataPath({});
         std::filesystem::remove_all(dataFolder);
     }

@@ -66,9 +66,11 @@ std::string QrTextOfPage(const std::string& html) {
 class ServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true});
+        server = std::make_unique<Lms::Server>(
+            Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true, .tls = true});
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
+        UseHttps(server->CertificateFile());
         ASSERT_GT(server->Port(), 0);
         server->GetSite().SetClock([this] { return now.load(); });
         demo = server->SeedDemo(kPassword);
@@ -76,7 +78,10 @@ protected:
         port = server->Port();
     }
 
-    void TearDown() override { server->Stop(); }
+    void TearDown() override {
+        UseHttps("");
+        server->Stop();
+    }
 
     /// A learner token through the mobile app's QR login, as the application gets it.
     std::string QrLoginToken() {
@@ -113,7 +118,7 @@ std::string RestError(std::string_view exception, std::string_view code, std::st
 TEST_F(ServerTest, QrLoginGivesAUserTokenOnceForAFreshKey) {
     std::string payload = server->LoginPayload(demo.userId, demo.activityId);
     std::string base = server->BaseUrl();
-    EXPECT_EQ(base, "http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(base, "https://127.0.0.1:" + std::to_string(port));
     std::string key = Cut(payload, "qrlogin=");
     ASSERT_EQ(key.size(), 32u);
     EXPECT_EQ(payload, base + "?qrlogin=" + key + "&userid=" + std::to_string(demo.userId) +
@@ -128,7 +133,9 @@ TEST_F(ServerTest, QrLoginGivesAUserTokenOnceForAFreshKey) {
     EXPECT_EQ(answer.contentType, "application/json");
     std::string token = answer.Json().value("token", "");
     ASSERT_EQ(token.size(), 32u);
-    EXPECT_EQ(answer.body, R"({"token":")" + token + R"(","privatetoken":"","warnings":[]})");
+    std::string privateToken = answer.Json().value("privatetoken", "");
+    EXPECT_EQ(privateToken.size(), 64u);
+    EXPECT_EQ(answer.body, R"({"token":")" + token + R"(","privatetoken":")" + privateToken + R"(","warnings":[]})");
 
     // The key is used up; the token works for the learner's own calls.
     EXPECT_EQ(Get(port, "/webservice/rest/server.php?" + Query(pairs), kMobile).body,
@@ -205,7 +212,10 @@ TEST_F(ServerTest, WebServiceErrorsComeInTheLmsShapeWithStatus200) {
         {"bad token wins over bad function", "no_such_function", {}, "deadbeef",
          RestError("moodle_exception", "invalidtoken", "Invalid token - token not found")},
         {"unknown function", "no_such_function", {}, token,
-         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+         RestError("dml_missing_record_exception", "invalidrecord",
+                   "Can't find data record in database table external_functions.")},
+        {"no function", "", {}, token,
+         RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
         {"site token on a learner function", "core_user_get_users_by_field", {{"field", "id"}, {"values[0]", "1"}},
          kSiteToken, RestError("webservice_access_exception", "accessexception", "Access control exception")},
         {"missing parameter", "mod_tamberol_get_tamberol_sco_tracks", {{"scoid", sco}}, token,
@@ -218,11 +228,11 @@ TEST_F(ServerTest, WebServiceErrorsComeInTheLmsShapeWithStatus200) {
          RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
         {"unknown sco", "mod_tamberol_get_tamberol_sco_tracks", {{"scoid", "999"}, {"userid", "1"}}, token,
          RestError("moodle_exception", "cannotfindsco", "Could not find SCO")},
-        {"another user's tracks", "mod_tamberol_get_tamberol_sco_tracks",
-         {{"scoid", sco}, {"userid", std::to_string(demo.userId + 1)}}, token,
-         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+        {"an unknown user's tracks", "mod_tamberol_get_tamberol_sco_tracks",
+         {{"scoid", sco}, {"userid", std::to_string(demo.userId + 100)}}, token,
+         RestError("dml_missing_record_exception", "invaliduser", "Invalid user")},
         {"unknown scorm", "mod_scorm_view_scorm", {{"scormid", "999"}}, token,
-         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+         RestError("dml_missing_record_exception", "invalidrecord", "Can't find data record in database table scorm.")},
         {"bad user field", "core_user_get_users_by_field", {{"field", "city"}, {"values[0]", "x"}}, token,
          RestError("coding_exception", "codingerror",
                    "Coding error detected, it must be fixed by a programmer: invalid field parameter")},
@@ -350,7 +360,9 @@ TEST_F(ServerTest, TokenEndpointAnswersLikeTheLms) {
     EXPECT_EQ(ok.status, 200);
     std::string token = ok.Json().value("token", "");
     ASSERT_EQ(token.size(), 32u);
-    EXPECT_EQ(ok.body, R"({"token":")" + token + R"(","privatetoken":null})");
+    std::string privateToken = ok.Json().value("privatetoken", "");
+    EXPECT_EQ(privateToken.size(), 64u) << "over HTTPS, for a learner";
+    EXPECT_EQ(ok.body, R"({"token":")" + token + R"(","privatetoken":")" + privateToken + R"("})");
     EXPECT_EQ(Call(port, "mod_scorm_view_scorm", {{"scormid", std::to_string(demo.scormId)}}, token).body,
               R"({"status":true,"warnings":[]})");
 
@@ -406,20 +418,30 @@ TEST_F(ServerTest, ActivityLinkServesTheBundleOnlyWithAValidToken) {
         std::string errorcode;
     };
     const Case kCases[] = {
-        {"no token", path + "&forcedownload=1", 403, "invalidtoken"},
-        {"bad token", path + "&forcedownload=1&token=" + token.substr(1) + "0", 403, "invalidtoken"},
-        {"site token", path + "&forcedownload=1&token=" + kSiteToken, 403, "invalidtoken"},
-        {"not enrolled", path + "&forcedownload=1&token=" + server->GetSite().CreateToken(outsider), 403,
+        // Refusals come with status 200 and a JSON body, as from the LMS's file script.
+        {"no token", path + "&forcedownload=1", 200, "invalidtoken"},
+        {"bad token", path + "&forcedownload=1&token=" + token.substr(1) + "0", 200, "invalidtoken"},
+        {"site token", path + "&forcedownload=1&token=" + kSiteToken, 200, "invalidtoken"},
+        {"not enrolled", path + "&forcedownload=1&token=" + server->GetSite().CreateToken(outsider), 200,
          "requireloginerror"},
         {"unknown activity", "/mod/tamberol/resource.php?id=999&forcedownload=1&token=" + token, 404, "filenotfound"},
+        {"file script, bad token", "/webservice/pluginfile.php/14/mod_scorm/package/0/demo.zip?token=bad", 200,
+         "invalidtoken"},
+        {"file script, missing file", "/webservice/pluginfile.php/14/mod_scorm/package/0/demo.zip?token=" + token, 404,
+         "filenotfound"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         HttpAnswer answer = Get(port, c.query);
         EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.contentType, "application/json; charset=utf-8");
         EXPECT_EQ(answer.Json()["errorcode"], c.errorcode) << answer.body;
         EXPECT_EQ(answer.body.find("UnityFS"), std::string::npos);
     }
+    // An activity page takes no token: it sends the visitor to the login page.
+    HttpAnswer view = Get(port, "/mod/scorm/view.php?id=2&token=" + token);
+    EXPECT_EQ(view.status, 303);
+    EXPECT_EQ(view.location, server->BaseUrl() + "/login/index.php");
 }
 
 TEST_F(ServerTest, ActivityPageSignsInAndShowsAWorkingLoginCodeAndTheAttempts) {
