@@ -464,7 +464,9 @@ TokenCheck Site::CheckToken(std::string_view token) {
     if (!query.Bind(1, digest).Next())
         return {};
     TokenCheck check{TokenStatus::Valid, query.Int(0)};
-    if (query.Int(1) > NowLocked())
+    std::int64_t validUntil = query.Int(1);
+    query.Reset();
+    if (validUntil > NowLocked())
         return check;
     Query remove = _db->Prepare("DELETE FROM tokens WHERE digest = ?1");
     remove.Bind(1, digest).Run();
@@ -492,7 +494,9 @@ KeyStatus Site::RedeemQrLoginKey(std::string_view key, std::int64_t userId) {
     if (!query.Bind(1, digest).Next())
         return KeyStatus::Unknown;
     std::int64_t owner = query.Int(0);
-    if (query.Int(1) <= NowLocked())
+    std::int64_t validUntil = query.Int(1);
+    query.Reset();
+    if (validUntil <= NowLocked())
         return KeyStatus::Expired;
     // Used up before the owner is compared: a key tried with another user id is gone.
     Query remove = _db->Prepare("DELETE FROM qr_login_keys WHERE digest = ?1");
