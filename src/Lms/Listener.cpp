@@ -385,6 +385,12 @@ Listener::Listener(ConnectionLimits limits, std::shared_ptr<TlsCredentials> tls)
 
 Listener::~Listener() = default;
 
+void Listener::WidenBacklog() {
+    // Listening again on a listening socket only changes its queue length.
+    if (svr_sock_ != INVALID_SOCKET)
+        ::listen(svr_sock_, SOMAXCONN);
+}
+
 void Listener::CloseConnections() {
     std::lock_guard lock(_mutex);
     for (socket_t sock : _open)

@@ -64,6 +64,9 @@ public:
     ~Listener() override;
 
     bool IsTls() const { return _tls != nullptr; }
+    /// After binding: a queue of pending connections as long as the system allows (the
+    /// library asks for 5, so that a burst of clients waits for retransmitted handshakes).
+    void WidenBacklog();
     /// Ends every open connection at once (their requests in progress fail); for stopping.
     void CloseConnections();
     /// Makes the connection whose request is being handled on this thread close after its answer.

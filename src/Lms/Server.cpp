@@ -358,6 +358,7 @@ bool Server::Start(std::string* error) {
         return false;
     }
     listener->port = port;
+    http.WidenBacklog();
     if (tls && _options.tlsCertificate.empty()) {
         // Only the certificate is written, for clients to trust; its key stays in memory.
         std::filesystem::path file = std::filesystem::temp_directory_path() /

@@ -354,6 +354,107 @@ TEST_F(ServerTest, StandardScormFunctionsAnswerWithTheLmsKeys) {
     EXPECT_EQ(contents[0]["modules"][1]["id"], demo.activityId);
 }
 
+TEST_F(ServerTest, StandardTrackFunctionsKeepTheLmsSemantics) {
+    std::string token = QrLoginToken();
+    std::string sco = std::to_string(demo.scoId);
+    Pairs latest = {{"scoid", sco}, {"userid", std::to_string(demo.userId)}, {"attempt", "0"}};
+    // No attempt yet: attempt 0 reads as attempt 1, not attempted.
+    EXPECT_EQ(Call(port, "mod_scorm_get_scorm_sco_tracks", latest, token).body,
+              R"({"data":{"attempt":1,"tracks":[]},"warnings":[{"item":"attempt","itemid":1,)"
+              R"("warningcode":"notattempted","message":"Not attempted"}]})");
+
+    auto insert = [&](const Pairs& tracks) {
+        Pairs pairs;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            pairs.emplace_back("tracks[" + std::to_string(i) + "][element]", tracks[i].first);
+            pairs.emplace_back("tracks[" + std::to_string(i) + "][value]", tracks[i].second);
+        }
+        pairs.emplace_back("scoid", sco);
+        pairs.emplace_back("attempt", "1");
+        return Call(port, "mod_scorm_insert_scorm_tracks", pairs, token).Json();
+    };
+    Json first = insert({{"cmi.core.score.raw", "75.00"}});
+    ASSERT_EQ(first["trackids"].size(), 1u) << first.dump();
+    // Scores without a lesson status stay hidden.
+    EXPECT_EQ(Call(port, "mod_scorm_get_scorm_sco_tracks", latest, token).Json()["warnings"][0]["warningcode"],
+              "notattempted");
+    Json second = insert({{"cmi.core.lesson_status", "completed"}, {"cmi.core.score.raw", "75.00"}});
+    EXPECT_EQ(second["trackids"][1], first["trackids"][0]) << "a stored element keeps its id";
+
+    Json tracks = Call(port, "mod_scorm_get_scorm_sco_tracks", latest, token).Json();
+    EXPECT_EQ(tracks["data"]["attempt"], 1);
+    EXPECT_TRUE(tracks["warnings"].empty());
+    std::vector<std::string> elements;
+    for (const Json& track : tracks["data"]["tracks"])
+        elements.push_back(track["element"]);
+    EXPECT_EQ(elements, (std::vector<std::string>{"score_raw", "status", "total_time", "session_time", "timemodified",
+                                                  "cmi.core.lesson_status", "cmi.core.score.raw", "userid", "scoid"}));
+    const Json& values = tracks["data"]["tracks"];
+    EXPECT_EQ(values[0]["value"], 75) << "a number, as the LMS computes it";
+    EXPECT_EQ(values[1]["value"], "completed");
+    EXPECT_EQ(values[6]["value"], "75.00");
+    EXPECT_EQ(values[7]["value"], demo.userId) << "a number";
+    EXPECT_EQ(values[8]["value"], sco) << "a string";
+    // Both plug-ins' functions see the same tracks.
+    EXPECT_EQ(Call(port, "mod_tamberol_get_tamberol_sco_tracks", latest, token).Json()["data"]["tracks"].size(), 2u);
+    EXPECT_EQ(Call(port, "mod_scorm_insert_scorm_tracks",
+                   {{"scoid", sco}, {"attempt", "1"}, {"userid", "1"}, {"tracks[0][element]", "a"}, {"tracks[0][value]", "b"}},
+                   token)
+                  .Json()["errorcode"],
+              "invalidparameter")
+        << "no user id on insertion";
+}
+
+TEST_F(ServerTest, AttemptNumbersStopAtWhatThirtyTwoBitsHold) {
+    std::string token = QrLoginToken();
+    std::string sco = std::to_string(demo.scoId);
+    struct Case {
+        const char* attempt;
+        bool stored;
+    };
+    const Case kCases[] = {{"4294967295", true}, {"4294967296", false}, {"9223372036854775807", false}, {"0", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.attempt);
+        for (const char* function : {"mod_tamberol_insert_tamberol_tracks", "mod_scorm_insert_scorm_tracks"}) {
+            Json answer = Call(port, function,
+                               {{"tracks[0][element]", "cmi.core.score.raw"}, {"tracks[0][value]", "1"}, {"scoid", sco},
+                                {"attempt", c.attempt}},
+                               token)
+                              .Json();
+            EXPECT_EQ(answer.contains("trackids"), c.stored) << function << " " << answer.dump();
+        }
+        for (const char* function : {"mod_tamberol_get_tamberol_sco_tracks", "mod_scorm_get_scorm_sco_tracks"}) {
+            Json answer = Call(port, function, {{"scoid", sco}, {"userid", std::to_string(demo.userId)}, {"attempt", c.attempt}},
+                               token)
+                              .Json();
+            bool refused = answer.value("errorcode", "") == "invalidparameter";
+            EXPECT_EQ(refused, std::string(c.attempt) != "4294967295" && std::string(c.attempt) != "0") << function;
+        }
+    }
+    EXPECT_EQ(server->GetSite().LatestAttempt(demo.userId, demo.scoId), 4294967295);
+}
+
+TEST(ServerHttpTest, OverPlainHttpTheQrLoginIsRefusedAsHttpsRequired) {
+    Lms::Server server({.webServiceToken = kSiteToken});
+    ASSERT_TRUE(server.Start());
+    Lms::DemoSite demo = server.SeedDemo(kPassword);
+    std::string payload = server.LoginPayload(demo.userId, demo.activityId);
+    Pairs login = {{"qrloginkey", Cut(payload, "qrlogin=")}, {"userid", std::to_string(demo.userId)}};
+    // The app check comes first, then HTTPS, whatever the key; the key is not used up.
+    EXPECT_EQ(Call(server.Port(), "tool_mobile_get_tokens_for_qr_login", login, kSiteToken, "Mozilla/5.0").Json()["errorcode"],
+              "apprequired");
+    for (const Pairs& pairs : {login, Pairs{{"qrloginkey", "wrong"}, {"userid", "1"}}}) {
+        EXPECT_EQ(Call(server.Port(), "tool_mobile_get_tokens_for_qr_login", pairs, kSiteToken, kMobile).body,
+                  RestError("moodle_exception", "httpsrequired", "HTTPS required"));
+    }
+    EXPECT_EQ(server.GetSite().RedeemQrLoginKey(Cut(payload, "qrlogin="), demo.userId), Lms::KeyStatus::Valid);
+    // The token endpoint hands out no private token over HTTP.
+    EXPECT_EQ(Get(server.Port(), "/login/token.php?" + Query({{"username", "learner"}, {"password", kPassword},
+                                                              {"service", "moodle_mobile_app"}}))
+                  .Json()["privatetoken"],
+              nullptr);
+}
+
 TEST_F(ServerTest, TokenEndpointAnswersLikeTheLms) {
     auto login = [&](const Pairs& pairs) { return Get(port, "/login/token.php?" + Query(pairs)); };
     HttpAnswer ok = login({{"username", " Learner "}, {"password", kPassword}, {"service", "moodle_mobile_app"}});
