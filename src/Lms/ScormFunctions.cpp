@@ -149,6 +149,17 @@ std::string StoredValue(const std::vector<Track>& tracks, std::string_view eleme
     return std::string(fallback);
 }
 
+/// The number the LMS computes from a score's text: whole numbers without a fraction.
+Json ScoreNumber(const std::string& text) {
+    double number = std::strtod(text.c_str(), nullptr);
+    double rounded = std::round(number * 100.0) / 100.0;
+    if (!std::isfinite(rounded))
+        return 0;
+    if (rounded == std::floor(rounded) && std::fabs(rounded) < 9.0e15)
+        return static_cast<std::int64_t>(rounded);
+    return rounded;
+}
+
 Outcome GetUserData(CallContext& context, const Json& parameters) {
     ScormAccess access = OpenScorm(context, parameters["scormid"].get<std::int64_t>());
     if (access.failure)
@@ -165,7 +176,8 @@ Outcome GetUserData(CallContext& context, const Json& parameters) {
         userdata.push_back(Element("student_id", username));
         userdata.push_back(Element("student_name", fullname));
         userdata.push_back(Element("status", StoredValue(tracks, "cmi.core.lesson_status")));
-        userdata.push_back(Element("score_raw", StoredValue(tracks, "cmi.core.score.raw")));
+        std::string raw = StoredValue(tracks, "cmi.core.score.raw");
+        userdata.push_back({{"element", "score_raw"}, {"value", raw.empty() ? Json("") : ScoreNumber(raw)}});
         for (const Track& track : tracks)
             userdata.push_back(Element(track.element, track.value));
         userdata.push_back(Element("parameters", ""));
@@ -233,17 +245,6 @@ Outcome LaunchSco(CallContext& context, const Json& parameters) {
             return Failures::CannotFindSco();
     }
     return StatusAnswer();
-}
-
-/// The number the LMS computes from a score's text: whole numbers without a fraction.
-Json ScoreNumber(const std::string& text) {
-    double number = std::strtod(text.c_str(), nullptr);
-    double rounded = std::round(number * 100.0) / 100.0;
-    if (!std::isfinite(rounded))
-        return 0;
-    if (rounded == std::floor(rounded) && std::fabs(rounded) < 9.0e15)
-        return static_cast<std::int64_t>(rounded);
-    return rounded;
 }
 
 /// The standard SCO tracks: nothing but a "notattempted" warning until a lesson status is

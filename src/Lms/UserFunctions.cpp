@@ -156,8 +156,6 @@ Outcome GetCourseContents(CallContext& context, const Json& parameters) {
     section["section"] = 0;
     section["hiddenbynumsections"] = 0;
     section["uservisible"] = true;
-    section["component"] = nullptr;
-    section["itemid"] = nullptr;
     section["modules"] = Json::array();
     for (const Module& module : modules)
         section["modules"].push_back(ModuleJson(module.id, module.module, module.instance, module.name, context.baseUrl));
