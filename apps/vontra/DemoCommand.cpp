@@ -30,6 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// The demo site's host name: about as long as a school's LMS address.
+constexpr const char* kDemoSiteName = "moodle.vontra-demo.localhost";
+
 fs::path DefaultScenesFolder() {
     if (const char* source = std::getenv("VONTRA_SOURCE_DIR"))
         return fs::path(source) / "scenes";
@@ -88,10 +91,13 @@ int RunDemo(const DemoSettings& settings) {
     std::unique_ptr<Lms::Server> server;
     Lms::DemoSite demo;
     if (settings.lms.empty()) {
-        // The test LMS on loopback, seeded with a course, a learner and the demo activity. Its
-        // secrets are made for this run and never printed.
+        // The test LMS on loopback over HTTPS, as the QR login needs, under a site name of the
+        // length a school's site has (names under "localhost" reach the loopback address),
+        // seeded with a course, a learner and the demo activity. Its secrets are made for this
+        // run and never printed; the client trusts the certificate made for it at start.
         std::string siteToken = Lms::Secrets::RandomHex(16);
-        server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = siteToken});
+        server = std::make_unique<Lms::Server>(
+            Lms::ServerOptions{.webServiceToken = siteToken, .siteName = kDemoSiteName, .tls = true});
         std::string error;
         if (!server->Start(&error)) {
             std::fprintf(stderr, "vontra demo: the test LMS can't start: %s\n", error.c_str());
@@ -107,10 +113,13 @@ int RunDemo(const DemoSettings& settings) {
                                   std::string_view(reinterpret_cast<const char*>(bundle->data()), bundle->size()));
         Application::SetSetting("lms.baseUrl", server->BaseUrl());
         Application::SetSetting("lms.wstoken", siteToken);
-        Application::SetSetting("lms.payload", server->LoginPayload(demo.userId, demo.activityId));
-        std::printf("vontra demo: test LMS at %s, learner \"%s\", activity %lld (%zu-byte scenario bundle)\n",
+        Application::SetSetting("lms.cafile", server->CertificateFile());
+        std::string payload = server->LoginPayload(demo.userId, demo.activityId);
+        Application::SetSetting("lms.payload", payload);
+        std::printf("vontra demo: test LMS at %s, learner \"%s\", activity %lld (%zu-byte scenario bundle), "
+                    "%zu-character login payload\n",
                     server->BaseUrl().c_str(), demo.username.c_str(), static_cast<long long>(demo.activityId),
-                    bundle->size());
+                    bundle->size(), payload.size());
     } else {
         Application::SetSetting("lms.baseUrl", settings.lms);
         std::string payload = settings.payload.empty() ? Application::Setting("lms.payload") : settings.payload;

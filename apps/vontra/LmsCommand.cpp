@@ -62,6 +62,12 @@ int Serve(ServeSettings& settings) {
         std::fprintf(stderr, "vontra lms serve: unknown seed '%s' (known: demo)\n", settings.seed.c_str());
         return 2;
     }
+    if (settings.options.tlsCertificate.empty() != settings.options.tlsKey.empty()) {
+        std::fprintf(stderr, "vontra lms serve: --tls-cert and --tls-key go together\n");
+        return 2;
+    }
+    if (!settings.options.tlsCertificate.empty())
+        settings.options.tls = true;
     if (!settings.bundle.empty() && settings.seed.empty()) {
         std::fprintf(stderr, "vontra lms serve: --bundle needs --seed demo\n");
         return 2;
@@ -110,6 +116,9 @@ int Serve(ServeSettings& settings) {
         return 1;
     }
     std::printf("LMS: %s\n", server->BaseUrl().c_str());
+    if (!server->CertificateFile().empty())
+        std::printf("TLS certificate (self-signed, for clients to trust, e.g. VONTRA_LMS_CAFILE): %s\n",
+                    server->CertificateFile().c_str());
     if (tokenGenerated)
         std::printf("Web-service token: %s\n", webServiceToken.c_str());
     if (!settings.seed.empty()) {
@@ -157,5 +166,10 @@ void AddLmsCommand(CLI::App& app) {
     serve->add_option("--latency", settings->latency,
                       "Hold each request MIN-MAX milliseconds, at random per request (a slow network)");
     serve->add_flag("--quiet", settings->quiet, "Do not log each request");
+    serve->add_flag("--tls", settings->options.tls,
+                    "Serve HTTPS with a self-signed certificate made at start for the address (its file is printed)");
+    serve->add_option("--tls-cert", settings->options.tlsCertificate, "PEM certificate (chain) to serve HTTPS with")
+        ->check(CLI::ExistingFile);
+    serve->add_option("--tls-key", settings->options.tlsKey, "PEM private key of --tls-cert")->check(CLI::ExistingFile);
     serve->callback([settings] { CommandExitStatus() = Serve(*settings); });
 }

@@ -1,21 +1,28 @@
 // Track insertions per second on the test LMS server over loopback HTTP, each client on its
-// own keep-alive connection. After the timed loop every inserted track is read back over HTTP
-// and counted; a lost track fails the run. Each run is bounded by a call count and a deadline.
+// own keep-alive connection, with the site's data in a database file (as a served site keeps
+// it). After the timed loop every inserted track is read back over HTTP and counted; a lost
+// track fails the run. Each run is bounded by a call count and a deadline. The runs with 20
+// and 100 connections make fewer calls per connection; the file's write-ahead log size is
+// printed at the end.
 #include "Lms/Server.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
 constexpr int kCallsPerThread = 2000;
+constexpr int kCallsPerConnection = 200;
 constexpr auto kDeadline = std::chrono::seconds(20);
 constexpr const char* kPassword = "bench-password";
 
@@ -66,7 +73,7 @@ void BM_InsertTracks(benchmark::State& state) {
     const int tracksPerCall = static_cast<int>(state.range(0));
     // Each run and thread writes its own attempts, so every stored track is a new one.
     static std::atomic<std::int64_t> nextAttempt{1};
-    const std::int64_t firstAttempt = nextAttempt.fetch_add(kCallsPerThread);
+    const std::int64_t firstAttempt = nextAttempt.fetch_add(static_cast<std::int64_t>(state.max_iterations));
 
     httplib::Client client("127.0.0.1", site.server->Port());
     client.set_keep_alive(true);
@@ -106,12 +113,27 @@ BENCHMARK(BM_InsertTracks)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
+// Many clients at once, one insertion of one track per call.
+BENCHMARK(BM_InsertTracks)
+    ->Name("BM_InsertTracksConnections")
+    ->ArgName("tracks")
+    ->Arg(1)
+    ->Iterations(kCallsPerConnection)
+    ->Threads(20)
+    ->Threads(100)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchSite& site = Site();
-    site.server = std::make_unique<Lms::Server>();
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vontra-lms-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string database = (folder / "lms.sqlite").string();
+    site.server = std::make_unique<Lms::Server>(Lms::ServerOptions{.database = database});
     std::string error;
     if (!site.server->Start(&error)) {
         std::fprintf(stderr, "LmsBench: %s\n", error.c_str());
@@ -122,5 +144,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     site.server->Stop();
+    std::error_code ignored;
+    std::uintmax_t wal = std::filesystem::file_size(database + "-wal", ignored);
+    std::printf("write-ahead log after the runs: %.1f MB (%s)\n",
+                wal == static_cast<std::uintmax_t>(-1) ? 0.0 : static_cast<double>(wal) / 1e6, database.c_str());
+    std::filesystem::remove_all(folder, ignored);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "App/AssetBundleLoader.h"
 
+#include "Platform/Content/BundleRequest.h"
 #include "Platform/Content/ContentBundle.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Net/WebRequest.h"
@@ -46,6 +47,11 @@ Routine AssetBundleLoader::LoadingAssetBundleWithGet(std::string bundleUrl) {
 
     if (request->Result() != WebRequestResult::Success) {
         Debug::LogError("Download failed: " + request->Error());
+        co_return;
+    }
+    // A redirect or an LMS error body is a refusal, not a file to keep.
+    if (std::string refusal = DownloadRefusal(*request); !refusal.empty()) {
+        Debug::LogError("Download failed: " + refusal);
         co_return;
     }
     Debug::Log("Read : " + Utf8::Decode(request->Text()));

@@ -12,9 +12,12 @@ Failure InvalidParameter() {
     return {"invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected"};
 }
 
-Failure InvalidRecord() {
-    return {"dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database."};
+Failure InvalidRecord(std::string_view table) {
+    return {"dml_missing_record_exception", "invalidrecord",
+            "Can't find data record in database table " + std::string(table) + "."};
 }
+
+Failure InvalidUser() { return {"dml_missing_record_exception", "invaliduser", "Invalid user"}; }
 
 Failure RequireLogin() { return {"require_login_exception", "requireloginerror", "Course or activity not accessible."}; }
 
@@ -40,6 +43,8 @@ Failure AppRequired() {
 }
 
 Failure Suspended() { return {"moodle_exception", "suspended", "This account has been suspended"}; }
+
+Failure HttpsRequired() { return {"moodle_exception", "httpsrequired", "HTTPS required"}; }
 
 }  // namespace Failures
 

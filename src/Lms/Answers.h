@@ -19,7 +19,9 @@ namespace Failures {
 Failure InvalidToken();
 Failure AccessException();
 Failure InvalidParameter();
-Failure InvalidRecord();
+/// A record missing from `table`, as a site with debugging on names it.
+Failure InvalidRecord(std::string_view table);
+Failure InvalidUser();
 Failure RequireLogin();
 Failure NoPermissions(std::string_view what);
 Failure CodingError(std::string_view what);
@@ -28,6 +30,7 @@ Failure InvalidKey();
 Failure ExpiredKey();
 Failure AppRequired();
 Failure Suspended();
+Failure HttpsRequired();
 }  // namespace Failures
 
 /// JSON text as the LMS writes it: compact, "/" escaped as "\/", non-ASCII as \uXXXX, bytes

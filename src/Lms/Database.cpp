@@ -62,6 +62,11 @@ bool Query::Run() {
     return true;
 }
 
+void Query::Reset() {
+    if (_statement)
+        sqlite3_reset(_statement);
+}
+
 std::int64_t Query::Int(int column) const { return sqlite3_column_int64(_statement, column); }
 
 std::string Query::Text(int column) const {
@@ -95,8 +100,9 @@ bool Database::Open(const std::string& path, std::string& error) {
     }
     sqlite3_busy_timeout(_db, 5000);
     Execute("PRAGMA foreign_keys = ON;");
+    // The log is checkpointed every 1000 pages (SQLite's default) and cut back to 4 MB after.
     if (!path.empty())
-        Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+        Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;");
     return true;
 }
 
@@ -136,6 +142,14 @@ void Database::SetUserVersion(int version) {
     Execute(("PRAGMA user_version = " + std::to_string(version)).c_str());
 }
 
+void Database::ResetStatements() {
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(_db, nullptr); statement;
+         statement = sqlite3_next_stmt(_db, statement)) {
+        if (sqlite3_stmt_busy(statement))
+            sqlite3_reset(statement);
+    }
+}
+
 void Database::LogError(std::string_view what) const {
     Debug::LogError(std::string("lms: database ") + std::string(what) + ": " + (_db ? sqlite3_errmsg(_db) : "closed"));
 }
@@ -149,6 +163,7 @@ Transaction::~Transaction() {
 
 bool Transaction::Commit() {
     _done = true;
+    _database.ResetStatements();
     return _database.Execute("COMMIT");
 }
 

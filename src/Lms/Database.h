@@ -34,6 +34,9 @@ public:
     bool Next();
     /// Runs to the end; false on an error (logged).
     bool Run();
+    /// Ends the run now (the row's values must have been read): a read left open holds back
+    /// the checkpoint of the write-ahead log.
+    void Reset();
 
     std::int64_t Int(int column) const;
     std::string Text(int column) const;
@@ -69,6 +72,9 @@ public:
     void SetUserVersion(int version);
 
     void LogError(std::string_view what) const;
+    /// Resets every statement still in a run, so that a commit leaves no read open and the
+    /// write-ahead log can be checkpointed (and so stays small).
+    void ResetStatements();
 
 private:
     sqlite3* _db = nullptr;

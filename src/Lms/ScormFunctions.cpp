@@ -2,6 +2,10 @@
 #include "Lms/Site.h"
 #include "Lms/WebServices.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace Lms {
 
 namespace {
@@ -145,6 +149,17 @@ std::string StoredValue(const std::vector<Track>& tracks, std::string_view eleme
     return std::string(fallback);
 }
 
+/// The number the LMS computes from a score's text: whole numbers without a fraction.
+Json ScoreNumber(const std::string& text) {
+    double number = std::strtod(text.c_str(), nullptr);
+    double rounded = std::round(number * 100.0) / 100.0;
+    if (!std::isfinite(rounded))
+        return 0;
+    if (rounded == std::floor(rounded) && std::fabs(rounded) < 9.0e15)
+        return static_cast<std::int64_t>(rounded);
+    return rounded;
+}
+
 Outcome GetUserData(CallContext& context, const Json& parameters) {
     ScormAccess access = OpenScorm(context, parameters["scormid"].get<std::int64_t>());
     if (access.failure)
@@ -161,7 +176,8 @@ Outcome GetUserData(CallContext& context, const Json& parameters) {
         userdata.push_back(Element("student_id", username));
         userdata.push_back(Element("student_name", fullname));
         userdata.push_back(Element("status", StoredValue(tracks, "cmi.core.lesson_status")));
-        userdata.push_back(Element("score_raw", StoredValue(tracks, "cmi.core.score.raw")));
+        std::string raw = StoredValue(tracks, "cmi.core.score.raw");
+        userdata.push_back({{"element", "score_raw"}, {"value", raw.empty() ? Json("") : ScoreNumber(raw)}});
         for (const Track& track : tracks)
             userdata.push_back(Element(track.element, track.value));
         userdata.push_back(Element("parameters", ""));
@@ -231,6 +247,58 @@ Outcome LaunchSco(CallContext& context, const Json& parameters) {
     return StatusAnswer();
 }
 
+/// The standard SCO tracks: nothing but a "notattempted" warning until a lesson status is
+/// stored; then the values the LMS derives (some of them numbers), the stored elements by
+/// name, and the user and SCO ids.
+Outcome GetStandardScoTracks(CallContext& context, const Json& parameters) {
+    std::int64_t scoId = parameters["scoid"].get<std::int64_t>();
+    if (std::optional<Failure> refused = OpenSco(context, scoId))
+        return *refused;
+    std::int64_t userId = parameters["userid"].get<std::int64_t>();
+    if (std::optional<Failure> refused = CheckOwnData(context, userId))
+        return *refused;
+    std::int64_t attempt = parameters["attempt"].get<std::int64_t>();
+    if (attempt < 0 || attempt > kMaxAttempt)
+        return Failures::InvalidParameter();
+    // Attempt 0 asks for the latest attempt; with none yet that is attempt 1.
+    if (attempt == 0)
+        attempt = std::max<std::int64_t>(1, context.site.LatestAttempt(userId, scoId));
+
+    std::vector<Track> stored = context.site.Tracks(userId, scoId, attempt);
+    bool hasStatus = std::any_of(stored.begin(), stored.end(), [](const Track& track) {
+        return track.element == "cmi.core.lesson_status" || track.element == "cmi.completion_status";
+    });
+    Json tracks = Json::array();
+    Json warnings = Json::array();
+    if (hasStatus) {
+        std::string raw = StoredValue(stored, "cmi.core.score.raw");
+        tracks.push_back({{"element", "score_raw"}, {"value", raw.empty() ? Json("") : ScoreNumber(raw)}});
+        std::string status = StoredValue(stored, "cmi.core.lesson_status", StoredValue(stored, "cmi.completion_status"));
+        tracks.push_back(Element("status", status == "not attempted" ? "notattempted" : status));
+        tracks.push_back(Element("total_time", StoredValue(stored, "cmi.core.total_time", "00:00:00")));
+        tracks.push_back(Element("session_time", StoredValue(stored, "cmi.core.session_time", "00:00:00")));
+        tracks.push_back(Element("timemodified", std::to_string(context.site.TracksModified(userId, scoId, attempt))));
+        for (const Track& track : stored)
+            tracks.push_back(Element(track.element, track.value));
+        tracks.push_back({{"element", "userid"}, {"value", userId}});
+        tracks.push_back(Element("scoid", std::to_string(scoId)));
+    } else {
+        warnings.push_back(Warning("attempt", attempt, "notattempted", "Not attempted"));
+    }
+    Json data;
+    data["attempt"] = attempt;
+    data["tracks"] = std::move(tracks);
+    Json answer;
+    answer["data"] = std::move(data);
+    answer["warnings"] = std::move(warnings);
+    return answer;
+}
+
+Outcome InsertStandardTracks(CallContext& context, const Json& parameters) {
+    return InsertScoTracks(context, parameters["scoid"].get<std::int64_t>(), parameters["attempt"].get<std::int64_t>(),
+                           parameters["tracks"]);
+}
+
 Outcome ViewScorm(CallContext& context, const Json& parameters) {
     ScormAccess access = OpenScorm(context, parameters["scormid"].get<std::int64_t>());
     if (access.failure)
@@ -256,6 +324,14 @@ void AddScormFunctions(std::vector<WebServiceFunction>& functions) {
     functions.push_back(
         {"mod_scorm_launch_sco", P::Struct({{"scormid", P::Int()}, {"scoid", P::Int().Optional(0)}}), LaunchSco});
     functions.push_back({"mod_scorm_view_scorm", P::Struct({{"scormid", P::Int()}}), ViewScorm});
+    functions.push_back({"mod_scorm_get_scorm_sco_tracks",
+                         P::Struct({{"scoid", P::Int()}, {"userid", P::Int()}, {"attempt", P::Int().Optional(0)}}),
+                         GetStandardScoTracks});
+    functions.push_back({"mod_scorm_insert_scorm_tracks",
+                         P::Struct({{"scoid", P::Int()},
+                                    {"attempt", P::Int()},
+                                    {"tracks", P::List(P::Struct({{"element", P::Text()}, {"value", P::Text()}}))}}),
+                         InsertStandardTracks});
 }
 
 }  // namespace Lms

@@ -2,6 +2,7 @@
 
 #include "Lms/ActivityPage.h"
 #include "Lms/Answers.h"
+#include "Lms/Listener.h"
 #include "Lms/Parameters.h"
 #include "Lms/QrCodeImage.h"
 #include "Lms/Secrets.h"
@@ -9,15 +10,16 @@
 
 #include "Platform/Log/Debug.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace Lms {
 
@@ -71,6 +73,22 @@ void SendPageError(httplib::Response& response, int status, std::string_view err
     response.set_content(PageErrorBody(error, errorcode), kPageJson);
 }
 
+/// The body of an error answer that the HTTP layer itself gives (bad framing, unknown path,
+/// too large), in the shape of the LMS's page errors.
+void SetHttpErrorBody(httplib::Response& response) {
+    std::string_view error;
+    std::string_view errorcode;
+    switch (response.status) {
+    case 400: error = "Bad request"; errorcode = "badrequest"; break;
+    case 404: error = "Sorry, the requested file could not be found"; errorcode = "filenotfound"; break;
+    case 413: error = "The request is too large"; errorcode = "requesttoolarge"; break;
+    case 414: error = "The request URI is too long"; errorcode = "requesturitoolong"; break;
+    default: error = "HTTP error"; errorcode = "httperror"; break;
+    }
+    NoCache(response);
+    response.set_content(PageErrorBody(error, errorcode), kPageJson);
+}
+
 std::string Trimmed(std::string text) {
     auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
     text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
@@ -87,7 +105,8 @@ std::string Lower(std::string text) {
 }  // namespace
 
 struct Server::Listener {
-    httplib::Server http;
+    Listener(Lms::ConnectionLimits limits, std::shared_ptr<TlsCredentials> tls) : http(limits, std::move(tls)) {}
+    Lms::Listener http;
     std::thread thread;
     int port = 0;
     std::mutex randomMutex;
@@ -115,14 +134,53 @@ bool Server::Start(std::string* error) {
         _opened = true;
     }
 
-    auto listener = std::make_unique<Listener>();
-    httplib::Server& http = listener->http;
+    std::shared_ptr<TlsCredentials> tls;
+    if (_options.tls && (!_options.tlsCertificate.empty() || !_options.tlsKey.empty())) {
+        std::string failure;
+        tls = TlsCredentials::FromFiles(_options.tlsCertificate, _options.tlsKey, failure);
+        if (!tls) {
+            if (error)
+                *error = failure;
+            return false;
+        }
+    } else if (_options.tls) {
+        std::string failure;
+        std::vector<std::string> names = {_options.host};
+        if (!_options.siteName.empty())
+            names.insert(names.begin(), _options.siteName);
+        tls = TlsCredentials::SelfSigned(names, failure);
+        if (!tls) {
+            if (error)
+                *error = failure;
+            return false;
+        }
+    }
+    ConnectionLimits limits;
+    limits.request = std::chrono::seconds(std::max(1, _options.requestSeconds));
+    limits.idle = std::chrono::seconds(std::max(1, _options.idleSeconds));
+    limits.connections = static_cast<std::size_t>(std::max(1, _options.maxConnections));
+    auto listener = std::make_unique<Listener>(limits, tls);
+    Lms::Listener& http = listener->http;
     http.set_payload_max_length(64 * 1024 * 1024);
     http.set_tcp_nodelay(true);  // answers go out whole at once: no wait on the peer's delayed ack
-    // Each kept-alive connection holds a worker while it idles: enough workers for a client's
-    // connections plus a short idle time, so that bursts of requests are not held up.
-    http.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    http.set_keep_alive_timeout(2);
+    http.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;  // an answer of our own
+            SetHttpErrorBody(response);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        std::string problem = Lms::Listener::FramingProblem(request);
+        if (problem.empty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        // The body's end is unknown: the connection can't carry another request.
+        Lms::Listener::CloseAfterAnswer();
+        response.status = 400;
+        NoCache(response);
+        response.set_content(PageErrorBody("Bad request: " + problem, "badrequest"), kPageJson);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     // Address reuse only: with the library's default port sharing a second server could bind
     // a port in use and take half of its connections.
     http.set_socket_options([](socket_t socket) {
@@ -144,7 +202,7 @@ bool Server::Start(std::string* error) {
 
     auto rest = guarded([this](const httplib::Request& request, httplib::Response& response) {
         std::string body = RunWebService(_site, _siteTokenDigest, RequestPairs(request),
-                                         request.get_header_value("User-Agent"), BaseUrl());
+                                         request.get_header_value("User-Agent"), BaseUrl(), _options.tls);
         NoCache(response);
         response.set_header("Accept-Ranges", "none");
         response.set_header("Access-Control-Allow-Origin", "*");
@@ -184,34 +242,61 @@ bool Server::Start(std::string* error) {
         }
         nlohmann::ordered_json answer;
         answer["token"] = _site.CreateToken(user->id);
-        answer["privatetoken"] = nullptr;  // a plain-HTTP site hands out no private token
+        // A private token only over HTTPS (never kept: nothing here takes it back).
+        answer["privatetoken"] = _options.tls ? nlohmann::ordered_json(Secrets::RandomAlphanumeric(64)) : nullptr;
         NoCache(response);
         response.set_content(EncodeJson(answer), kPageJson);
     });
     http.Get("/login/token.php", token);
     http.Post("/login/token.php", token);
 
+    // Files with a token answer as the LMS's file script does: refusals with status 200 and a
+    // JSON error body, a missing file with 404.
+    auto fileUser = [this](const FormPairs& pairs, httplib::Response& response) -> std::optional<UserRecord> {
+        TokenCheck check = _site.CheckToken(Find(pairs, "token").value_or(""));
+        std::optional<UserRecord> user;
+        if (check.status == TokenStatus::Valid)
+            user = _site.FindUser(check.userId);
+        if (!user) {
+            if (check.status == TokenStatus::Expired)
+                SendPageError(response, 200, "Access control exception", "accessexception");
+            else
+                SendPageError(response, 200, "Invalid token - token not found", "invalidtoken");
+            return std::nullopt;
+        }
+        if (user->suspended) {
+            SendPageError(response, 200, "Invalid login, please try again", "invalidlogin");
+            return std::nullopt;
+        }
+        return user;
+    };
+    http.Get(R"(/webservice/pluginfile\.php(/.*)?)",
+             guarded([fileUser](const httplib::Request& request, httplib::Response& response) {
+                 response.set_header("Access-Control-Allow-Origin", "*");
+                 if (fileUser(RequestPairs(request), response))
+                     SendPageError(response, 404, "Sorry, the requested file could not be found", "filenotfound");
+             }));
+    // Activity pages are session pages: a token does nothing there, the visitor is sent to log in.
+    http.Get("/mod/scorm/view.php", [this](const httplib::Request&, httplib::Response& response) {
+        response.status = 303;
+        NoCache(response);
+        response.set_header("Location", BaseUrl() + "/login/index.php");
+        response.set_content("", kHtml);
+    });
+    http.Get("/login/index.php", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(RenderMessagePage("Connexion", "Connectez-vous depuis la page de l'activité."), kHtml);
+    });
+
     http.Get("/mod/tamberol/resource.php",
-             guarded([this](const httplib::Request& request, httplib::Response& response) {
+             guarded([this, fileUser](const httplib::Request& request, httplib::Response& response) {
                  FormPairs pairs = RequestPairs(request);
-                 TokenCheck check = _site.CheckToken(Find(pairs, "token").value_or(""));
-                 std::optional<UserRecord> user;
-                 if (check.status == TokenStatus::Valid)
-                     user = _site.FindUser(check.userId);
-                 if (!user) {
-                     if (check.status == TokenStatus::Expired)
-                         SendPageError(response, 403, "Access control exception", "accessexception");
-                     else
-                         SendPageError(response, 403, "Invalid token - token not found", "invalidtoken");
+                 std::optional<UserRecord> user = fileUser(pairs, response);
+                 if (!user)
                      return;
-                 }
-                 if (user->suspended) {
-                     SendPageError(response, 403, "Invalid login, please try again", "invalidlogin");
-                     return;
-                 }
                  std::optional<ActivityRecord> activity = _site.FindActivity(FindId(pairs));
                  if (activity && !_site.IsEnrolled(user->id, activity->course)) {
-                     SendPageError(response, 403, "Course or activity not accessible.", "requireloginerror");
+                     SendPageError(response, 200, "Course or activity not accessible.", "requireloginerror");
                      return;
                  }
                  std::optional<std::string> bundle = activity ? _site.ActivityBundle(activity->id) : std::nullopt;
@@ -293,6 +378,20 @@ bool Server::Start(std::string* error) {
         return false;
     }
     listener->port = port;
+    http.WidenBacklog();
+    if (tls && _options.tlsCertificate.empty()) {
+        // Only the certificate is written, for clients to trust; its key stays in memory.
+        std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("vontra-lms-" + std::to_string(::getpid()) + "-" + std::to_string(port) + ".pem");
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << tls->CertificatePem();
+        if (!out) {
+            if (error)
+                *error = "cannot write the TLS certificate to " + file.string();
+            return false;
+        }
+        _certificateFile = file.string();
+    }
     Listener* raw = listener.get();
     listener->thread = std::thread([raw] { raw->http.listen_after_bind(); });
     _listener = std::move(listener);
@@ -303,9 +402,15 @@ void Server::Stop() {
     if (!_listener)
         return;
     _listener->http.stop();
+    _listener->http.CloseConnections();  // connections waiting for a request end now
     if (_listener->thread.joinable())
         _listener->thread.join();
     _listener.reset();
+    if (!_certificateFile.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(_certificateFile, ignored);
+        _certificateFile.clear();
+    }
 }
 
 bool Server::IsRunning() const { return _listener != nullptr; }
@@ -319,8 +424,10 @@ std::string Server::BaseUrl() const {
             url.pop_back();
         return url;
     }
-    std::string host = _options.host.find(':') != std::string::npos ? "[" + _options.host + "]" : _options.host;
-    return "http://" + host + ":" + std::to_string(Port());
+    std::string host = !_options.siteName.empty()                    ? _options.siteName
+                       : _options.host.find(':') != std::string::npos ? "[" + _options.host + "]"
+                                                                      : _options.host;
+    return (_options.tls ? "https://" : "http://") + host + ":" + std::to_string(Port());
 }
 
 Site& Server::GetSite() { return _site; }

@@ -19,6 +19,9 @@ struct ServerOptions {
     std::string webServiceToken;
     /// Where links in answers, pages and login payloads point; empty: "http://" host ":" port.
     std::string baseUrl;
+    /// A host name for the site in place of `host` in the base URL and the self-signed
+    /// certificate (a name under "localhost" reaches the loopback address without DNS).
+    std::string siteName;
     /// Logs one line per request (method, path, function, status; never the query).
     bool logRequests = false;
     /// Each request is held this many milliseconds before it is handled, drawn at random in
@@ -26,6 +29,17 @@ struct ServerOptions {
     /// out of order as on a slow network. 0 and 0: no delay.
     int latencyMinMs = 0;
     int latencyMaxMs = 0;
+    /// HTTPS: with the PEM files `tlsCertificate` and `tlsKey` when given, else with a key and
+    /// a self-signed certificate made at start for `host` (see `CertificateFile`).
+    bool tls = false;
+    std::string tlsCertificate;
+    std::string tlsKey;
+    /// Per connection: the time for a whole request (header and body) and the wait for the
+    /// next one; requests slower than that are cut off.
+    int requestSeconds = 10;
+    int idleSeconds = 5;
+    /// Connections served at once.
+    int maxConnections = 512;
 };
 
 /// The test LMS: answers the LMS web services, the token endpoint, the scenario activity's
@@ -54,8 +68,13 @@ public:
 
     /// The bound port; 0 before `Start`.
     int Port() const;
-    /// "http://127.0.0.1:PORT" (or the configured base URL), without a trailing slash.
+    /// "http://127.0.0.1:PORT" ("https://…" with TLS, or the configured base URL), without a
+    /// trailing slash.
     std::string BaseUrl() const;
+    bool IsHttps() const { return _options.tls; }
+    /// With a self-signed certificate: the PEM file of the certificate (not its key), for
+    /// clients to trust; it is removed at `Stop`. Empty otherwise.
+    const std::string& CertificateFile() const { return _certificateFile; }
 
     Site& GetSite();
     const Site& GetSite() const;
@@ -80,6 +99,7 @@ private:
 
     ServerOptions _options;
     std::string _siteTokenDigest;
+    std::string _certificateFile;
     Site _site;
     bool _opened = false;
     std::unique_ptr<Listener> _listener;

@@ -464,7 +464,9 @@ TokenCheck Site::CheckToken(std::string_view token) {
     if (!query.Bind(1, digest).Next())
         return {};
     TokenCheck check{TokenStatus::Valid, query.Int(0)};
-    if (query.Int(1) > NowLocked())
+    std::int64_t validUntil = query.Int(1);
+    query.Reset();
+    if (validUntil > NowLocked())
         return check;
     Query remove = _db->Prepare("DELETE FROM tokens WHERE digest = ?1");
     remove.Bind(1, digest).Run();
@@ -492,7 +494,9 @@ KeyStatus Site::RedeemQrLoginKey(std::string_view key, std::int64_t userId) {
     if (!query.Bind(1, digest).Next())
         return KeyStatus::Unknown;
     std::int64_t owner = query.Int(0);
-    if (query.Int(1) <= NowLocked())
+    std::int64_t validUntil = query.Int(1);
+    query.Reset();
+    if (validUntil <= NowLocked())
         return KeyStatus::Expired;
     // Used up before the owner is compared: a key tried with another user id is gone.
     Query remove = _db->Prepare("DELETE FROM qr_login_keys WHERE digest = ?1");
@@ -567,6 +571,14 @@ std::vector<Track> Site::Tracks(std::int64_t userId, std::int64_t scoId, std::in
     while (query.Next())
         tracks.push_back({query.Text(0), query.Text(1)});
     return tracks;
+}
+
+std::int64_t Site::TracksModified(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const {
+    std::lock_guard lock(_mutex);
+    Query query = _db->Prepare(
+        "SELECT COALESCE(MAX(t.timemodified), 0) FROM tracks t JOIN attempts a ON a.id = t.attempt_id "
+        "WHERE a.user_id = ?1 AND t.sco_id = ?2 AND a.attempt = ?3");
+    return query.Bind(1, userId).Bind(2, scoId).Bind(3, attempt).Next() ? query.Int(0) : 0;
 }
 
 std::int64_t Site::LatestAttempt(std::int64_t userId, std::int64_t scoId) const {

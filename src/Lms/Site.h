@@ -181,6 +181,8 @@ public:
                                            const std::vector<Track>& tracks);
     /// The stored tracks of the attempt by element name.
     std::vector<Track> Tracks(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const;
+    /// When the attempt's tracks on the SCO last changed (Unix seconds); 0 when it has none.
+    std::int64_t TracksModified(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const;
     /// The highest attempt number of the user on the SCO's activity; 0 when there is none.
     std::int64_t LatestAttempt(std::int64_t userId, std::int64_t scoId) const;
     /// Attempt numbers of the user on the activity, in ascending order.

@@ -1,4 +1,5 @@
 // Users, course contents and the mobile app's QR login.
+#include "Lms/Secrets.h"
 #include "Lms/Site.h"
 #include "Lms/WebServices.h"
 
@@ -11,11 +12,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json UserJson(const UserRecord& user, std::string_view baseUrl) {
+/// A user as the LMS describes its caller: an empty description is left out, and of the
+/// preferences some values are numbers.
+Json UserJson(const UserRecord& user, std::string_view baseUrl, std::int64_t now) {
     std::string picture = std::string(baseUrl) + "/theme/image.php/boost/core/1/u/";
     Json json;
     json["id"] = user.id;
     json["username"] = user.username;
+    json["firstname"] = user.firstname;
+    json["lastname"] = user.lastname;
     json["fullname"] = user.FullName();
     json["email"] = user.email;
     json["department"] = user.department;
@@ -29,11 +34,10 @@ Json UserJson(const UserRecord& user, std::string_view baseUrl) {
     json["timezone"] = "99";
     json["mailformat"] = 1;
     json["trackforums"] = 0;
-    json["description"] = "";
-    json["descriptionformat"] = 1;
     json["profileimageurlsmall"] = picture + "f2";
     json["profileimageurl"] = picture + "f1";
-    json["preferences"] = Json::array({{{"name", "auth_forcepasswordchange"}, {"value", "0"}}});
+    json["preferences"] = Json::array({{{"name", "auth_forcepasswordchange"}, {"value", "0"}},
+                                       {{"name", "_lastloaded"}, {"value", now}}});
     return json;
 }
 
@@ -73,7 +77,7 @@ Outcome GetUsersByField(CallContext& context, const Json& parameters) {
     std::sort(found.begin(), found.end(), [](const UserRecord& a, const UserRecord& b) { return a.id < b.id; });
     Json answer = Json::array();
     for (const UserRecord& user : found)
-        answer.push_back(UserJson(user, context.baseUrl));
+        answer.push_back(UserJson(user, context.baseUrl, context.site.Now()));
     return answer;
 }
 
@@ -110,7 +114,7 @@ Json ModuleJson(std::int64_t id, std::string_view module, std::int64_t instance,
 Outcome GetCourseContents(CallContext& context, const Json& parameters) {
     std::int64_t courseId = parameters["courseid"].get<std::int64_t>();
     if (!context.site.FindCourse(courseId))
-        return Failures::InvalidRecord();
+        return Failures::InvalidRecord("course");
     if (!context.site.IsEnrolled(context.userId, courseId)) {
         return Failure{"moodle_exception", "errorcoursecontextnotvalid",
                        "You cannot execute functions in the course context (course id:" + std::to_string(courseId) +
@@ -152,8 +156,6 @@ Outcome GetCourseContents(CallContext& context, const Json& parameters) {
     section["section"] = 0;
     section["hiddenbynumsections"] = 0;
     section["uservisible"] = true;
-    section["component"] = nullptr;
-    section["itemid"] = nullptr;
     section["modules"] = Json::array();
     for (const Module& module : modules)
         section["modules"].push_back(ModuleJson(module.id, module.module, module.instance, module.name, context.baseUrl));
@@ -167,9 +169,16 @@ bool IsMobileApp(std::string_view userAgent) {
                        [&](char a, char b) { return lower(a) == b; }) != userAgent.end();
 }
 
-Outcome GetTokensForQrLogin(CallContext& context, const Json& parameters) {
+/// The mobile app only, and over HTTPS only: checked before the key, whoever calls.
+std::optional<Failure> QrLoginPrecheck(CallContext& context) {
     if (!IsMobileApp(context.userAgent))
         return Failures::AppRequired();
+    if (!context.https)
+        return Failures::HttpsRequired();
+    return std::nullopt;
+}
+
+Outcome GetTokensForQrLogin(CallContext& context, const Json& parameters) {
     std::int64_t userId = parameters["userid"].get<std::int64_t>();
     switch (context.site.RedeemQrLoginKey(parameters["qrloginkey"].get_ref<const std::string&>(), userId)) {
     case KeyStatus::Valid: break;
@@ -189,7 +198,7 @@ Outcome GetTokensForQrLogin(CallContext& context, const Json& parameters) {
         return Failure{"moodle_exception", "cannotcreatetoken", "Cannot create token"};
     Json answer;
     answer["token"] = token;
-    answer["privatetoken"] = "";  // a plain-HTTP site hands out no private token
+    answer["privatetoken"] = Secrets::RandomAlphanumeric(64);  // not kept: nothing here takes it back
     answer["warnings"] = NoWarnings();
     return answer;
 }
@@ -207,7 +216,7 @@ void AddUserFunctions(std::vector<WebServiceFunction>& functions) {
                          GetCourseContents});
     functions.push_back({"tool_mobile_get_tokens_for_qr_login",
                          P::Struct({{"qrloginkey", P::AlphaNumExt()}, {"userid", P::Int()}}), GetTokensForQrLogin,
-                         /*siteToken=*/true});
+                         /*siteToken=*/true, QrLoginPrecheck});
 }
 
 }  // namespace Lms

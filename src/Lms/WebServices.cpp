@@ -44,7 +44,7 @@ std::string LastValue(const FormPairs& pairs, std::string_view name) {
 ScormAccess OpenScorm(CallContext& context, std::int64_t scormId) {
     std::optional<ScormRecord> scorm = context.site.FindScorm(scormId);
     if (!scorm)
-        return {{}, Failures::InvalidRecord()};
+        return {{}, Failures::InvalidRecord("scorm")};
     if (!context.site.IsEnrolled(context.userId, scorm->course))
         return {*scorm, Failures::RequireLogin()};
     std::int64_t now = context.site.Now();
@@ -57,20 +57,50 @@ ScormAccess OpenScorm(CallContext& context, std::int64_t scormId) {
 
 std::optional<Failure> CheckOwnData(CallContext& context, std::int64_t userId) {
     if (!context.site.FindUser(userId))
-        return Failures::InvalidRecord();
+        return Failures::InvalidUser();
     if (userId != context.userId)
         return Failures::NoPermissions("View reports");
     return std::nullopt;
 }
 
+std::optional<Failure> OpenSco(CallContext& context, std::int64_t scoId) {
+    std::optional<ScoRecord> sco = context.site.FindSco(scoId);
+    if (!sco || sco->launch.empty())
+        return Failures::CannotFindSco();
+    return OpenScorm(context, sco->scorm).failure;
+}
+
+Outcome InsertScoTracks(CallContext& context, std::int64_t scoId, std::int64_t attempt,
+                        const nlohmann::ordered_json& items) {
+    constexpr std::size_t kMaxElementLength = 255;
+    if (std::optional<Failure> refused = OpenSco(context, scoId))
+        return *refused;
+    if (attempt < 1 || attempt > kMaxAttempt)
+        return Failures::InvalidParameter();
+    std::vector<Track> tracks;
+    for (const nlohmann::ordered_json& item : items) {
+        Track track{item["element"].get<std::string>(), item["value"].get<std::string>()};
+        if (track.element.empty() || track.element.size() > kMaxElementLength)
+            return Failures::InvalidParameter();
+        tracks.push_back(std::move(track));
+    }
+    std::vector<std::int64_t> ids = context.site.InsertTracks(context.userId, scoId, attempt, tracks);
+    if (ids.size() != tracks.size())
+        return Failure{"moodle_exception", "cannotsavetracks", "The tracks could not be stored"};
+    nlohmann::ordered_json answer;
+    answer["trackids"] = ids;
+    answer["warnings"] = NoWarnings();
+    return answer;
+}
+
 nlohmann::ordered_json NoWarnings() { return nlohmann::ordered_json::array(); }
 
 std::string RunWebService(Site& site, std::string_view siteTokenDigest, const FormPairs& pairs,
-                          std::string_view userAgent, std::string_view baseUrl) {
+                          std::string_view userAgent, std::string_view baseUrl, bool https) {
     std::string token = LastValue(pairs, "wstoken");
     std::string functionName = LastValue(pairs, "wsfunction");
 
-    CallContext context{site, 0, userAgent, baseUrl};
+    CallContext context{site, 0, userAgent, baseUrl, https};
     bool isSiteToken = !token.empty() && !siteTokenDigest.empty() && Secrets::Equal(Secrets::Digest(token), siteTokenDigest);
     if (!isSiteToken) {
         TokenCheck check = site.CheckToken(token);
@@ -88,9 +118,15 @@ std::string RunWebService(Site& site, std::string_view siteTokenDigest, const Fo
         context.userId = user->id;
     }
 
+    if (functionName.empty())
+        return WebServiceErrorBody(Failures::InvalidParameter());
     const WebServiceFunction* function = FindFunction(functionName);
     if (!function)
-        return WebServiceErrorBody(Failures::InvalidRecord());
+        return WebServiceErrorBody(Failures::InvalidRecord("external_functions"));
+    if (function->precheck) {
+        if (std::optional<Failure> refused = function->precheck(context))
+            return WebServiceErrorBody(*refused);
+    }
     if (function->siteToken != isSiteToken)
         return WebServiceErrorBody(Failures::AccessException());
 

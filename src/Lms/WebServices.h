@@ -16,12 +16,14 @@
 namespace Lms {
 
 /// What a function runs with: the site, who calls (0 for the site's own web-service token),
-/// the request's User-Agent and the base URL that links in answers start with.
+/// the request's User-Agent, the base URL that links in answers start with and whether the
+/// request came over HTTPS.
 struct CallContext {
     Site& site;
     std::int64_t userId = 0;
     std::string_view userAgent;
     std::string_view baseUrl;
+    bool https = false;
 };
 
 /// A function's answer: a JSON value, or the failure that the LMS reports instead.
@@ -39,6 +41,8 @@ struct WebServiceFunction {
     Outcome (*run)(CallContext& context, const nlohmann::ordered_json& parameters);
     /// Only the site's web-service token may call it (and that token may call nothing else).
     bool siteToken = false;
+    /// Checks of the function that come before the token's access to it; null for none.
+    std::optional<Failure> (*precheck)(CallContext& context) = nullptr;
 };
 
 void AddUserFunctions(std::vector<WebServiceFunction>& functions);
@@ -53,6 +57,14 @@ struct ScormAccess {
 ScormAccess OpenScorm(CallContext& context, std::int64_t scormId);
 /// Refuses data of a user other than the caller (or of an unknown user).
 std::optional<Failure> CheckOwnData(CallContext& context, std::int64_t userId);
+/// The SCO, if it can be launched and the caller may use its activity.
+std::optional<Failure> OpenSco(CallContext& context, std::int64_t scoId);
+/// Attempt numbers the LMS keeps: 1 up to what a 32-bit unsigned number holds, as the client does.
+constexpr std::int64_t kMaxAttempt = 4294967295;
+/// Stores `tracks` (a list of {element, value}) for the caller's attempt: the answer
+/// {"trackids":[…],"warnings":[]}.
+Outcome InsertScoTracks(CallContext& context, std::int64_t scoId, std::int64_t attempt,
+                        const nlohmann::ordered_json& tracks);
 
 /// The "warnings" list of an answer: empty.
 nlohmann::ordered_json NoWarnings();
@@ -61,6 +73,6 @@ nlohmann::ordered_json NoWarnings();
 /// function and returns the JSON body (the LMS answers errors with HTTP 200 too).
 /// `siteTokenDigest` is the digest of the site's web-service token, empty when it has none.
 std::string RunWebService(Site& site, std::string_view siteTokenDigest, const FormPairs& pairs,
-                          std::string_view userAgent, std::string_view baseUrl);
+                          std::string_view userAgent, std::string_view baseUrl, bool https);
 
 }  // namespace Lms

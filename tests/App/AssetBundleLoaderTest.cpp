@@ -71,7 +71,9 @@ TEST_F(AssetBundleLoaderTest, FailedDownloadsAndBodiesThatAreNoBundle) {
     AssetBundleLoader* loader = LoadLoaderScene("");
     loader->LoadAssetBundle(DownloadUrl("not-a-token"));
     ASSERT_TRUE(RunUntil([&] { return log.Contains("Download failed: "); }));
-    EXPECT_TRUE(log.Contains("Download failed: HTTP/1.1 403 Forbidden")) << log.Text();
+    // The LMS answers a bad token with status 200 and a JSON error: a refusal, with its reason.
+    EXPECT_TRUE(log.Contains("Download failed: the LMS refused the download: invalidtoken - Invalid token - token not found"))
+        << log.Text();
     EXPECT_FALSE(std::filesystem::exists(dataFolder / "remoteBundle")) << "nothing is written";
     EXPECT_FALSE(log.Contains("not-a-token")) << "the failure names no token";
 

@@ -25,17 +25,20 @@ protected:
     static constexpr const char* kPassword = "Demo-Pass-2026";
     static constexpr const char* kSiteToken = "00112233445566778899aabbccddeeff";
 
+    // Over HTTPS, as the QR login needs; the client trusts the server's own certificate.
     LmsFixture() : LmsFixture(0, 0) {}
-    /// A test LMS that holds each request latencyMinMs to latencyMaxMs, at random.
+    /// The same LMS holding each request latencyMinMs to latencyMaxMs, at random.
     LmsFixture(int latencyMinMs, int latencyMaxMs)
         : server(Lms::ServerOptions{.webServiceToken = kSiteToken,
                                     .logRequests = true,
                                     .latencyMinMs = latencyMinMs,
-                                    .latencyMaxMs = latencyMaxMs}),
+                                    .latencyMaxMs = latencyMaxMs,
+                                    .tls = true}),
           scenes(host) {
         RegisterAppTypes();
         std::string error;
         EXPECT_TRUE(server.Start(&error)) << error;
+        Application::SetSetting("lms.cafile", server.CertificateFile());
         demo = server.SeedDemo(kPassword);
         dataFolder = std::filesystem::temp_directory_path() /
                      ("vontra-app-" + std::to_string(::getpid()) + "-" +
@@ -47,6 +50,7 @@ protected:
         // Connections kept open for reuse would hold the server's stop until they time out.
         WebRequestPump::Shared().CloseIdleConnections();
         server.Stop();
+        Application::SetSetting("lms.cafile", "");
         Application::SetPersistentDataPath({});
         std::filesystem::remove_all(dataFolder);
     }

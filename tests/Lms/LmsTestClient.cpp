@@ -37,6 +37,17 @@ nlohmann::ordered_json HttpAnswer::Json() const {
 
 namespace {
 
+std::string g_certificateFile;
+
+httplib::Client MakeClient(int port) {
+    if (g_certificateFile.empty())
+        return httplib::Client("127.0.0.1", port);
+    httplib::Client client("https://127.0.0.1:" + std::to_string(port));
+    client.set_ca_cert_path(g_certificateFile.c_str());
+    client.enable_server_certificate_verification(true);
+    return client;
+}
+
 HttpAnswer From(const httplib::Result& result) {
     HttpAnswer answer;
     if (!result)
@@ -44,13 +55,16 @@ HttpAnswer From(const httplib::Result& result) {
     answer.status = result->status;
     answer.body = result->body;
     answer.contentType = result->get_header_value("Content-Type");
+    answer.location = result->get_header_value("Location");
     return answer;
 }
 
 }  // namespace
 
+void UseHttps(const std::string& certificateFile) { g_certificateFile = certificateFile; }
+
 HttpAnswer Get(int port, const std::string& pathAndQuery, const std::string& userAgent) {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client = MakeClient(port);
     client.set_url_encode(false);
     httplib::Headers headers;
     if (!userAgent.empty())
@@ -59,7 +73,7 @@ HttpAnswer Get(int port, const std::string& pathAndQuery, const std::string& use
 }
 
 HttpAnswer PostForm(int port, const std::string& path, const Pairs& form) {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client = MakeClient(port);
     client.set_url_encode(false);
     return From(client.Post(path, Query(form), "application/x-www-form-urlencoded"));
 }

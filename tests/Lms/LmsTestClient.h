@@ -20,8 +20,13 @@ struct HttpAnswer {
     int status = 0;  // 0 when the connection failed
     std::string body;
     std::string contentType;
+    std::string location;  // the Location header
     nlohmann::ordered_json Json() const;
 };
+
+/// From now on, requests go over HTTPS and trust only the certificate in this PEM file (the
+/// server's own); empty: plain HTTP again.
+void UseHttps(const std::string& certificateFile);
 
 /// A GET of `pathAndQuery` on 127.0.0.1:`port`.
 HttpAnswer Get(int port, const std::string& pathAndQuery, const std::string& userAgent = "");

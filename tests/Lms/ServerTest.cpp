@@ -67,9 +67,11 @@ std::string QrTextOfPage(const std::string& html) {
 class ServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true});
+        server = std::make_unique<Lms::Server>(
+            Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true, .tls = true});
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
+        UseHttps(server->CertificateFile());
         ASSERT_GT(server->Port(), 0);
         server->GetSite().SetClock([this] { return now.load(); });
         demo = server->SeedDemo(kPassword);
@@ -77,7 +79,10 @@ protected:
         port = server->Port();
     }
 
-    void TearDown() override { server->Stop(); }
+    void TearDown() override {
+        UseHttps("");
+        server->Stop();
+    }
 
     /// A learner token through the mobile app's QR login, as the application gets it.
     std::string QrLoginToken() {
@@ -114,7 +119,7 @@ std::string RestError(std::string_view exception, std::string_view code, std::st
 TEST_F(ServerTest, QrLoginGivesAUserTokenOnceForAFreshKey) {
     std::string payload = server->LoginPayload(demo.userId, demo.activityId);
     std::string base = server->BaseUrl();
-    EXPECT_EQ(base, "http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(base, "https://127.0.0.1:" + std::to_string(port));
     std::string key = Cut(payload, "qrlogin=");
     ASSERT_EQ(key.size(), 32u);
     EXPECT_EQ(payload, base + "?qrlogin=" + key + "&userid=" + std::to_string(demo.userId) +
@@ -129,7 +134,9 @@ TEST_F(ServerTest, QrLoginGivesAUserTokenOnceForAFreshKey) {
     EXPECT_EQ(answer.contentType, "application/json");
     std::string token = answer.Json().value("token", "");
     ASSERT_EQ(token.size(), 32u);
-    EXPECT_EQ(answer.body, R"({"token":")" + token + R"(","privatetoken":"","warnings":[]})");
+    std::string privateToken = answer.Json().value("privatetoken", "");
+    EXPECT_EQ(privateToken.size(), 64u);
+    EXPECT_EQ(answer.body, R"({"token":")" + token + R"(","privatetoken":")" + privateToken + R"(","warnings":[]})");
 
     // The key is used up; the token works for the learner's own calls.
     EXPECT_EQ(Get(port, "/webservice/rest/server.php?" + Query(pairs), kMobile).body,
@@ -206,7 +213,10 @@ TEST_F(ServerTest, WebServiceErrorsComeInTheLmsShapeWithStatus200) {
         {"bad token wins over bad function", "no_such_function", {}, "deadbeef",
          RestError("moodle_exception", "invalidtoken", "Invalid token - token not found")},
         {"unknown function", "no_such_function", {}, token,
-         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+         RestError("dml_missing_record_exception", "invalidrecord",
+                   "Can't find data record in database table external_functions.")},
+        {"no function", "", {}, token,
+         RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
         {"site token on a learner function", "core_user_get_users_by_field", {{"field", "id"}, {"values[0]", "1"}},
          kSiteToken, RestError("webservice_access_exception", "accessexception", "Access control exception")},
         {"missing parameter", "mod_tamberol_get_tamberol_sco_tracks", {{"scoid", sco}}, token,
@@ -219,11 +229,11 @@ TEST_F(ServerTest, WebServiceErrorsComeInTheLmsShapeWithStatus200) {
          RestError("invalid_parameter_exception", "invalidparameter", "Invalid parameter value detected")},
         {"unknown sco", "mod_tamberol_get_tamberol_sco_tracks", {{"scoid", "999"}, {"userid", "1"}}, token,
          RestError("moodle_exception", "cannotfindsco", "Could not find SCO")},
-        {"another user's tracks", "mod_tamberol_get_tamberol_sco_tracks",
-         {{"scoid", sco}, {"userid", std::to_string(demo.userId + 1)}}, token,
-         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+        {"an unknown user's tracks", "mod_tamberol_get_tamberol_sco_tracks",
+         {{"scoid", sco}, {"userid", std::to_string(demo.userId + 100)}}, token,
+         RestError("dml_missing_record_exception", "invaliduser", "Invalid user")},
         {"unknown scorm", "mod_scorm_view_scorm", {{"scormid", "999"}}, token,
-         RestError("dml_missing_record_exception", "invalidrecordunknown", "Can't find data record in database.")},
+         RestError("dml_missing_record_exception", "invalidrecord", "Can't find data record in database table scorm.")},
         {"bad user field", "core_user_get_users_by_field", {{"field", "city"}, {"values[0]", "x"}}, token,
          RestError("coding_exception", "codingerror",
                    "Coding error detected, it must be fixed by a programmer: invalid field parameter")},
@@ -345,13 +355,116 @@ TEST_F(ServerTest, StandardScormFunctionsAnswerWithTheLmsKeys) {
     EXPECT_EQ(contents[0]["modules"][1]["id"], demo.activityId);
 }
 
+TEST_F(ServerTest, StandardTrackFunctionsKeepTheLmsSemantics) {
+    std::string token = QrLoginToken();
+    std::string sco = std::to_string(demo.scoId);
+    Pairs latest = {{"scoid", sco}, {"userid", std::to_string(demo.userId)}, {"attempt", "0"}};
+    // No attempt yet: attempt 0 reads as attempt 1, not attempted.
+    EXPECT_EQ(Call(port, "mod_scorm_get_scorm_sco_tracks", latest, token).body,
+              R"({"data":{"attempt":1,"tracks":[]},"warnings":[{"item":"attempt","itemid":1,)"
+              R"("warningcode":"notattempted","message":"Not attempted"}]})");
+
+    auto insert = [&](const Pairs& tracks) {
+        Pairs pairs;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            pairs.emplace_back("tracks[" + std::to_string(i) + "][element]", tracks[i].first);
+            pairs.emplace_back("tracks[" + std::to_string(i) + "][value]", tracks[i].second);
+        }
+        pairs.emplace_back("scoid", sco);
+        pairs.emplace_back("attempt", "1");
+        return Call(port, "mod_scorm_insert_scorm_tracks", pairs, token).Json();
+    };
+    Json first = insert({{"cmi.core.score.raw", "75.00"}});
+    ASSERT_EQ(first["trackids"].size(), 1u) << first.dump();
+    // Scores without a lesson status stay hidden.
+    EXPECT_EQ(Call(port, "mod_scorm_get_scorm_sco_tracks", latest, token).Json()["warnings"][0]["warningcode"],
+              "notattempted");
+    Json second = insert({{"cmi.core.lesson_status", "completed"}, {"cmi.core.score.raw", "75.00"}});
+    EXPECT_EQ(second["trackids"][1], first["trackids"][0]) << "a stored element keeps its id";
+
+    Json tracks = Call(port, "mod_scorm_get_scorm_sco_tracks", latest, token).Json();
+    EXPECT_EQ(tracks["data"]["attempt"], 1);
+    EXPECT_TRUE(tracks["warnings"].empty());
+    std::vector<std::string> elements;
+    for (const Json& track : tracks["data"]["tracks"])
+        elements.push_back(track["element"]);
+    EXPECT_EQ(elements, (std::vector<std::string>{"score_raw", "status", "total_time", "session_time", "timemodified",
+                                                  "cmi.core.lesson_status", "cmi.core.score.raw", "userid", "scoid"}));
+    const Json& values = tracks["data"]["tracks"];
+    EXPECT_EQ(values[0]["value"], 75) << "a number, as the LMS computes it";
+    EXPECT_EQ(values[1]["value"], "completed");
+    EXPECT_EQ(values[6]["value"], "75.00");
+    EXPECT_EQ(values[7]["value"], demo.userId) << "a number";
+    EXPECT_EQ(values[8]["value"], sco) << "a string";
+    // Both plug-ins' functions see the same tracks.
+    EXPECT_EQ(Call(port, "mod_tamberol_get_tamberol_sco_tracks", latest, token).Json()["data"]["tracks"].size(), 2u);
+    EXPECT_EQ(Call(port, "mod_scorm_insert_scorm_tracks",
+                   {{"scoid", sco}, {"attempt", "1"}, {"userid", "1"}, {"tracks[0][element]", "a"}, {"tracks[0][value]", "b"}},
+                   token)
+                  .Json()["errorcode"],
+              "invalidparameter")
+        << "no user id on insertion";
+}
+
+TEST_F(ServerTest, AttemptNumbersStopAtWhatThirtyTwoBitsHold) {
+    std::string token = QrLoginToken();
+    std::string sco = std::to_string(demo.scoId);
+    struct Case {
+        const char* attempt;
+        bool stored;
+    };
+    const Case kCases[] = {{"4294967295", true}, {"4294967296", false}, {"9223372036854775807", false}, {"0", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.attempt);
+        for (const char* function : {"mod_tamberol_insert_tamberol_tracks", "mod_scorm_insert_scorm_tracks"}) {
+            Json answer = Call(port, function,
+                               {{"tracks[0][element]", "cmi.core.score.raw"}, {"tracks[0][value]", "1"}, {"scoid", sco},
+                                {"attempt", c.attempt}},
+                               token)
+                              .Json();
+            EXPECT_EQ(answer.contains("trackids"), c.stored) << function << " " << answer.dump();
+        }
+        for (const char* function : {"mod_tamberol_get_tamberol_sco_tracks", "mod_scorm_get_scorm_sco_tracks"}) {
+            Json answer = Call(port, function, {{"scoid", sco}, {"userid", std::to_string(demo.userId)}, {"attempt", c.attempt}},
+                               token)
+                              .Json();
+            bool refused = answer.value("errorcode", "") == "invalidparameter";
+            EXPECT_EQ(refused, std::string(c.attempt) != "4294967295" && std::string(c.attempt) != "0") << function;
+        }
+    }
+    EXPECT_EQ(server->GetSite().LatestAttempt(demo.userId, demo.scoId), 4294967295);
+}
+
+TEST(ServerHttpTest, OverPlainHttpTheQrLoginIsRefusedAsHttpsRequired) {
+    Lms::Server server({.webServiceToken = kSiteToken});
+    ASSERT_TRUE(server.Start());
+    Lms::DemoSite demo = server.SeedDemo(kPassword);
+    std::string payload = server.LoginPayload(demo.userId, demo.activityId);
+    Pairs login = {{"qrloginkey", Cut(payload, "qrlogin=")}, {"userid", std::to_string(demo.userId)}};
+    // The app check comes first, then HTTPS, whatever the key; the key is not used up.
+    EXPECT_EQ(Call(server.Port(), "tool_mobile_get_tokens_for_qr_login", login, kSiteToken, "Mozilla/5.0").Json()["errorcode"],
+              "apprequired");
+    for (const Pairs& pairs : {login, Pairs{{"qrloginkey", "wrong"}, {"userid", "1"}}}) {
+        EXPECT_EQ(Call(server.Port(), "tool_mobile_get_tokens_for_qr_login", pairs, kSiteToken, kMobile).body,
+                  RestError("moodle_exception", "httpsrequired", "HTTPS required"));
+    }
+    EXPECT_EQ(server.GetSite().RedeemQrLoginKey(Cut(payload, "qrlogin="), demo.userId), Lms::KeyStatus::Valid);
+    // The token endpoint hands out no private token over HTTP.
+    EXPECT_EQ(Get(server.Port(), "/login/token.php?" + Query({{"username", "learner"}, {"password", kPassword},
+                                                              {"service", "moodle_mobile_app"}}))
+                  .Json()["privatetoken"],
+              nullptr);
+}
+
 TEST_F(ServerTest, TokenEndpointAnswersLikeTheLms) {
     auto login = [&](const Pairs& pairs) { return Get(port, "/login/token.php?" + Query(pairs)); };
     HttpAnswer ok = login({{"username", " Learner "}, {"password", kPassword}, {"service", "moodle_mobile_app"}});
     EXPECT_EQ(ok.status, 200);
     std::string token = ok.Json().value("token", "");
     ASSERT_EQ(token.size(), 32u);
-    EXPECT_EQ(ok.body, R"({"token":")" + token + R"(","privatetoken":null})");
+    std::string privateToken = ok.Json().value("privatetoken", "");
+    EXPECT_EQ(privateToken.size(), 64u) << "over HTTPS, for a learner";
+    EXPECT_EQ(ok.body, R"({"token":")" + token + R"(","privatetoken":")" + privateToken + R"("})");
     EXPECT_EQ(Call(port, "mod_scorm_view_scorm", {{"scormid", std::to_string(demo.scormId)}}, token).body,
               R"({"status":true,"warnings":[]})");
 
@@ -407,20 +520,30 @@ TEST_F(ServerTest, ActivityLinkServesTheBundleOnlyWithAValidToken) {
         std::string errorcode;
     };
     const Case kCases[] = {
-        {"no token", path + "&forcedownload=1", 403, "invalidtoken"},
-        {"bad token", path + "&forcedownload=1&token=" + token.substr(1) + "0", 403, "invalidtoken"},
-        {"site token", path + "&forcedownload=1&token=" + kSiteToken, 403, "invalidtoken"},
-        {"not enrolled", path + "&forcedownload=1&token=" + server->GetSite().CreateToken(outsider), 403,
+        // Refusals come with status 200 and a JSON body, as from the LMS's file script.
+        {"no token", path + "&forcedownload=1", 200, "invalidtoken"},
+        {"bad token", path + "&forcedownload=1&token=" + token.substr(1) + "0", 200, "invalidtoken"},
+        {"site token", path + "&forcedownload=1&token=" + kSiteToken, 200, "invalidtoken"},
+        {"not enrolled", path + "&forcedownload=1&token=" + server->GetSite().CreateToken(outsider), 200,
          "requireloginerror"},
         {"unknown activity", "/mod/tamberol/resource.php?id=999&forcedownload=1&token=" + token, 404, "filenotfound"},
+        {"file script, bad token", "/webservice/pluginfile.php/14/mod_scorm/package/0/demo.zip?token=bad", 200,
+         "invalidtoken"},
+        {"file script, missing file", "/webservice/pluginfile.php/14/mod_scorm/package/0/demo.zip?token=" + token, 404,
+         "filenotfound"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         HttpAnswer answer = Get(port, c.query);
         EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.contentType, "application/json; charset=utf-8");
         EXPECT_EQ(answer.Json()["errorcode"], c.errorcode) << answer.body;
         EXPECT_EQ(answer.body.find("UnityFS"), std::string::npos);
     }
+    // An activity page takes no token: it sends the visitor to the login page.
+    HttpAnswer view = Get(port, "/mod/scorm/view.php?id=2&token=" + token);
+    EXPECT_EQ(view.status, 303);
+    EXPECT_EQ(view.location, server->BaseUrl() + "/login/index.php");
 }
 
 TEST_F(ServerTest, ActivityPageSignsInAndShowsAWorkingLoginCodeAndTheAttempts) {

@@ -187,6 +187,36 @@ TEST(SiteFileTest, DataPersistsAndNoSecretIsStoredInTheClear) {
         std::filesystem::remove(path.string() + suffix);
 }
 
+TEST(SiteFileTest, TheWriteAheadLogStaysBoundedUnderInsertions) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("lms-wal-" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(path);
+    std::filesystem::path wal = path.string() + "-wal";
+    {
+        Site site;
+        std::string error;
+        ASSERT_TRUE(site.Open(path.string(), error)) << error;
+        DemoSite demo = site.SeedDemo("Wal-Password-1");
+        // Reads between the insertions, as a served site has them.
+        constexpr int kInsertions = 50'000;
+        for (int i = 0; i < kInsertions; ++i) {
+            ASSERT_EQ(site.InsertTracks(demo.userId, demo.scoId, i / 10 + 1, {{"cmi.core.score.raw", std::to_string(i)}})
+                          .size(),
+                      1u);
+            if (i % 1000 == 0)
+                site.CheckToken("no-such-token");
+        }
+        EXPECT_EQ(site.LatestAttempt(demo.userId, demo.scoId), kInsertions / 10);
+        ASSERT_TRUE(std::filesystem::exists(wal));
+        // Checkpoints run every 1000 pages and cut the log back: a few megabytes at most,
+        // where an unchecked log would hold every page written (some 200 MB here).
+        EXPECT_LT(std::filesystem::file_size(wal), 8u * 1024 * 1024);
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(wal);
+    std::filesystem::remove(path.string() + "-shm");
+}
+
 TEST(SiteFileTest, AnUnusableFileIsReported) {
     Site site;
     std::string error;

@@ -6,6 +6,7 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Log/LogCapture.h"
 #include "Platform/Net/WebRequest.h"
+#include "Platform/Services/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,11 @@ public:
 class LmsEndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = kSiteToken});
+        // Over HTTPS, as the QR login needs; the client trusts the server's own certificate.
+        server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = kSiteToken, .tls = true});
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
+        Application::SetSetting("lms.cafile", server->CertificateFile());
         server->GetSite().SetClock([this] { return now.load(); });
         demo = server->SeedDemo(kPassword);
         ASSERT_NE(demo.activityId, 0);
@@ -49,6 +52,7 @@ protected:
         host.reset();
         WebRequestPump::Shared().CloseIdleConnections();
         server->Stop();
+        Application::SetSetting("lms.cafile", "");
     }
 
     /// Calls, runs frames until the client answers, and returns the one Event line.

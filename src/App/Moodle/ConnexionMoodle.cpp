@@ -12,6 +12,7 @@
 #include "Platform/Net/Url.h"
 #include "Platform/Net/WebRequest.h"
 #include "Platform/Routines/Awaitables.h"
+#include "Platform/Serialization/JsonRecord.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Time/Time.h"
 #include "Platform/Services/Application.h"
@@ -20,6 +21,7 @@
 #include "Platform/UI/Text.h"
 
 #include <charconv>
+#include <limits>
 
 using Moodle::MoodleAPI;
 
@@ -38,6 +40,24 @@ std::optional<std::string> Between(const std::string& text, std::string_view mar
     if (stop == std::string::npos || stop < start)
         return std::nullopt;
     return text.substr(start, stop - start);
+}
+
+/// The code and message of an LMS refusal: a web-service exception {"exception", "errorcode",
+/// "message"} or a page error {"error", "errorcode", …}.
+struct Refusal {
+    std::string errorcode;
+    std::string message;
+    std::string error;
+    JSON_RECORD(Refusal, errorcode, message, error)
+};
+
+/// "code - message" of a refusal in `body`; empty when the body names no error code.
+std::string RefusalText(const std::string& body) {
+    Refusal refusal = JsonRecord::FromText<Refusal>(body);
+    if (refusal.errorcode.empty())
+        return {};
+    const std::string& message = refusal.message.empty() ? refusal.error : refusal.message;
+    return refusal.errorcode + (message.empty() ? "" : " - " + message);
 }
 
 std::optional<std::uint32_t> Decimal(const std::string& text) {
@@ -169,7 +189,10 @@ Routine ConnexionMoodle::SendRequestToken(std::string qrloginvalue, std::string 
     std::size_t start = body.find(kTokenStart);
     std::size_t end = body.find(kTokenEnd);
     if (start == std::string::npos || end == std::string::npos || end < start + kTokenStart.size()) {
-        RefuseLogin("The LMS answered the QR login without a token");
+        // The LMS's own reason, when it gives one ("httpsrequired - HTTPS required"…).
+        std::string reason = RefusalText(body);
+        RefuseLogin(reason.empty() ? "The LMS answered the QR login without a token"
+                                   : "The LMS refused the QR login: " + reason);
         co_return;
     }
     token = body.substr(start + kTokenStart.size(), end - start - kTokenStart.size());
@@ -231,6 +254,13 @@ void ConnexionMoodle::DownloadScenario() {
     });
     _initialResults = {{"cmi.core.score.min", "0"}, {"cmi.core.score.max", "100"}, {"cmi.core.score.raw", "0"}};
     api->OnScormScoTracksRetrieved.AddListener(this, "tracks", [this](MoodleAPI*, const Moodle::ScoTrack& scoTrack) {
+        if (scoTrack.Attempt() == std::numeric_limits<std::uint32_t>::max()) {
+            // Its successor does not fit the attempt number: no attempt is opened, none reused.
+            Debug::LogError("The LMS holds the last attempt number there can be (" + std::to_string(scoTrack.Attempt()) +
+                            "): no new attempt is opened");
+            _attemptSettled = true;
+            return;
+        }
         Nbattempts = scoTrack.Attempt() + 1;
         Debug::Log("Nb Attempt : " + std::to_string(Nbattempts));
         // The scenario's scores must reach the LMS after the attempt's initial ones: it opens

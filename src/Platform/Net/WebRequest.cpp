@@ -1,5 +1,8 @@
 #include "Platform/Net/WebRequest.h"
 
+#include "Platform/Net/Url.h"
+#include "Platform/Services/Application.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -99,7 +102,12 @@ void WebRequest::Send(WebRequestPump& pump) {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-    // Certificate and host name checks stay at libcurl's defaults (on).
+    // Certificate and host name checks stay at libcurl's defaults (on). The authorities trusted
+    // are the system's, or those of the file the setting "lms.cafile" names (the LMS is the
+    // server this application talks to; a test LMS has a certificate of its own).
+    std::string authorities = Application::Setting("lms.cafile");
+    if (!authorities.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, authorities.c_str());
 }
 
 void WebRequest::Dispose() {
@@ -153,9 +161,15 @@ void WebRequest::Finish(int curlCode) {
         return;
     }
     if (code != CURLE_OK) {
-        Fail(t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code)));
+        std::string reason = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+        if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE)
+            reason = "the TLS certificate of " + Url::SchemeAndHost(_url) + " could not be verified (" + reason + ")";
+        Fail(std::move(reason));
         return;
     }
+    char* location = nullptr;
+    if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        _redirectUrl = location;
     if (_responseCode >= 400) {
         _error = t.statusLine.empty() ? "HTTP error " + std::to_string(_responseCode) : t.statusLine;
         _result = WebRequestResult::ProtocolError;

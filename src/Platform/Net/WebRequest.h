@@ -20,7 +20,8 @@ enum class WebRequestResult {
 /// frame) until `IsDone`; a routine waits with `co_await WaitFor(request)`. The exchange never
 /// ends inside `Send`, only inside a later pump. When it ends, its transfer (curl handle,
 /// header list) is released and only the results stay. TLS certificates and host names are
-/// verified. The object must stay where it is while in flight (hold it by pointer).
+/// verified, against the system's authorities or those of the file named by the setting
+/// "lms.cafile". The object must stay where it is while in flight (hold it by pointer).
 class WebRequest {
 public:
     explicit WebRequest(std::string url);
@@ -57,6 +58,8 @@ public:
     const std::string& Text() const { return _body; }
     std::span<const std::byte> Data() const { return std::as_bytes(std::span(_body.data(), _body.size())); }
     const std::string& Url() const { return _url; }
+    /// Where a redirect answer (3xx) points; redirects are not followed. Empty otherwise.
+    const std::string& RedirectUrl() const { return _redirectUrl; }
 
 private:
     friend class WebRequestPump;
@@ -83,4 +86,5 @@ private:
     long _responseCode = 0;
     std::string _error;
     std::string _body;
+    std::string _redirectUrl;
 };

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace JsonRecord::Detail {
@@ -39,7 +41,26 @@ bool ReadBool(const nlohmann::json& value, bool& out) {
     return false;
 }
 
+namespace {
+
+/// The LMS sends numbers as text where its database holds text (and the reverse): a string
+/// that is a whole decimal number reads as that number. No blanks, no "+", no fraction.
+template <class Integer>
+bool ParseInteger(const nlohmann::json& value, Integer& out) {
+    const std::string& text = value.get_ref<const std::string&>();
+    Integer number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return false;
+    out = number;
+    return true;
+}
+
+}  // namespace
+
 bool ReadSigned(const nlohmann::json& value, std::int64_t& out) {
+    if (value.is_string())
+        return ParseInteger(value, out);
     if (value.is_number_unsigned()) {
         auto number = value.get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
@@ -55,6 +76,8 @@ bool ReadSigned(const nlohmann::json& value, std::int64_t& out) {
 }
 
 bool ReadUnsigned(const nlohmann::json& value, std::uint64_t& out) {
+    if (value.is_string())
+        return ParseInteger(value, out);
     if (value.is_number_unsigned()) {
         out = value.get<std::uint64_t>();
         return true;
@@ -70,6 +93,15 @@ bool ReadUnsigned(const nlohmann::json& value, std::uint64_t& out) {
 }
 
 bool ReadReal(const nlohmann::json& value, double& out) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        double number = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(number))
+            return false;
+        out = number;
+        return true;
+    }
     if (!value.is_number())
         return false;
     out = value.get<double>();
@@ -77,6 +109,11 @@ bool ReadReal(const nlohmann::json& value, double& out) {
 }
 
 bool ReadString(const nlohmann::json& value, std::string& out) {
+    // A number where text is expected reads as its JSON text ("75", "85.5").
+    if (value.is_number()) {
+        out = value.dump();
+        return true;
+    }
     if (!value.is_string())
         return false;
     out = value.get<std::string>();

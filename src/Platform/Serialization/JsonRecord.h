@@ -20,7 +20,8 @@
 // members and does not change the access of the members that follow it.
 //
 // Reading is tolerant: a missing or null key, or a value of the wrong JSON type, leaves the
-// field as it was (its default in a new record); keys the record does not list are ignored;
+// field as it was (its default in a new record); a number where the field holds text reads as
+// the number's JSON text, and a text that is a decimal number fills a number field; keys the record does not list are ignored;
 // a JSON object fills a nested record, a JSON array replaces an array field with its elements
 // in order. Nothing throws out of the reader.
 //
@@ -70,6 +71,8 @@ bool ReadSigned(const nlohmann::json& value, std::int64_t& out);
 bool ReadUnsigned(const nlohmann::json& value, std::uint64_t& out);
 bool ReadReal(const nlohmann::json& value, double& out);  // any JSON number
 bool ReadString(const nlohmann::json& value, std::string& out);
+// The numeric readers also take a string holding a decimal number in full ("42", "-7", "75.5"
+// for reals); ReadString also takes a number, as its JSON text.
 
 /// Makes `value` an empty object (or array) unless it is one already.
 void MakeObject(nlohmann::json& value);

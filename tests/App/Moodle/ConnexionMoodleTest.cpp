@@ -253,6 +253,69 @@ private:
     std::thread _thread;
 };
 
+TEST_F(ConnexionMoodleTest, TheQrLoginNeedsHttpsAndATrustedCertificate) {
+    // A site on plain HTTP refuses the QR login, as Moodle does; the learner is told why.
+    Lms::Server plain(Lms::ServerOptions{.webServiceToken = kSiteToken});
+    ASSERT_TRUE(plain.Start());
+    Lms::DemoSite plainDemo = plain.SeedDemo(kPassword);
+    login->lmsBaseUrl = plain.BaseUrl();
+    login->ReadTamberolQRCodeData(plain.LoginPayload(plainDemo.userId, plainDemo.activityId));
+    EXPECT_TRUE(RunUntil([&] { return log.Contains("The LMS refused the QR login: httpsrequired - HTTPS required"); }))
+        << log.Text();
+    EXPECT_TRUE(login->token.empty());
+    EXPECT_TRUE(host.ActiveScene()->Find("Connexion")->ActiveSelf()) << "the connection panel is shown again";
+    WebRequestPump::Shared().CloseIdleConnections();
+    plain.Stop();
+
+    // Without the setting the system's authorities are trusted, and they don't know the test
+    // LMS's certificate: the exchange fails, naming the server.
+    Application::SetSetting("lms.cafile", "");
+    login->lmsBaseUrl = server.BaseUrl();
+    std::string payload = server.LoginPayload(demo.userId, demo.activityId);
+    login->ReadTamberolQRCodeData(payload);
+    EXPECT_TRUE(RunUntil([&] {
+        return log.Contains("the TLS certificate of " + server.BaseUrl() + " could not be verified");
+    })) << log.Text();
+    EXPECT_TRUE(login->token.empty());
+    ExpectNoSecretInTheLog(Secrets(payload));
+}
+
+TEST_F(ConnexionMoodleTest, TheLastAttemptNumberThereCanBeOpensNoOther) {
+    constexpr std::int64_t kLast = 4294967295;
+    ASSERT_EQ(server.GetSite().InsertTracks(demo.userId, demo.scoId, kLast, {{"cmi.core.score.raw", "10"}}).size(), 1u);
+    MoodleManager::m_nbattempts = 0;
+    login->ReadTamberolQRCodeData(server.LoginPayload(demo.userId, demo.activityId));
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("The LMS holds the last attempt number there can be (4294967295)"); }))
+        << log.Text();
+    host.RunFrames(30);
+    // Its successor wrapped to 0 would have opened attempt 0 or written into attempt 1.
+    for (std::int64_t attempt : {0, 1})
+        EXPECT_TRUE(server.Tracks(demo.userId, demo.scoId, attempt).empty()) << attempt;
+    EXPECT_EQ(MoodleManager::m_nbattempts, 0u) << "the reporter was told no attempt";
+}
+
+TEST_F(ConnexionMoodleTest, ARedirectOrAnLmsErrorBodyIsARefusedDownload) {
+    struct Case {
+        const char* what;
+        std::string url;
+        std::string logged;
+    };
+    const Case kCases[] = {
+        {"a redirect to the login page", server.BaseUrl() + "/mod/scorm/view.php?id=2&token=abc",
+         "the server redirected the download (HTTP 303) to " + server.BaseUrl() + "/login/index.php"},
+        {"an error body with status 200", server.ActivityLink(demo.activityId) + "&forcedownload=1&token=abc",
+         "the LMS refused the download: invalidtoken - Invalid token - token not found"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        login->LoadAssetBundle(c.url);
+        EXPECT_TRUE(RunUntil([&] { return log.Contains(c.logged); })) << log.Text();
+        EXPECT_FALSE(log.Contains("not a content bundle")) << "the body never reaches the bundle reader";
+        EXPECT_EQ(host.ActiveScene()->name, "Login");
+    }
+}
+
 struct Answer {
     const char* what;
     const char* body;
@@ -264,8 +327,11 @@ constexpr Answer kAnswers[] = {
     {"refusal and invalid token together", R"({"error":true,"errorcode":"invalidtoken"})", "Error while connecting to Moodle", true},
     {"invalid token", R"({"exception":"moodle_exception","errorcode":"invalidtoken","message":"x"})", "Jeton non valide", false},
     {"invalid key", R"({"exception":"moodle_exception","errorcode":"invalidkey","message":"x"})", "Jeton non valide", false},
-    {"neither an error nor a token", R"({"exception":"moodle_exception","errorcode":"expiredkey"})",
-     "The LMS answered the QR login without a token", true},
+    {"another refusal", R"({"exception":"moodle_exception","errorcode":"expiredkey"})",
+     "The LMS refused the QR login: expiredkey", true},
+    {"a refusal with its message", R"({"exception":"moodle_exception","errorcode":"httpsrequired","message":"HTTPS required"})",
+     "The LMS refused the QR login: httpsrequired - HTTPS required", true},
+    {"neither an error nor a token", R"({"warnings":[]})", "The LMS answered the QR login without a token", true},
     {"a token", R"({"token":"abc123","privatetoken":"","warnings":[]})", "", false},
 };
 

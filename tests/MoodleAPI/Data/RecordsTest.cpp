@@ -96,7 +96,7 @@ TEST_F(RecordsTest, ReadsUsersFromAnArrayAnswer) {
     ASSERT_EQ(student.Preferences().size(), 2u);
     EXPECT_EQ(student.Preferences()[0].Name(), "auth_forcepasswordchange");
     EXPECT_EQ(student.Preferences()[0].Value(), "0");
-    EXPECT_EQ(student.Preferences()[1].Value(), "") << "a number where text is expected keeps the default";
+    EXPECT_EQ(student.Preferences()[1].Value(), "1718100000") << "a number where text is expected, as its text";
     EXPECT_TRUE(users[1].Preferences().empty());
     EXPECT_EQ(users[1].ToString(), "Moodle.User -> Id: 20 Username: learner");
 
@@ -130,14 +130,15 @@ TEST_F(RecordsTest, ReadsTheScormAnswersIntoTheirWrappers) {
     EXPECT_EQ(tracks.Data().Tracks()[0].Element(), "cmi.core.score.raw");
     EXPECT_EQ(tracks.Data().Tracks()[0].Value(), "50");
 
-    // Moodle mixes numbers into the values; those keep the default text in their place.
+    // Moodle mixes numbers into the values; those read as their text.
     auto mixed = serializer.Deserialize<MoodleAPI::ScormScoTrackResponse>(
         R"({"data":{"attempt":1,"tracks":[{"element":"score_raw","value":80},{"element":"status","value":"completed"},)"
         R"({"element":"userid","value":5}]},"warnings":[]})");
     ASSERT_EQ(mixed.Data().Tracks().size(), 3u);
-    EXPECT_EQ(mixed.Data().Tracks()[0].Value(), "");
+    EXPECT_EQ(mixed.Data().Tracks()[0].Value(), "80");
     EXPECT_EQ(mixed.Data().Tracks()[1].Value(), "completed");
     EXPECT_EQ(mixed.Data().Tracks()[2].Element(), "userid");
+    EXPECT_EQ(mixed.Data().Tracks()[2].Value(), "5");
 
     auto scoes = serializer.Deserialize<MoodleAPI::ScormScoesResponse>(
         R"({"scoes":[{"id":6,"scorm":3,"manifest":"MANIFEST-1","organization":"","parent":"\/","identifier":"ORG-1","launch":"",)"

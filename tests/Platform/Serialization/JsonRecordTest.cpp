@@ -150,9 +150,9 @@ TEST(JsonRecordTest, ReadsAnLmsUserArrayAndIgnoresUnknownKeys) {
     ASSERT_EQ(user.Preferences().size(), 3u);
     EXPECT_EQ(user.Preferences()[1].Name(), "email_bounce_count");
     EXPECT_EQ(user.Preferences()[1].Value(), "1");
-    // A number where text is expected keeps the default; the element keeps its place.
+    // The LMS sends some preference values as numbers: read as their text.
     EXPECT_EQ(user.Preferences()[2].Name(), "_lastloaded");
-    EXPECT_EQ(user.Preferences()[2].Value(), "");
+    EXPECT_EQ(user.Preferences()[2].Value(), "1718100000");
 }
 
 TEST(JsonRecordTest, SixtyFourBitValuesKeepTheirWidth) {
@@ -201,7 +201,9 @@ TEST(JsonRecordTest, MissingOrNullKeysKeepDefaults) {
 
 TEST(JsonRecordTest, WrongJsonTypesLeaveDefaultsAndNeverThrow) {
     const std::string_view kBodies[] = {
-        R"({"retries":"4","scale":"2","label":5,"steps":{"0":1},"last":[1,2]})",
+        R"({"retries":"4x","scale":"two","label":{"n":5},"steps":{"0":1},"last":[1,2]})",
+        R"({"retries":" 4","scale":"1e400","label":[5],"steps":"","last":"3"})",
+        R"({"retries":"2147483648","scale":"nan","label":true,"steps":null,"last":{"attempt":"-1","tracks":"x"}})",
         R"({"retries":4.5,"scale":true,"label":["x"],"steps":"1,2","last":"attempt"})",
         R"({"retries":{},"scale":[],"label":{},"steps":7,"last":3})",
         R"({"retries":2147483648,"scale":1e300,"label":false,"steps":true,"last":false})",
@@ -216,6 +218,36 @@ TEST(JsonRecordTest, WrongJsonTypesLeaveDefaultsAndNeverThrow) {
         EXPECT_NO_THROW(EXPECT_TRUE(JsonRecord::ReadText(body, settings)));
         ExpectDefaults(settings);
     }
+}
+
+TEST(JsonRecordTest, NumbersAndNumericTextsReadIntoEachOther) {
+    // As a Moodle site sends them: track values and preferences mix numbers and strings, and
+    // ids may come as text.
+    ScormScoTrackResponse tracks = JsonRecord::FromText<ScormScoTrackResponse>(
+        R"({"data":{"attempt":"2","tracks":[{"element":"score_raw","value":75},{"element":"status","value":"completed"},)"
+        R"({"element":"userid","value":3},{"element":"ratio","value":85.5},{"element":"cmi.core.score.raw","value":"75.00"}]}})");
+    EXPECT_EQ(tracks.data.attempt, 2u);
+    std::vector<std::string> values;
+    for (const ElementData& track : tracks.data.tracks)
+        values.push_back(track.value);
+    EXPECT_EQ(values, (std::vector<std::string>{"75", "completed", "3", "85.5", "75.00"}));
+
+    User user = JsonRecord::FromText<User>(R"({"id":"20","username":7,"lastaccess":"4294967296","firstaccess":"12"})");
+    EXPECT_EQ(user.Id(), 20u);
+    EXPECT_EQ(user.Username(), "7");
+    EXPECT_EQ(user.Lastaccess(), 4294967296ull);
+    EXPECT_EQ(user.FirstAccess(), 12u);
+
+    Settings settings = JsonRecord::FromText<Settings>(R"({"retries":"-4","scale":"2.25","label":-1,"steps":["5",6]})");
+    EXPECT_EQ(settings.retries, -4);
+    EXPECT_EQ(settings.scale, 2.25f);
+    EXPECT_EQ(settings.label, "-1");
+    EXPECT_EQ(settings.steps, (std::vector<int>{5, 6}));
+
+    // Text beyond the field's width or sign keeps the default, as a number would.
+    user = JsonRecord::FromText<User>(R"({"id":"4294967296","firstaccess":"-1"})");
+    EXPECT_EQ(user.Id(), 0u);
+    EXPECT_EQ(user.FirstAccess(), 0u);
 }
 
 TEST(JsonRecordTest, BooleansAcceptTheLmsNumbersZeroAndOne) {
@@ -276,7 +308,7 @@ TEST(JsonRecordTest, ReadsLmsAnswerWrappers) {
 TEST(JsonRecordTest, ArraysReplaceTheFieldElementByElementInOrder) {
     InsertScormTracksResponse response;
     response.trackids = {1, 2, 3, 4};
-    ASSERT_TRUE(JsonRecord::ReadText(R"({"trackids":[311,"312",313],"warnings":[]})", response));
+    ASSERT_TRUE(JsonRecord::ReadText(R"({"trackids":[311,"x312",313],"warnings":[]})", response));
     // The unreadable element stays at its default in its place.
     EXPECT_EQ(response.trackids, (std::vector<std::uint32_t>{311, 0, 313}));
     ASSERT_TRUE(JsonRecord::ReadText(R"({"trackids":[]})", response));
