@@ -68,7 +68,12 @@ void QRCodeTracker::Start() {
 }
 
 void QRCodeTracker::Update() {
-    // The result first, so that a step started below never overtakes a waiting one.
+    // The flag before the slot: the worker fills the slot before it clears the flag, so a scan
+    // seen finished here has left its result in the slot, and that result runs before a step
+    // started below (read the other way round, a result landing in between would wait for a
+    // frame while the next step started, and later be turned into rays with that step's
+    // camera copy).
+    const bool scanInFlight = _handOff->scanning.load();
     if (std::unique_ptr<std::function<void()>> action{_handOff->qrScanCallback.exchange(nullptr)}) {
         try {
             (*action)();
@@ -77,7 +82,7 @@ void QRCodeTracker::Update() {
         }
     }
 
-    if (cam && !_handOff->scanning.load()) {
+    if (cam && !scanInFlight) {
         const float now = Time::timeSinceLevelLoad();
         switch (_trackingState) {
         case TrackingState::Searching:
@@ -111,7 +116,7 @@ void QRCodeTracker::Update() {
 
 void QRCodeTracker::SearchStep() {
     RecordSample([this](bool found) {
-        if (!found)
+        if (!found || _trackingState != TrackingState::Searching)
             return;
         _trackingState = TrackingState::Stabilizing;
         onCodeDetected.Invoke(_lastContent.value_or(""));
@@ -120,6 +125,8 @@ void QRCodeTracker::SearchStep() {
 
 void QRCodeTracker::StabilizeStep() {
     RecordSample([this](bool found) {
+        if (_trackingState != TrackingState::Stabilizing)
+            return;
         if (!found) {
             if (++stabilizeFails > MAX_FAILS_UNTIL_SEARCH) {
                 stabilizeFails = 0;
@@ -145,6 +152,8 @@ void QRCodeTracker::StabilizeStep() {
 void QRCodeTracker::RefineStep() {
     std::optional<std::string> remembered = _registeredString;
     RecordSample([this, remembered](bool found) {
+        if (_trackingState != TrackingState::Registered)
+            return;
         if (!found) {
             if (lastFoundTime < Now() - codeLossTimeout) {
                 Unregister();
@@ -189,6 +198,7 @@ void QRCodeTracker::Reset() {
     _lastContent.reset();
     _registeredString.reset();
     lastMeta = "";
+    ++_generation;  // a scan in flight belongs to what was reset: its result is dropped
 }
 
 void QRCodeTracker::RecordSample(SampleCallback callback) {
@@ -217,10 +227,13 @@ void QRCodeTracker::RecordSample(SampleCallback callback) {
     QrScan::QrScanner::ScanAsync(
         std::move(pixels), small.w(), small.h(), inversionAttempt == InversionAttempt::Invert,
         [handOff = _handOff, this, callback = std::move(callback), small, targetWidth, targetHeight,
-         screenWidth = Screen::width(), screenHeight = Screen::height(),
-         watch](std::optional<QrScan::QRScanResult> result) {
+         screenWidth = Screen::width(), screenHeight = Screen::height(), watch,
+         generation = _generation](std::optional<QrScan::QRScanResult> result) {
             auto* action = new std::function<void()>([this, callback, small, targetWidth, targetHeight, screenWidth,
-                                                      screenHeight, watch, result = std::move(result)]() mutable {
+                                                      screenHeight, watch, generation,
+                                                      result = std::move(result)]() mutable {
+                if (generation != _generation)
+                    return;
                 ProcessResult(std::move(result), callback, small, targetWidth, targetHeight, screenWidth,
                               screenHeight, *watch);
             });

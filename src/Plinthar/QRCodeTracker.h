@@ -184,6 +184,9 @@ private:
     Ref<Camera> camCopy;
     Ref<Node> copyCameraNode;
     std::shared_ptr<ScanHandOff> _handOff;
+    /// Counts resets; a scan's result is processed only in the generation that started it,
+    /// and a step's completion only in the state that started it.
+    unsigned _generation = 0;
 };
 
 }  // namespace Plinthar

@@ -51,7 +51,7 @@ inline const std::string kOtherContent = "Pump P-101, inlet valve, anchor 2 of 3
 /// at full size, so a sample costs little.
 class TrackerFixture : public testing::Test {
 protected:
-    TrackerFixture() : scenes(host) {
+    explicit TrackerFixture(HostSettings settings = {}) : host(settings), scenes(host) {
         RegisterPlintharTypes();
         Screen::SetResolution(640, 360);
         Random::InitState(7);
