@@ -109,7 +109,7 @@ void Annotate(PictureFile picture, const QRScanResult& result, const std::string
     for (Point centre : {p.topLeft, p.topRight, p.bottomLeft})
         DrawDot(picture, centre, 2, Color32(255, 0, 0, 255));
     DrawDot(picture, p.alignmentPattern, 2, Color32(255, 0, 255, 255));
-    if (!picture.WritePng(path))
+    if (!picture.Write(path))
         std::fprintf(stderr, "vontra scan: cannot write %s\n", path.c_str());
 }
 
@@ -190,7 +190,7 @@ int RunSynth(const SynthOptions& o) {
         return 2;
     }
     PictureFile picture{rendered.width, rendered.height, std::move(rendered.pixels)};
-    if (!picture.WritePng(o.output)) {
+    if (!picture.Write(o.output)) {
         std::fprintf(stderr, "vontra synth: cannot write %s\n", o.output.c_str());
         return 2;
     }
@@ -216,7 +216,7 @@ int RunSynth(const SynthOptions& o) {
 
 void AddScanCommand(CLI::App& app) {
     auto scan = std::make_shared<ScanOptions>();
-    CLI::App* command = app.add_subcommand("scan", "Scan PNG or JPEG pictures for a QR code");
+    CLI::App* command = app.add_subcommand("scan", "Scan pictures (PNG, JPEG, WebP, BMP, GIF, PNM; - for standard input) for a QR code");
     command->add_option("IMAGE", scan->images, "Pictures to scan")->required();
     command->add_flag("--json", scan->json, "One JSON object per line per file");
     command->add_option("--annotate", scan->annotate, "Write the picture with the symbol's geometry drawn on it");
@@ -225,7 +225,7 @@ void AddScanCommand(CLI::App& app) {
 
     auto synth = std::make_shared<SynthOptions>();
     CLI::App* make = app.add_subcommand("synth", "Write a synthetic camera picture of a printed QR code");
-    make->add_option("OUT", synth->output, "PNG file to write")->required();
+    make->add_option("OUT", synth->output, "Picture to write (PNG, or WebP for a name ending .webp)")->required();
     make->add_option("--text", synth->text, "Text of the code");
     make->add_option("--version", synth->version, "Symbol version 1-40 (0: as the text needs)");
     make->add_option("--level", synth->level, "Error correction L, M, Q or H");
