@@ -26,6 +26,8 @@ struct ScanOptions {
     bool json = false;
     std::string annotate;
     bool noInvert = false;
+    bool fast = false;
+    double budget = 1.0;
 };
 
 nlohmann::json ToJson(Point p) { return {{"x", p.x}, {"y", p.y}}; }
@@ -134,7 +136,9 @@ int RunScan(const ScanOptions& options) {
             continue;
         }
         std::optional<QRScanResult> result =
-            QrScan::QrScanner::Scan(picture->pixels, picture->width, picture->height, !options.noInvert);
+            options.fast ? QrScan::QrScanner::Scan(picture->pixels, picture->width, picture->height, !options.noInvert)
+                         : QrScan::QrScanner::ScanThorough(picture->pixels, picture->width, picture->height,
+                                                           !options.noInvert, options.budget);
         Print(file, result, options.json);
         if (!result && status == 0)
             status = 1;
@@ -158,6 +162,7 @@ struct SynthOptions {
     float fieldOfView = 31.2f;
     float blur = 0.6f;
     float noise = 3.0f;
+    float lighting = 0.15f;
     unsigned seed = 1;
     bool inverted = false;
     bool mirrored = false;
@@ -182,6 +187,7 @@ int RunSynth(const SynthOptions& o) {
     SyntheticPictureOptions options;
     options.blur = o.blur;
     options.noise = o.noise;
+    options.lightingGradient = o.lighting;
     options.seed = o.seed;
     SyntheticQrPicture rendered = SyntheticQrPicture::Render(code, camera, options);
     const SyntheticQrTruth& truth = rendered.truths[0];
@@ -221,6 +227,10 @@ void AddScanCommand(CLI::App& app) {
     command->add_flag("--json", scan->json, "One JSON object per line per file");
     command->add_option("--annotate", scan->annotate, "Write the picture with the symbol's geometry drawn on it");
     command->add_flag("--no-invert", scan->noInvert, "Do not try the inverted picture");
+    command->add_flag("--fast", scan->fast, "Only the tracker's one fast pass (no further passes)");
+    command->add_option("--budget", scan->budget,
+                        "Seconds per picture for further passes when the fast pass finds nothing")
+        ->check(CLI::NonNegativeNumber);
     command->callback([scan] { CommandExitStatus() = RunScan(*scan); });
 
     auto synth = std::make_shared<SynthOptions>();
@@ -238,6 +248,7 @@ void AddScanCommand(CLI::App& app) {
     make->add_option("--fov", synth->fieldOfView, "Vertical field of view in degrees");
     make->add_option("--blur", synth->blur, "Gaussian blur in pixels");
     make->add_option("--noise", synth->noise, "Sensor noise in 8-bit levels");
+    make->add_option("--lighting", synth->lighting, "Share of brightness lost from the left edge to the right one");
     make->add_option("--seed", synth->seed, "Seed of the noise");
     make->add_flag("--inverted", synth->inverted, "Light modules on a dark ground");
     make->add_flag("--mirrored", synth->mirrored, "Print the code mirrored");
