@@ -199,6 +199,7 @@ void QRCodeTracker::Reset() {
     _registeredString.reset();
     lastMeta = "";
     ++_generation;  // a scan in flight belongs to what was reset: its result is dropped
+    _regionOfInterest.reset();
 }
 
 void QRCodeTracker::RecordSample(SampleCallback callback) {
@@ -209,7 +210,7 @@ void QRCodeTracker::RecordSample(SampleCallback callback) {
 
     AABB small;
     AABB region;
-    CaptureArea(Screen::width(), Screen::height(), maxScanResolution, small, region);
+    CaptureArea(NextCaptureArea(Screen::width(), Screen::height()), maxScanResolution, small, region);
 
     std::vector<Color32> pixels;
     int targetWidth = 0;
@@ -244,12 +245,50 @@ void QRCodeTracker::RecordSample(SampleCallback callback) {
 
 float QRCodeTracker::CaptureArea(int screenWidth, int screenHeight, float maxScanResolution, AABB& small,
                                  AABB& region) {
-    const AABB area(0, 0, screenWidth, screenHeight);
-    const float downsize =
-        std::max(std::sqrt(static_cast<float>(screenWidth * screenHeight) / maxScanResolution), 1.0f);
+    return CaptureArea(AABB(0, 0, screenWidth, screenHeight), maxScanResolution, small, region);
+}
+
+float QRCodeTracker::CaptureArea(const AABB& area, float maxScanResolution, AABB& small, AABB& region) {
+    const float downsize = std::max(std::sqrt(static_cast<float>(area.w() * area.h()) / maxScanResolution), 1.0f);
     small = area / downsize;
     region = small * downsize;
     return downsize;
+}
+
+AABB QRCodeTracker::NextCaptureArea(int screenWidth, int screenHeight) {
+    const AABB screen(0, 0, screenWidth, screenHeight);
+    if (_regionOfInterest)
+        return *_regionOfInterest;
+    const float pixels = static_cast<float>(screenWidth) * static_cast<float>(screenHeight);
+    if (pixels <= maxScanResolution)
+        return screen;
+    _captureMiddle = !_captureMiddle;
+    if (!_captureMiddle)
+        return screen;
+    // The middle of the view with the screen's proportions and maxScanResolution pixels.
+    const int width = std::min(screenWidth, static_cast<int>(std::sqrt(maxScanResolution * screenWidth / screenHeight)));
+    const int height = std::min(screenHeight, static_cast<int>(maxScanResolution / std::max(width, 1)));
+    const int x = (screenWidth - width) / 2;
+    const int y = (screenHeight - height) / 2;
+    return AABB(x, y, x + width, y + height);
+}
+
+AABB QRCodeTracker::RegionAround(const QrScan::QRLocation& bounds, const AABB& small, int targetWidth,
+                                 int targetHeight, int screenWidth, int screenHeight) {
+    std::optional<AABB> box;
+    for (QrScan::Point corner : {bounds.topLeft, bounds.topRight, bounds.alignmentPattern, bounds.bottomLeft}) {
+        const Vector2 p = PictureToScreen(corner, small, targetWidth, targetHeight, screenWidth, screenHeight);
+        const int x = static_cast<int>(std::floor(p.x));
+        const int y = static_cast<int>(std::floor(p.y));
+        if (!box)
+            box = AABB(x, y, x + 1, y + 1);
+        box->Encapsulate(x, y);
+        box->Encapsulate(x + 1, y + 1);
+    }
+    // Room for the code to move between two samples, and for its quiet zone.
+    const int margin = std::max(box->w(), box->h()) / 2 + 16;
+    return AABB(std::clamp(box->x - margin, 0, screenWidth), std::clamp(box->y - margin, 0, screenHeight),
+                std::clamp(box->x2 + margin, 0, screenWidth), std::clamp(box->y2 + margin, 0, screenHeight));
 }
 
 Texture2D QRCodeTracker::Capture(const AABB& region, const AABB& small, int& targetWidth, int& targetHeight) {
@@ -262,6 +301,7 @@ Texture2D QRCodeTracker::Capture(const AABB& region, const AABB& small, int& tar
     targetWidth = static_cast<int>(static_cast<float>(Screen::width()) / s);
     targetHeight = static_cast<int>(static_cast<float>(Screen::height()) / s);
     auto target = std::make_shared<RenderTexture>(targetWidth, targetHeight, 24);
+    target->SetDrawRegion(small.ToRect());  // only the part that is read
     camera.targetTexture = target;
     Texture2D picture(small.w(), small.h(), TextureFormat::RGB24, false);
     camera.Render();
@@ -318,9 +358,13 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
                                   const AABB& small, int targetWidth, int targetHeight, int screenWidth,
                                   int screenHeight, QrScan::StopWatch& watch) {
     if (!result) {
+        _regionOfInterest.reset();
         callback(false);
         return;
     }
+    _regionOfInterest = RegionAround(result->bounds, small, targetWidth, targetHeight, screenWidth, screenHeight);
+    if (_regionOfInterest->w() <= 0 || _regionOfInterest->h() <= 0)
+        _regionOfInterest.reset();
     watch.Round("Scan");
     lastScanDuration = Now() - lastScanStart;
     lastCalcStart = Now();

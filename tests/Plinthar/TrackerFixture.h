@@ -28,6 +28,7 @@ struct QRCodeTrackerTestAccess {
                                    int screenWidth, int screenHeight) {
         return QRCodeTracker::PictureToScreen(point, small, targetWidth, targetHeight, screenWidth, screenHeight);
     }
+    static std::optional<AABB> RegionOfInterest(const QRCodeTracker& tracker) { return tracker._regionOfInterest; }
     static int FilledSamples(const QRCodeTracker& tracker) {
         int filled = 0;
         for (const PoseResult& entry : tracker.samples)

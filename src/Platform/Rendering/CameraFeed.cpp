@@ -42,6 +42,14 @@ bool CameraFeed::DrawSynthetic(const Camera& camera, RenderTexture& target) {
     options.lightingGradient = lightingGradient;
     options.supersampling = supersampling;
     options.seed = static_cast<std::uint32_t>(seed) + _draws;
+    if (const std::optional<Rect>& region = target.drawRegion()) {
+        // The target's rectangle (origin at the bottom-left) as decoder rows from the top.
+        const int x = static_cast<int>(std::floor(region->x));
+        const int y = static_cast<int>(std::floor(region->y));
+        options.window = SyntheticPictureOptions::Window{x, target.height() - static_cast<int>(std::ceil(region->yMax())),
+                                                         static_cast<int>(std::ceil(region->xMax())),
+                                                         target.height() - y};
+    }
 
     SyntheticQrPicture picture = SyntheticQrPicture::Render(codes, view, options);
     target.pixels() = std::move(picture.pixels);
