@@ -169,13 +169,13 @@ std::optional<QRScanResult> QrScanner::ScanThorough(std::span<const Color32> pix
         return std::nullopt;
     try {
         const LuminanceSource luminance = LuminanceSource::FromColor32(pixels, width, height);
-        // Shadows and uneven light first, then the decoder's own thorough search, then large
-        // photos reduced so that blur and sensor noise average out within a module.
-        std::vector<ScanPass> passes = {{Binarization::LocalAverage, true, 1}, {Binarization::Global, true, 1}};
-        for (int factor = 2; std::min(width, height) / factor >= kThoroughSmallestSide; factor *= 2) {
+        // Shadows and uneven light first, then large photos reduced so that blur and sensor
+        // noise average out within a module, then the decoder's own thorough search over the
+        // one global threshold.
+        std::vector<ScanPass> passes = {{Binarization::LocalAverage, true, 1}};
+        for (int factor = 2; std::min(width, height) / factor >= kThoroughSmallestSide; factor *= 2)
             passes.push_back({Binarization::LocalAverage, true, factor});
-            passes.push_back({Binarization::Global, true, factor});
-        }
+        passes.push_back({Binarization::Global, true, 1});
         for (const ScanPass& pass : passes) {
             if (clock.ElapsedSeconds() > budgetSeconds)
                 break;

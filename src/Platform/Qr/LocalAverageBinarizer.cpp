@@ -9,8 +9,14 @@
 
 namespace {
 
-/// Windows whose levels spread less than this (standard deviation, 8-bit levels) are flat.
-constexpr double kFlatSpread = 10.0;
+/// Blocks whose levels span less than this (8-bit levels) are flat.
+constexpr int kFlatSpan = 24;
+
+/// What one block of pixels holds.
+struct Block {
+    int mean = 0;
+    bool flat = true;
+};
 
 }  // namespace
 
@@ -22,42 +28,60 @@ BitMatrix LocalAverageBinarizer::Binarize(const LuminanceSource& source, int glo
         return matrix;
     if (window <= 0)
         window = std::clamp(std::min(width, height) / 10, 15, 81);
-    const int half = window / 2;
-
-    // Summed-area tables of the levels and of their squares, one row and column of zeros first.
-    const std::size_t stride = static_cast<std::size_t>(width) + 1;
-    std::vector<std::uint64_t> sum(stride * (height + 1), 0);
-    std::vector<std::uint64_t> squares(stride * (height + 1), 0);
+    // Square blocks, and a neighbourhood of blocks about `window` pixels wide.
+    const int side = std::clamp(window / 5, 2, 16);
+    const int reach = std::max(1, window / side / 2);
+    const int columns = (width + side - 1) / side;
+    const int rows = (height + side - 1) / side;
     const std::uint8_t* levels = source.luminances().data();
-    for (int y = 0; y < height; ++y) {
-        std::uint64_t rowSum = 0;
-        std::uint64_t rowSquares = 0;
-        const std::uint8_t* row = levels + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            rowSum += row[x];
-            rowSquares += static_cast<std::uint64_t>(row[x]) * row[x];
-            sum[(y + 1) * stride + x + 1] = sum[y * stride + x + 1] + rowSum;
-            squares[(y + 1) * stride + x + 1] = squares[y * stride + x + 1] + rowSquares;
-        }
-    }
-    auto box = [&](const std::vector<std::uint64_t>& table, int x0, int y0, int x1, int y1) {
-        return table[y1 * stride + x1] - table[y0 * stride + x1] - table[y1 * stride + x0] + table[y0 * stride + x0];
-    };
 
-    const double flat = kFlatSpread * kFlatSpread;
+    std::vector<Block> blocks(static_cast<std::size_t>(columns) * rows);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const int x0 = bx * side, x1 = std::min(width, x0 + side);
+            const int y0 = by * side, y1 = std::min(height, y0 + side);
+            int total = 0;
+            std::uint8_t low = 255, high = 0;
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* row = levels + static_cast<std::size_t>(y) * width;
+                for (int x = x0; x < x1; ++x) {
+                    total += row[x];
+                    low = std::min(low, row[x]);
+                    high = std::max(high, row[x]);
+                }
+            }
+            Block& block = blocks[static_cast<std::size_t>(by) * columns + bx];
+            block.mean = total / ((x1 - x0) * (y1 - y0));
+            block.flat = high - low < kFlatSpan;
+        }
+
+    // Each block's threshold: the mean of the blocks around it that hold an edge; the global
+    // threshold where none around does.
+    std::vector<std::uint8_t> thresholds(blocks.size());
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            int total = 0, count = 0;
+            for (int ny = std::max(0, by - reach); ny <= std::min(rows - 1, by + reach); ++ny)
+                for (int nx = std::max(0, bx - reach); nx <= std::min(columns - 1, bx + reach); ++nx) {
+                    const Block& block = blocks[static_cast<std::size_t>(ny) * columns + nx];
+                    if (!block.flat) {
+                        total += block.mean;
+                        ++count;
+                    }
+                }
+            thresholds[static_cast<std::size_t>(by) * columns + bx] =
+                static_cast<std::uint8_t>(std::clamp(count > 0 ? total / count : globalThreshold, 0, 255));
+        }
+
     std::uint8_t* out = matrix.data();
     for (int y = 0; y < height; ++y) {
-        const int y0 = std::max(0, y - half);
-        const int y1 = std::min(height, y + half + 1);
         const std::uint8_t* row = levels + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const int x0 = std::max(0, x - half);
-            const int x1 = std::min(width, x + half + 1);
-            const double count = static_cast<double>((x1 - x0) * (y1 - y0));
-            const double mean = static_cast<double>(box(sum, x0, y0, x1, y1)) / count;
-            const double variance = static_cast<double>(box(squares, x0, y0, x1, y1)) / count - mean * mean;
-            const bool black = variance < flat ? row[x] <= globalThreshold : row[x] <= mean;
-            out[static_cast<std::size_t>(y) * width + x] = black ? BitMatrix::Black : BitMatrix::White;
+        const std::uint8_t* rowThresholds = thresholds.data() + static_cast<std::size_t>(y / side) * columns;
+        std::uint8_t* line = out + static_cast<std::size_t>(y) * width;
+        for (int bx = 0; bx < columns; ++bx) {
+            const std::uint8_t threshold = rowThresholds[bx];
+            for (int x = bx * side, end = std::min(width, x + side); x < end; ++x)
+                line[x] = row[x] <= threshold ? BitMatrix::Black : BitMatrix::White;
         }
     }
     return matrix;

@@ -4,14 +4,15 @@
 
 class LuminanceSource;
 
-/// Turns a luminance source black and white with a threshold of its own for every pixel: the
-/// mean level of the square window around it, so that a picture lit unevenly (a shadow across
-/// a printed code, a bright window behind it) keeps its modules apart. Where the window is
-/// nearly flat — a plain area, or the inside of a large module — the pixel is compared with
-/// the picture's one global threshold instead, so that flat areas do not turn into noise.
+/// Turns a luminance source black and white with a threshold of its own for every small square
+/// block of pixels: the mean level of the blocks around it, about a window wide, so that a
+/// picture lit unevenly (a shadow across a printed code, a bright window behind it) keeps its
+/// modules apart. Nearly flat blocks — a plain area, or the inside of a large module — do not
+/// count towards their neighbours' means, and a block with only flat ones around it takes the
+/// picture's one global threshold, so that flat areas do not turn into noise.
 class LocalAverageBinarizer {
 public:
-    /// `window` is the side of the averaging square in pixels (odd; 0 picks one from the
-    /// picture's size); `globalThreshold` serves the flat windows.
+    /// `window` is the side of the averaging square in pixels (0 picks one from the picture's
+    /// size); `globalThreshold` serves the blocks with only flat ones around them.
     static BitMatrix Binarize(const LuminanceSource& source, int globalThreshold, int window = 0);
 };
