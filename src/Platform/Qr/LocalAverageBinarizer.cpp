@@ -61,14 +61,16 @@ BitMatrix LocalAverageBinarizer::Binarize(const LuminanceSource& source, int glo
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             int total = 0, count = 0;
-            for (int ny = std::max(0, by - reach); ny <= std::min(rows - 1, by + reach); ++ny)
-                for (int nx = std::max(0, bx - reach); nx <= std::min(columns - 1, bx + reach); ++nx) {
-                    const Block& block = blocks[static_cast<std::size_t>(ny) * columns + nx];
-                    if (!block.flat) {
-                        total += block.mean;
-                        ++count;
+            // Twice as far for a block in a flat neighbourhood (inside a large module).
+            for (int r = reach; count == 0 && r <= 2 * reach; r += reach)
+                for (int ny = std::max(0, by - r); ny <= std::min(rows - 1, by + r); ++ny)
+                    for (int nx = std::max(0, bx - r); nx <= std::min(columns - 1, bx + r); ++nx) {
+                        const Block& block = blocks[static_cast<std::size_t>(ny) * columns + nx];
+                        if (!block.flat) {
+                            total += block.mean;
+                            ++count;
+                        }
                     }
-                }
             thresholds[static_cast<std::size_t>(by) * columns + bx] =
                 static_cast<std::uint8_t>(std::clamp(count > 0 ? total / count : globalThreshold, 0, 255));
         }

@@ -8,8 +8,8 @@ class LuminanceSource;
 /// block of pixels: the mean level of the blocks around it, about a window wide, so that a
 /// picture lit unevenly (a shadow across a printed code, a bright window behind it) keeps its
 /// modules apart. Nearly flat blocks — a plain area, or the inside of a large module — do not
-/// count towards their neighbours' means, and a block with only flat ones around it takes the
-/// picture's one global threshold, so that flat areas do not turn into noise.
+/// count towards their neighbours' means; a block with only flat ones around it looks twice as
+/// far, and with none there either takes the picture's one global threshold, so that flat areas do not turn into noise.
 class LocalAverageBinarizer {
 public:
     /// `window` is the side of the averaging square in pixels (0 picks one from the picture's
