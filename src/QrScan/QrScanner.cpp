@@ -9,6 +9,7 @@
 #include "Platform/Services/ThreadPool.h"
 #include "QrScan/Extractor.h"
 #include "QrScan/Locator.h"
+#include "QrScan/SampleRefiner.h"
 #include "QrScan/Sampler.h"
 #include "QrScan/StopWatch.h"
 
@@ -28,7 +29,8 @@ constexpr int kThoroughSmallestSide = 400;
 
 Point ToPoint(ResultPoint p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 
-std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeResult& decoded) {
+std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeResult& decoded,
+                                   const LuminanceSource& levels) {
     const std::vector<ResultPoint>& points = decoded.resultPoints;
     if (points.size() < 3)
         return std::nullopt;
@@ -57,6 +59,8 @@ std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeRes
     MappingFunction mapping;
     Extractor().Extract(bitMatrix, position, grid, mapping);
     std::vector<Sample> samples = Sampler(bitMatrix, grid, mapping).GetSamples(kMaxSamples);
+    // The sampler picks the modules; their grey-level edges place them to a fraction of a pixel.
+    SampleRefiner(levels, grid, mapping).Refine(samples);
 
     const double side = dimension;
     const QRLocation bounds(mapping({0.0, 0.0}), mapping({0.0, side}), mapping({side, side}), mapping({side, 0.0}),
@@ -90,10 +94,9 @@ void ToPictureCoordinates(QRScanResult& result, int border, int downscale) {
         point(location->alignmentPattern);
         point(location->bottomLeft);
     }
-    // A sample is a whole pixel: the pixel under its reduced pixel's middle.
+    // A sample is a pixel index (its point lies half a pixel further on): scaled by its point.
     for (Sample& sample : result.samples)
-        sample.image = Point((sample.image.x - border) * downscale + (downscale - 1) / 2,
-                             (sample.image.y - border) * downscale + (downscale - 1) / 2);
+        sample.image = Point((sample.image.x - border + 0.5) * f - 0.5, (sample.image.y - border + 0.5) * f - 0.5);
 }
 
 std::optional<QRScanResult> ScanLuminance(const LuminanceSource& picture, bool tryInverted, const ScanPass& pass) {
@@ -131,7 +134,7 @@ std::optional<QRScanResult> ScanLuminance(const LuminanceSource& picture, bool t
 
     // The black-and-white picture the decoder read the symbol from.
     std::optional<QRScanResult> result =
-        decoded->inverted ? Locate(matrix->Inverted(), *decoded) : Locate(*matrix, *decoded);
+        decoded->inverted ? Locate(matrix->Inverted(), *decoded, framed) : Locate(*matrix, *decoded, framed);
     if (result)
         ToPictureCoordinates(*result, border, pass.downscale);
     return result;
