@@ -1,6 +1,7 @@
 #include "Plinthar/QRCodeTracker.h"
 
 #include "Plinthar/PNP.h"
+#include "Plinthar/PoseRefinement.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Math/Mathf.h"
@@ -393,6 +394,11 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
         converted.emplace_back(QrScan::Point(image.x, image.y), QrScan::Point(paramX, paramY));
     }
     std::vector<PoseResult> candidates = PNP::PNPoses(converted, width, *camCopy, offset);
+    // Each candidate solves from three samples; refined, it rests on all of them. An offset
+    // pose has no code-plane corners left to refine.
+    if (offset == Pose::identity())
+        for (PoseResult& candidate : candidates)
+            RefinePose(candidate, converted, *camCopy, width);
     const PoseResult best = QrScan::Extensions::Min(
         candidates, [](const PoseResult& x, const PoseResult& y) { return x.weight - y.weight < 0.0f ? 1 : -1; });
 
