@@ -12,10 +12,12 @@ struct PictureFile {
     int height = 0;
     std::vector<Color32> pixels;
 
-    /// Reads a PNG or JPEG file; none with `error` set when it cannot be read.
+    /// Reads a PNG, JPEG, WebP, BMP, GIF or PNM file, or standard input for "-"; none with
+    /// `error` set to the reason when it cannot be read.
     static std::optional<PictureFile> Read(const std::string& path, std::string& error);
-    /// Writes a PNG file; false when it cannot be written.
-    bool WritePng(const std::string& path) const;
+    /// Writes a lossless WebP file for a name ending ".webp", a PNG file otherwise; false when
+    /// it cannot be written.
+    bool Write(const std::string& path) const;
 
     /// The pixel at decoder coordinates: column x, row y from the top.
     Color32& At(int x, int y) { return pixels[static_cast<std::size_t>(height - 1 - y) * width + x]; }

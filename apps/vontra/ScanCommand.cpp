@@ -27,6 +27,8 @@ struct ScanOptions {
     bool json = false;
     std::string annotate;
     bool noInvert = false;
+    bool fast = false;
+    double budget = 1.0;
 };
 
 nlohmann::json ToJson(Point p) { return {{"x", p.x}, {"y", p.y}}; }
@@ -110,7 +112,7 @@ void Annotate(PictureFile picture, const QRScanResult& result, const std::string
     for (Point centre : {p.topLeft, p.topRight, p.bottomLeft})
         DrawDot(picture, centre, 2, Color32(255, 0, 0, 255));
     DrawDot(picture, p.alignmentPattern, 2, Color32(255, 0, 255, 255));
-    if (!picture.WritePng(path))
+    if (!picture.Write(path))
         std::fprintf(stderr, "vontra scan: cannot write %s\n", path.c_str());
 }
 
@@ -135,7 +137,9 @@ int RunScan(const ScanOptions& options) {
             continue;
         }
         std::optional<QRScanResult> result =
-            QrScan::QrScanner::Scan(picture->pixels, picture->width, picture->height, !options.noInvert);
+            options.fast ? QrScan::QrScanner::Scan(picture->pixels, picture->width, picture->height, !options.noInvert)
+                         : QrScan::QrScanner::ScanThorough(picture->pixels, picture->width, picture->height,
+                                                           !options.noInvert, options.budget);
         Print(file, result, options.json);
         if (!result && status == 0)
             status = 1;
@@ -159,6 +163,7 @@ struct SynthOptions {
     float fieldOfView = 31.2f;
     float blur = 0.6f;
     float noise = 3.0f;
+    float lighting = 0.15f;
     unsigned seed = 1;
     bool inverted = false;
     bool mirrored = false;
@@ -183,6 +188,7 @@ int RunSynth(const SynthOptions& o) {
     SyntheticPictureOptions options;
     options.blur = o.blur;
     options.noise = o.noise;
+    options.lightingGradient = o.lighting;
     options.seed = o.seed;
     SyntheticQrPicture rendered = SyntheticQrPicture::Render(code, camera, options);
     const SyntheticQrTruth& truth = rendered.truths[0];
@@ -191,7 +197,7 @@ int RunSynth(const SynthOptions& o) {
         return 2;
     }
     PictureFile picture{rendered.width, rendered.height, std::move(rendered.pixels)};
-    if (!picture.WritePng(o.output)) {
+    if (!picture.Write(o.output)) {
         std::fprintf(stderr, "vontra synth: cannot write %s\n", o.output.c_str());
         return 2;
     }
@@ -217,16 +223,20 @@ int RunSynth(const SynthOptions& o) {
 
 void AddScanCommand(CLI::App& app) {
     auto scan = std::make_shared<ScanOptions>();
-    CLI::App* command = app.add_subcommand("scan", "Scan PNG or JPEG pictures for a QR code");
+    CLI::App* command = app.add_subcommand("scan", "Scan pictures (PNG, JPEG, WebP, BMP, GIF, PNM; - for standard input) for a QR code");
     command->add_option("IMAGE", scan->images, "Pictures to scan")->required();
     command->add_flag("--json", scan->json, "One JSON object per line per file");
     command->add_option("--annotate", scan->annotate, "Write the picture with the symbol's geometry drawn on it");
     command->add_flag("--no-invert", scan->noInvert, "Do not try the inverted picture");
+    command->add_flag("--fast", scan->fast, "Only the tracker's one fast pass (no further passes)");
+    command->add_option("--budget", scan->budget,
+                        "Seconds per picture for further passes when the fast pass finds nothing")
+        ->check(CLI::NonNegativeNumber);
     command->callback([scan] { CommandExitStatus() = RunScan(*scan); });
 
     auto synth = std::make_shared<SynthOptions>();
     CLI::App* make = app.add_subcommand("synth", "Write a synthetic camera picture of a printed QR code");
-    make->add_option("OUT", synth->output, "PNG file to write")->required();
+    make->add_option("OUT", synth->output, "Picture to write (PNG, or WebP for a name ending .webp)")->required();
     make->add_option("--text", synth->text, "Text of the code (UTF-8)")
         ->check(CLI::Validator(
             [](const std::string& text) { return Utf8::IsValid(text) ? std::string() : "the text is not valid UTF-8"; },
@@ -242,6 +252,7 @@ void AddScanCommand(CLI::App& app) {
     make->add_option("--fov", synth->fieldOfView, "Vertical field of view in degrees");
     make->add_option("--blur", synth->blur, "Gaussian blur in pixels");
     make->add_option("--noise", synth->noise, "Sensor noise in 8-bit levels");
+    make->add_option("--lighting", synth->lighting, "Share of brightness lost from the left edge to the right one");
     make->add_option("--seed", synth->seed, "Seed of the noise");
     make->add_flag("--inverted", synth->inverted, "Light modules on a dark ground");
     make->add_flag("--mirrored", synth->mirrored, "Print the code mirrored");

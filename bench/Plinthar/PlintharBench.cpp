@@ -7,8 +7,9 @@
 // of a sample. A second table gives the share of single pictures the scanner reads at each
 // distance, which bounds how often a code can be registered at all.
 //
-//   PlintharBench [--version N]...   one suite per code version; 0 (the default) is the
-//                                    version-4 symbol of an LMS link
+//   PlintharBench [--version N]... [--login]
+//       one suite per code version; 0 (the default) is the version-4 symbol of an LMS link;
+//       --login adds a suite of a real site's login payload (about 190 characters)
 
 #include "Plinthar/PlintharTypes.h"
 #include "Plinthar/QRCodeTracker.h"
@@ -16,6 +17,7 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Log/Logger.h"
+#include "Platform/Qr/QrEncoder.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/Screen.h"
@@ -83,11 +85,28 @@ Quaternion RegisteredRotationOf(const Node& code) {
     return Quaternion::LookRotation(code.GetRotation() * Vector3::up(), code.GetRotation() * Vector3::back());
 }
 
-/// The code the suite shows: an LMS link (version 4) or, for a given version, a short anchor
-/// name padded to that version.
-void SetCode(SyntheticQrPlane& plane, int version) {
-    plane.text = version == 0 ? "https://lms.test/mod/scorm?id=28&anchor=pump-101" : "pump-101";
-    plane.version = version;
+/// What a suite shows: a text at its own version, or padded to `version`.
+struct SuiteCode {
+    std::string name;
+    std::string text;
+    int version = 0;
+};
+
+/// The login payload of a real site's QR code: base URL, key, user, SCO and activity link.
+const char* const kLoginPayload =
+    "https://formation.corvane.example/moodle?qrlogin=6f1c9a2e0b7d44e18c3f5a9d2e6b7c41"
+    "&userid=2318&scoid=4471&linktoactivity=https://formation.corvane.example/moodle/mod/"
+    "tamberol/view.php?id=1582";
+
+SuiteCode CodeOfVersion(int version) {
+    if (version == 0)
+        return {"4 (LMS link)", "https://lms.test/mod/scorm?id=28&anchor=pump-101", 0};
+    return {std::to_string(version), "pump-101", version};
+}
+
+void SetCode(SyntheticQrPlane& plane, const SuiteCode& code) {
+    plane.text = code.text;
+    plane.version = code.version;
 }
 
 PoseError ErrorOf(const QRCodeTracker& tracker, const Node& code, const Node& camera) {
@@ -102,7 +121,7 @@ PoseError ErrorOf(const QRCodeTracker& tracker, const Node& code, const Node& ca
     return result;
 }
 
-Outcome Run(const Case& c, int seed, int version) {
+Outcome Run(const Case& c, int seed, const SuiteCode& suiteCode) {
     Outcome outcome;
     Host host;
     Random::InitState(static_cast<std::uint32_t>(seed));
@@ -120,7 +139,7 @@ Outcome Run(const Case& c, int seed, int version) {
     Node* code = Node::Create("Code");
     code->SetPositionAndRotation(Vector3(0.03f, -0.02f, c.distance), CodeRotation(c));
     SyntheticQrPlane* plane = code->AddComponent<SyntheticQrPlane>();
-    SetCode(*plane, version);
+    SetCode(*plane, suiteCode);
     plane->width = 0.1f;
 
     Stopwatch updateWatch;
@@ -180,18 +199,22 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-/// The share of single pictures of the suite's cases that the scanner reads, by distance.
-void PrintDecodeRates(int version, const float* distances, int distanceCount) {
+/// The share of single pictures of the suite's cases that the scanner reads, by distance: of
+/// the whole view captured at 745 × 335, or of its middle 745 × 335 pixels at the screen's
+/// full resolution (`middle`).
+void PrintDecodeRates(const SuiteCode& suiteCode, const float* distances, int distanceCount, bool middle) {
     SyntheticQrCode code;
-    code.text = version == 0 ? "https://lms.test/mod/scorm?id=28&anchor=pump-101" : "pump-101";
-    code.version = version;
+    code.text = suiteCode.text;
+    code.version = suiteCode.version;
     code.width = 0.1f;
     SyntheticCamera camera;  // 745 x 335, 60 degrees: the capture of the phone screen
+    if (middle)  // the same pixels as the 2400 x 1080 screen's, 335 of its 1080 rows
+        camera.verticalFieldOfView = 2.0f * std::atan(335.0f / 1080.0f * std::tan(30.0f / 57.29578f)) * 57.29578f;
     SyntheticPictureOptions options;
     options.blur = 0.6f;
     options.noise = 4.0f;
     options.supersampling = 2;
-    std::printf("pictures read by the scanner:");
+    std::printf(middle ? "pictures of the middle at full resolution:" : "pictures read by the scanner:");
     for (int d = 0; d < distanceCount; ++d) {
         int read = 0, tried = 0;
         float pixelsPerModule = 0.0f;
@@ -217,7 +240,7 @@ double Percentile90(std::vector<double> values) {
     return values[std::min(values.size() - 1, values.size() * 9 / 10)];
 }
 
-void RunSuite(int version) {
+void RunSuite(const SuiteCode& suiteCode) {
     const float distances[] = {0.3f, 0.5f, 0.7f, 1.0f};
     struct Bucket {
         const char* name;
@@ -225,11 +248,12 @@ void RunSuite(int version) {
     };
     const Bucket buckets[] = {{"0-5", 3.0f}, {"15-25", 20.0f}, {"30-40", 35.0f}, {"45-50", 48.0f}};
 
-    std::printf("code version %s\n", version == 0 ? "4 (LMS link)" : std::to_string(version).c_str());
+    std::printf("code version %s\n", suiteCode.name.c_str());
     std::printf("%-7s %-6s %5s | %7s %6s %6s %6s | %7s %6s %6s %6s | %6s %7s %9s %9s\n", "camera", "angle", "runs",
                 "1s mm", "%", "deg", "(p90)", "3s mm", "%", "deg", "(p90)", "frames", "seconds", "sample us",
                 "render us");
     int registeredAt[4] = {}, triedAt[4] = {};
+    int withinOneSecond = 0;
     std::vector<double> range1, range3;
     for (bool moving : {false, true}) {
         for (const Bucket& bucket : buckets) {
@@ -238,7 +262,8 @@ void RunSuite(int version) {
             int runs = 0, failed = 0, seed = 1;
             for (int d = 0; d < 4; ++d)
                 for (int axis = 0; axis < 3; ++axis) {
-                    const Outcome outcome = Run(Case{distances[d], bucket.angle, axis, moving}, seed++, version);
+                    const Outcome outcome = Run(Case{distances[d], bucket.angle, axis, moving}, seed++, suiteCode);
+                    withinOneSecond += outcome.registered && outcome.seconds <= 1.0f ? 1 : 0;
                     ++runs;
                     ++triedAt[d];
                     registeredAt[d] += outcome.registered ? 1 : 0;
@@ -271,9 +296,12 @@ void RunSuite(int version) {
     for (int d = 0; d < 4; ++d)
         std::printf("  %.1f m %d/%d", distances[d], registeredAt[d], triedAt[d]);
     std::printf("\n");
+    std::printf("registered within 1 s of simulated time: %d of %d runs\n", withinOneSecond,
+                triedAt[0] + triedAt[1] + triedAt[2] + triedAt[3]);
     std::printf("signed range error, median of all registered runs: %+.2f %% at 1 s, %+.2f %% at 3 s\n",
                 Median(range1), Median(range3));
-    PrintDecodeRates(version, distances, 4);
+    PrintDecodeRates(suiteCode, distances, 4, false);
+    PrintDecodeRates(suiteCode, distances, 4, true);
 }
 
 }  // namespace
@@ -283,19 +311,30 @@ int main(int argc, char** argv) {
     Debug::DefaultLogger().logEnabled = false;
     Screen::SetResolution(2400, 1080);
 
-    std::vector<int> versions;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0)
-            versions.push_back(std::atoi(argv[++i]));
-    if (versions.empty())
-        versions.push_back(0);
-    for (int version : versions) {
-        RunSuite(version);
+    std::vector<SuiteCode> codes;
+    bool login = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
+            codes.push_back(CodeOfVersion(std::atoi(argv[++i])));
+        else if (std::strcmp(argv[i], "--login") == 0)
+            login = true;
+    }
+    if (codes.empty() && !login)
+        codes.push_back(CodeOfVersion(0));
+    if (login) {
+        const int dimension = QrEncoder::Encode(kLoginPayload, QrErrorCorrection::M).width();
+        codes.push_back({"of a login payload (" + std::to_string(std::strlen(kLoginPayload)) + " characters, version " +
+                             std::to_string(QrEncoder::VersionOf(dimension)) + ")",
+                         kLoginPayload, 0});
+    }
+    for (const SuiteCode& code : codes) {
+        RunSuite(code);
         std::printf("\n");
     }
     std::printf("medians over distances 0.3, 0.5, 0.7, 1 m and three tilt axes, 1 s and 3 s after registration;\n"
                 "runs = registered / tried; sample us = tracker frames that process a result and capture the\n"
                 "next picture, the synthetic renderer included; render us = that renderer alone at 745 x 335;\n"
-                "pictures read = single 745 x 335 pictures of every angle and axis, five noise seeds each.\n");
+                "pictures read = single 745 x 335 pictures of every angle and axis, five noise seeds each\n"
+                "(of the whole view, and of the middle of the screen at full resolution).\n");
     return 0;
 }

@@ -1,8 +1,14 @@
 // Scans a fixed suite of synthetic camera pictures with QrScanner::Scan and with zxing-cpp's
 // ReadBarcode, and prints success rates, median times and their ratios from the one run.
+// Then a second suite of pictures made to look like those people have (codes cropped to their
+// symbol, version 40 at one pixel per module, lossy WebP, photos of paper with perspective,
+// blur, shadows and uneven light), read by the thorough scan, the fast scan and zxing-cpp's
+// default reader. `--write DIR` also writes that suite's pictures into DIR as WebP files.
 
 #include "Platform/Qr/GlobalHistogramBinarizer.h"
 #include "Platform/Qr/LuminanceSource.h"
+#include "Platform/Rendering/PictureDecoder.h"
+#include "Platform/Qr/QrEncoder.h"
 #include "Platform/Rendering/SyntheticQrPicture.h"
 #include "Platform/Services/Stopwatch.h"
 #include "QrScan/Locator.h"
@@ -12,6 +18,10 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -108,9 +118,256 @@ int MeasuredDimension(const SyntheticQrPicture& picture, const QrScan::QRLocatio
         .first;
 }
 
+
+/// A picture of the second suite: what it shows and the text it holds.
+struct WorldPicture {
+    std::string kind;
+    std::string name;
+    SyntheticQrPicture picture;
+    std::vector<std::uint8_t> webp;  // the file's bytes for the WebP pictures
+};
+
+/// A code seen square on and cropped to `quiet` modules of its sheet: `scale` pixels per module.
+SyntheticQrPicture FlatCode(const std::string& text, int version, float scale, float quiet,
+                            const SyntheticPictureOptions& options) {
+    SyntheticQrCode code;
+    code.text = text;
+    code.version = version;
+    code.width = 0.1f;
+    code.margin = std::max(quiet, 0.0f) + 2.0f;  // the sheet goes on beyond the crop
+    code.pose = Pose(Vector3(0.0f, 0.0f, 0.3f), Quaternion::identity());
+    const int dimension = QrEncoder::DimensionOf(version);
+    const float side = (dimension + 2.0f * quiet) * scale;
+    SyntheticCamera camera;
+    camera.width = static_cast<int>(std::lround(side));
+    camera.height = camera.width;
+    const float focal = dimension * scale * 0.3f / 0.1f;
+    camera.verticalFieldOfView = 2.0f * std::atan(0.5f * camera.height / focal) * 57.29578f;
+    return SyntheticQrPicture::Render(code, camera, options);
+}
+
+/// Darkens the picture beyond a soft line through (cx, cy) at `degrees`, by `depth` (0–1).
+void CastShadow(SyntheticQrPicture& picture, float cx, float cy, float degrees, float depth, float softness) {
+    const float nx = std::cos(degrees / 57.29578f);
+    const float ny = std::sin(degrees / 57.29578f);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const float side = ((x - cx) * nx + (y - cy) * ny) / softness;
+            const float shade = 1.0f - depth / (1.0f + std::exp(-side));
+            Color32& c = picture.pixels[static_cast<std::size_t>(picture.height - 1 - y) * picture.width + x];
+            c = Color32(static_cast<std::uint8_t>(c.r * shade), static_cast<std::uint8_t>(c.g * shade),
+                        static_cast<std::uint8_t>(c.b * shade), 255);
+        }
+}
+
+/// A photo of a printed code: `width` × `height` pixels, a 60° vertical field of view.
+SyntheticQrPicture Photo(const std::string& text, int version, int width, int height, float distance, float tilt,
+                         float turn, const SyntheticPictureOptions& options, bool inverted = false) {
+    SyntheticQrCode code;
+    code.text = text;
+    code.version = version;
+    code.width = 0.1f;
+    code.inverted = inverted;
+    code.pose = Pose(Vector3(0.01f, -0.005f, distance), Quaternion::Euler(tilt * 0.8f, tilt * 0.6f, turn));
+    SyntheticCamera camera;
+    camera.width = width;
+    camera.height = height;
+    camera.verticalFieldOfView = 60.0f;
+    return SyntheticQrPicture::Render(code, camera, options);
+}
+
+std::vector<WorldPicture> MakeWorldSuite() {
+    std::vector<WorldPicture> suite;
+    std::uint32_t seed = 1000;
+    auto add = [&](std::string kind, SyntheticQrPicture picture) {
+        const std::string name = kind + "-" + std::to_string(suite.size() + 1);
+        suite.push_back({std::move(kind), name, std::move(picture), {}});
+    };
+    // Codes cropped to their symbol: none to one module of the quiet zone, 2–8 px per module.
+    for (float quiet : {0.0f, 0.5f, 1.0f})
+        for (float scale : {2.0f, 3.0f, 5.0f, 8.0f})
+            for (int version : {2, 6}) {
+                SyntheticPictureOptions options;
+                options.blur = 0.3f + 0.1f * scale;
+                options.noise = 3.0f;
+                options.seed = seed++;
+                add("tight-crop", FlatCode("c" + std::to_string(seed), version, scale, quiet, options));
+            }
+    // Version 40 at one pixel per module, as a generator writes it: crisp, or slightly soft.
+    for (float blur : {0.0f, 0.3f})
+        for (float quiet : {4.0f, 1.0f}) {
+            SyntheticPictureOptions options;
+            options.blur = blur;
+            options.noise = 1.0f;
+            options.lightingGradient = 0.0f;
+            options.seed = seed++;
+            add("v40-1px", FlatCode("v40-" + std::to_string(seed), 40, 1.0f, quiet, options));
+        }
+    // Photos of paper: perspective, blur, noise, a lighting gradient and a shadow across.
+    const struct {
+        int width, height;
+    } sizes[] = {{1600, 1200}, {1280, 720}};
+    for (const auto& size : sizes)
+        for (int version : {3, 6, 10})
+            for (float tilt : {0.0f, 25.0f, 45.0f})
+                for (float distance : {0.25f, 0.45f}) {
+                    SyntheticPictureOptions options;
+                    options.blur = 0.8f + 0.5f * (seed % 3);
+                    options.noise = 6.0f;
+                    options.lightingGradient = 0.3f + 0.1f * (seed % 5);
+                    options.seed = seed++;
+                    SyntheticQrPicture picture = Photo("p" + std::to_string(seed), version, size.width,
+                                                       size.height, distance, tilt, 10.0f * (seed % 7), options);
+                    if (seed % 2)
+                        CastShadow(picture, size.width * 0.5f, size.height * 0.5f, 30.0f * (seed % 6), 0.55f,
+                                   size.width / 60.0f);
+                    add("photo", std::move(picture));
+                }
+    // The same kind of photos saved as lossy WebP.
+    for (int version : {3, 6})
+        for (float tilt : {10.0f, 35.0f})
+            for (int quality : {50, 75}) {
+                SyntheticPictureOptions options;
+                options.blur = 1.0f;
+                options.noise = 5.0f;
+                options.lightingGradient = 0.4f;
+                options.seed = seed++;
+                SyntheticQrPicture picture = Photo("w" + std::to_string(seed), version, 1280, 720, 0.35f, tilt,
+                                                   15.0f, options);
+                DecodedPicture topFirst{picture.width, picture.height, {}};
+                for (int y = 0; y < picture.height; ++y)
+                    for (int x = 0; x < picture.width; ++x)
+                        topFirst.pixels.push_back(picture.At(x, y));
+                std::vector<std::uint8_t> bytes = EncodeWebP(topFirst, false, static_cast<float>(quality));
+                std::string reason;
+                std::optional<DecodedPicture> decoded = DecodePicture(bytes, reason);
+                if (!decoded)
+                    continue;
+                for (int y = 0; y < picture.height; ++y)
+                    std::memcpy(&picture.pixels[static_cast<std::size_t>(picture.height - 1 - y) * picture.width],
+                                &decoded->pixels[static_cast<std::size_t>(y) * picture.width],
+                                static_cast<std::size_t>(picture.width) * sizeof(Color32));
+                add("webp", std::move(picture));
+                suite.back().webp = std::move(bytes);
+            }
+    // Light modules on a dark ground (zxing-cpp 1.4 has no inverted reading).
+    for (int version : {3, 6})
+        for (float tilt : {0.0f, 30.0f}) {
+            SyntheticPictureOptions options;
+            options.blur = 1.0f;
+            options.noise = 5.0f;
+            options.seed = seed++;
+            add("inverted", Photo("i" + std::to_string(seed), version, 1280, 720, 0.3f, tilt, 5.0f, options, true));
+        }
+    return suite;
+}
+
+void WriteWorldSuite(const std::vector<WorldPicture>& suite, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const WorldPicture& entry : suite) {
+        std::vector<std::uint8_t> bytes = entry.webp;
+        if (bytes.empty()) {
+            DecodedPicture topFirst{entry.picture.width, entry.picture.height, {}};
+            for (int y = 0; y < entry.picture.height; ++y)
+                for (int x = 0; x < entry.picture.width; ++x)
+                    topFirst.pixels.push_back(entry.picture.At(x, y));
+            bytes = EncodeWebP(topFirst, true);
+        }
+        std::ofstream(folder / (entry.name + ".webp"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::printf("wrote %zu pictures to %s\n", suite.size(), folder.string().c_str());
+}
+
+/// One reader of the second suite: what it read right, what it read wrong, its times.
+struct WorldReader {
+    const char* name;
+    std::function<std::optional<std::string>(const SyntheticQrPicture&)> read;
+    std::map<std::string, int> decoded;
+    int wrong = 0;
+    std::vector<double> times;
+};
+
+std::optional<std::string> ZXingDefault(const SyntheticQrPicture& picture) {
+    const std::uint8_t* top = reinterpret_cast<const std::uint8_t*>(picture.pixels.data()) +
+                              static_cast<std::size_t>(picture.height - 1) * picture.width * 4;
+    ZXing::ImageView view(top, picture.width, picture.height, ZXing::ImageFormat::RGBX, -picture.width * 4);
+    ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    if (!result.isValid())
+        return std::nullopt;
+    return result.text();
+}
+
+void RunWorldSuite(const char* writeFolder) {
+    std::printf("\nRendering the suite of real-world-like pictures...\n");
+    const std::vector<WorldPicture> suite = MakeWorldSuite();
+    if (writeFolder)
+        WriteWorldSuite(suite, writeFolder);
+
+    std::vector<WorldReader> readers;
+    readers.push_back({"QrScanner::ScanThorough (vontra scan)", [](const SyntheticQrPicture& p) {
+                           auto r = QrScan::QrScanner::ScanThorough(p.pixels, p.width, p.height, true);
+                           return r ? std::optional<std::string>(r->content) : std::nullopt;
+                       }});
+    readers.push_back({"QrScanner::Scan (vontra scan --fast)", [](const SyntheticQrPicture& p) {
+                           auto r = QrScan::QrScanner::Scan(p.pixels, p.width, p.height, true);
+                           return r ? std::optional<std::string>(r->content) : std::nullopt;
+                       }});
+    readers.push_back({"zxing ReadBarcode, default hints", ZXingDefault});
+
+    std::map<std::string, int> counts;
+    for (const WorldPicture& entry : suite) {
+        ++counts[entry.kind];
+        const std::string& truth = entry.picture.truths[0].text;
+        for (WorldReader& reader : readers) {
+            std::optional<std::string> text;
+            Stopwatch watch = Stopwatch::StartNew();
+            text = reader.read(entry.picture);
+            reader.times.push_back(watch.ElapsedMilliseconds());
+            if (text && *text == truth)
+                ++reader.decoded[entry.kind];
+            else if (text)
+                ++reader.wrong;
+        }
+    }
+
+    std::printf("\n%zu pictures:", suite.size());
+    for (const auto& [kind, count] : counts)
+        std::printf(" %s %d,", kind.c_str(), count);
+    std::printf(" (times: one run each)\n\n%-40s", "reader");
+    for (const auto& [kind, count] : counts)
+        std::printf(" %11s", kind.c_str());
+    std::printf(" %7s %6s %10s %9s\n", "all", "wrong", "median ms", "mean ms");
+    for (const WorldReader& reader : readers) {
+        std::printf("%-40s", reader.name);
+        int all = 0;
+        for (const auto& [kind, count] : counts) {
+            const int read = reader.decoded.count(kind) ? reader.decoded.at(kind) : 0;
+            all += read;
+            std::printf(" %5d of %2d", read, count);
+        }
+        double sum = 0.0;
+        for (double t : reader.times)
+            sum += t;
+        std::printf(" %7d %6d %10.2f %9.2f\n", all, reader.wrong, Median(reader.times), sum / reader.times.size());
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const char* writeFolder = nullptr;
+    bool worldOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--write" && i + 1 < argc)
+            writeFolder = argv[++i];
+        else if (std::string(argv[i]) == "--world")
+            worldOnly = true;
+    }
+    if (worldOnly) {
+        RunWorldSuite(writeFolder);
+        return 0;
+    }
     std::printf("Rendering the suite...\n");
     const std::vector<SuitePicture> suite = MakeSuite();
 
@@ -197,5 +454,7 @@ int main() {
     }
     std::printf("pictures without a code (40): Scan median %.3f ms with try-inverted off, %.3f ms on (x %.2f)\n",
                 Median(off), Median(on), Median(on) / Median(off));
+
+    RunWorldSuite(writeFolder);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Plinthar/QRCodeTracker.h"
 
 #include "Plinthar/PNP.h"
+#include "Plinthar/PoseRefinement.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Math/Mathf.h"
@@ -69,7 +70,12 @@ void QRCodeTracker::Start() {
 }
 
 void QRCodeTracker::Update() {
-    // The result first, so that a step started below never overtakes a waiting one.
+    // The flag before the slot: the worker fills the slot before it clears the flag, so a scan
+    // seen finished here has left its result in the slot, and that result runs before a step
+    // started below (read the other way round, a result landing in between would wait for a
+    // frame while the next step started, and later be turned into rays with that step's
+    // camera copy).
+    const bool scanInFlight = _handOff->scanning.load();
     if (std::unique_ptr<std::function<void()>> action{_handOff->qrScanCallback.exchange(nullptr)}) {
         try {
             (*action)();
@@ -78,7 +84,7 @@ void QRCodeTracker::Update() {
         }
     }
 
-    if (cam && !_handOff->scanning.load()) {
+    if (cam && !scanInFlight) {
         const float now = Time::timeSinceLevelLoad();
         switch (_trackingState) {
         case TrackingState::Searching:
@@ -112,7 +118,7 @@ void QRCodeTracker::Update() {
 
 void QRCodeTracker::SearchStep() {
     RecordSample([this](bool found) {
-        if (!found)
+        if (!found || _trackingState != TrackingState::Searching)
             return;
         _trackingState = TrackingState::Stabilizing;
         onCodeDetected.Invoke(_lastContent.value_or(""));
@@ -121,6 +127,8 @@ void QRCodeTracker::SearchStep() {
 
 void QRCodeTracker::StabilizeStep() {
     RecordSample([this](bool found) {
+        if (_trackingState != TrackingState::Stabilizing)
+            return;
         if (!found) {
             if (++stabilizeFails > MAX_FAILS_UNTIL_SEARCH) {
                 stabilizeFails = 0;
@@ -146,6 +154,8 @@ void QRCodeTracker::StabilizeStep() {
 void QRCodeTracker::RefineStep() {
     std::optional<std::string> remembered = _registeredString;
     RecordSample([this, remembered](bool found) {
+        if (_trackingState != TrackingState::Registered)
+            return;
         if (!found) {
             if (lastFoundTime < Now() - codeLossTimeout) {
                 Unregister();
@@ -190,6 +200,8 @@ void QRCodeTracker::Reset() {
     _lastContent.reset();
     _registeredString.reset();
     lastMeta = "";
+    ++_generation;  // a scan in flight belongs to what was reset: its result is dropped
+    _regionOfInterest.reset();
 }
 
 void QRCodeTracker::RecordSample(SampleCallback callback) {
@@ -200,7 +212,7 @@ void QRCodeTracker::RecordSample(SampleCallback callback) {
 
     AABB small;
     AABB region;
-    CaptureArea(Screen::width(), Screen::height(), maxScanResolution, small, region);
+    CaptureArea(NextCaptureArea(Screen::width(), Screen::height()), maxScanResolution, small, region);
 
     std::vector<Color32> pixels;
     int targetWidth = 0;
@@ -218,10 +230,13 @@ void QRCodeTracker::RecordSample(SampleCallback callback) {
     QrScan::QrScanner::ScanAsync(
         std::move(pixels), small.w(), small.h(), inversionAttempt == InversionAttempt::Invert,
         [handOff = _handOff, this, callback = std::move(callback), small, targetWidth, targetHeight,
-         screenWidth = Screen::width(), screenHeight = Screen::height(),
-         watch](std::optional<QrScan::QRScanResult> result) {
+         screenWidth = Screen::width(), screenHeight = Screen::height(), watch,
+         generation = _generation](std::optional<QrScan::QRScanResult> result) {
             auto* action = new std::function<void()>([this, callback, small, targetWidth, targetHeight, screenWidth,
-                                                      screenHeight, watch, result = std::move(result)]() mutable {
+                                                      screenHeight, watch, generation,
+                                                      result = std::move(result)]() mutable {
+                if (generation != _generation)
+                    return;
                 ProcessResult(std::move(result), callback, small, targetWidth, targetHeight, screenWidth,
                               screenHeight, *watch);
             });
@@ -232,12 +247,50 @@ void QRCodeTracker::RecordSample(SampleCallback callback) {
 
 float QRCodeTracker::CaptureArea(int screenWidth, int screenHeight, float maxScanResolution, AABB& small,
                                  AABB& region) {
-    const AABB area(0, 0, screenWidth, screenHeight);
-    const float downsize =
-        std::max(std::sqrt(static_cast<float>(screenWidth * screenHeight) / maxScanResolution), 1.0f);
+    return CaptureArea(AABB(0, 0, screenWidth, screenHeight), maxScanResolution, small, region);
+}
+
+float QRCodeTracker::CaptureArea(const AABB& area, float maxScanResolution, AABB& small, AABB& region) {
+    const float downsize = std::max(std::sqrt(static_cast<float>(area.w() * area.h()) / maxScanResolution), 1.0f);
     small = area / downsize;
     region = small * downsize;
     return downsize;
+}
+
+AABB QRCodeTracker::NextCaptureArea(int screenWidth, int screenHeight) {
+    const AABB screen(0, 0, screenWidth, screenHeight);
+    if (_regionOfInterest)
+        return *_regionOfInterest;
+    const float pixels = static_cast<float>(screenWidth) * static_cast<float>(screenHeight);
+    if (pixels <= maxScanResolution)
+        return screen;
+    _captureMiddle = !_captureMiddle;
+    if (!_captureMiddle)
+        return screen;
+    // The middle of the view with the screen's proportions and maxScanResolution pixels.
+    const int width = std::min(screenWidth, static_cast<int>(std::sqrt(maxScanResolution * screenWidth / screenHeight)));
+    const int height = std::min(screenHeight, static_cast<int>(maxScanResolution / std::max(width, 1)));
+    const int x = (screenWidth - width) / 2;
+    const int y = (screenHeight - height) / 2;
+    return AABB(x, y, x + width, y + height);
+}
+
+AABB QRCodeTracker::RegionAround(const QrScan::QRLocation& bounds, const AABB& small, int targetWidth,
+                                 int targetHeight, int screenWidth, int screenHeight) {
+    std::optional<AABB> box;
+    for (QrScan::Point corner : {bounds.topLeft, bounds.topRight, bounds.alignmentPattern, bounds.bottomLeft}) {
+        const Vector2 p = PictureToScreen(corner, small, targetWidth, targetHeight, screenWidth, screenHeight);
+        const int x = static_cast<int>(std::floor(p.x));
+        const int y = static_cast<int>(std::floor(p.y));
+        if (!box)
+            box = AABB(x, y, x + 1, y + 1);
+        box->Encapsulate(x, y);
+        box->Encapsulate(x + 1, y + 1);
+    }
+    // Room for the code to move between two samples, and for its quiet zone.
+    const int margin = std::max(box->w(), box->h()) / 2 + 16;
+    return AABB(std::clamp(box->x - margin, 0, screenWidth), std::clamp(box->y - margin, 0, screenHeight),
+                std::clamp(box->x2 + margin, 0, screenWidth), std::clamp(box->y2 + margin, 0, screenHeight));
 }
 
 Texture2D QRCodeTracker::Capture(const AABB& region, const AABB& small, int& targetWidth, int& targetHeight) {
@@ -250,6 +303,7 @@ Texture2D QRCodeTracker::Capture(const AABB& region, const AABB& small, int& tar
     targetWidth = static_cast<int>(static_cast<float>(Screen::width()) / s);
     targetHeight = static_cast<int>(static_cast<float>(Screen::height()) / s);
     auto target = std::make_shared<RenderTexture>(targetWidth, targetHeight, 24);
+    target->SetDrawRegion(small.ToRect());  // only the part that is read
     camera.targetTexture = target;
     Texture2D picture(small.w(), small.h(), TextureFormat::RGB24, false);
     camera.Render();
@@ -306,9 +360,13 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
                                   const AABB& small, int targetWidth, int targetHeight, int screenWidth,
                                   int screenHeight, QrScan::StopWatch& watch) {
     if (!result) {
+        _regionOfInterest.reset();
         callback(false);
         return;
     }
+    _regionOfInterest = RegionAround(result->bounds, small, targetWidth, targetHeight, screenWidth, screenHeight);
+    if (_regionOfInterest->w() <= 0 || _regionOfInterest->h() <= 0)
+        _regionOfInterest.reset();
     watch.Round("Scan");
     lastScanDuration = Now() - lastScanStart;
     lastCalcStart = Now();
@@ -337,6 +395,11 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
         converted.emplace_back(QrScan::Point(image.x, image.y), QrScan::Point(paramX, paramY));
     }
     std::vector<PoseResult> candidates = PNP::PNPoses(converted, width, *camCopy, offset);
+    // Each candidate solves from three samples; refined, it rests on all of them. An offset
+    // pose has no code-plane corners left to refine.
+    if (offset == Pose::identity())
+        for (PoseResult& candidate : candidates)
+            RefinePose(candidate, converted, *camCopy, width);
     const PoseResult best = QrScan::Extensions::Min(
         candidates, [](const PoseResult& x, const PoseResult& y) { return x.weight - y.weight < 0.0f ? 1 : -1; });
 

@@ -142,6 +142,18 @@ private:
     /// The capture of a screen: `small` is the picture (at most about maxScanResolution pixels),
     /// `region` the part of the screen it shows; returns the reduction factor.
     static float CaptureArea(int screenWidth, int screenHeight, float maxScanResolution, AABB& small, AABB& region);
+    /// The same for a part `area` of the screen: `small` is then the rectangle of the reduced
+    /// target that shows it.
+    static float CaptureArea(const AABB& area, float maxScanResolution, AABB& small, AABB& region);
+    /// The part of the screen the next capture shows: the region of interest when the code was
+    /// found by the last sample; otherwise, on a screen larger than maxScanResolution, the
+    /// whole view and its middle at full resolution by turns (a code too far away to be read
+    /// in the reduced whole view is found in the middle); the whole view on a small screen.
+    AABB NextCaptureArea(int screenWidth, int screenHeight);
+    /// The code's bounds in a picture as screen pixels, grown by half their size and clamped to
+    /// the screen: where the next capture looks for the code at full resolution.
+    static AABB RegionAround(const QrScan::QRLocation& bounds, const AABB& small, int targetWidth, int targetHeight,
+                             int screenWidth, int screenHeight);
     /// Renders the camera's whole view into a target of `targetWidth` × `targetHeight` pixels
     /// and reads its rectangle `small` into the picture.
     Texture2D Capture(const AABB& region, const AABB& small, int& targetWidth, int& targetHeight);
@@ -188,6 +200,14 @@ private:
     Ref<Camera> camCopy;
     Ref<Node> copyCameraNode;
     std::shared_ptr<ScanHandOff> _handOff;
+    /// Counts resets; a scan's result is processed only in the generation that started it,
+    /// and a step's completion only in the state that started it.
+    unsigned _generation = 0;
+    /// Where the code was last found (screen pixels, origin bottom-left); none once a sample
+    /// missed it, so that the next capture shows the whole view again.
+    std::optional<AABB> _regionOfInterest;
+    /// Without a region of interest, the next capture shows the middle of the view.
+    bool _captureMiddle = false;
 };
 
 }  // namespace Plinthar

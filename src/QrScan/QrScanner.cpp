@@ -2,14 +2,18 @@
 
 #include "Platform/Qr/BitMatrix.h"
 #include "Platform/Qr/GlobalHistogramBinarizer.h"
+#include "Platform/Qr/LocalAverageBinarizer.h"
 #include "Platform/Qr/LuminanceSource.h"
 #include "Platform/Qr/QrDecoder.h"
+#include "Platform/Services/Stopwatch.h"
 #include "Platform/Services/ThreadPool.h"
 #include "QrScan/Extractor.h"
 #include "QrScan/Locator.h"
+#include "QrScan/SampleRefiner.h"
 #include "QrScan/Sampler.h"
 #include "QrScan/StopWatch.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <utility>
@@ -20,9 +24,13 @@ namespace {
 
 constexpr int kMaxSamples = 24;
 
+/// Reduced passes of the thorough scan stop before the picture's shorter side gets below this.
+constexpr int kThoroughSmallestSide = 400;
+
 Point ToPoint(ResultPoint p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 
-std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeResult& decoded) {
+std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeResult& decoded,
+                                   const LuminanceSource& levels) {
     const std::vector<ResultPoint>& points = decoded.resultPoints;
     if (points.size() < 3)
         return std::nullopt;
@@ -51,6 +59,8 @@ std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeRes
     MappingFunction mapping;
     Extractor().Extract(bitMatrix, position, grid, mapping);
     std::vector<Sample> samples = Sampler(bitMatrix, grid, mapping).GetSamples(kMaxSamples);
+    // The sampler picks the modules; their grey-level edges place them to a fraction of a pixel.
+    SampleRefiner(levels, grid, mapping).Refine(samples);
 
     const double side = dimension;
     const QRLocation bounds(mapping({0.0, 0.0}), mapping({0.0, side}), mapping({side, side}), mapping({side, 0.0}),
@@ -58,35 +68,126 @@ std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeRes
     return QRScanResult(position, bounds, decoded.text, std::move(samples), mirrored);
 }
 
+/// How one pass reads a picture: the binarisation, how hard the decoder tries, and the
+/// reduction applied to the picture first.
+enum class Binarization { Global, LocalAverage };
+
+struct ScanPass {
+    Binarization binarization = Binarization::Global;
+    bool tryHarder = false;
+    int downscale = 1;
+};
+
+/// The white frame put around every picture before it is binarised. The decoder wants about
+/// half a module of light in front of a finder pattern; a code cropped to its symbol has none,
+/// so the frame gives it some. A symbol fills at most the picture's shorter side with 21 or
+/// more modules, so a thirty-second of that side is at least half of its module.
+int FrameBorder(int width, int height) { return std::max(8, (std::min(width, height) + 31) / 32); }
+
+/// The result found in a framed, reduced picture in the coordinates of the picture itself.
+void ToPictureCoordinates(QRScanResult& result, int border, int downscale) {
+    const double f = downscale;
+    auto point = [&](Point& p) { p = Point((p.x - border) * f, (p.y - border) * f); };
+    for (QRLocation* location : {&result.position, &result.bounds}) {
+        point(location->topLeft);
+        point(location->topRight);
+        point(location->alignmentPattern);
+        point(location->bottomLeft);
+    }
+    // A sample is a pixel index (its point lies half a pixel further on): scaled by its point.
+    for (Sample& sample : result.samples)
+        sample.image = Point((sample.image.x - border + 0.5) * f - 0.5, (sample.image.y - border + 0.5) * f - 0.5);
+}
+
+std::optional<QRScanResult> ScanLuminance(const LuminanceSource& picture, bool tryInverted, const ScanPass& pass) {
+    std::optional<LuminanceSource> reduced;
+    if (pass.downscale > 1)
+        reduced = picture.Downscaled(pass.downscale);
+    const LuminanceSource& source = reduced ? *reduced : picture;
+    if (source.width() == 0 || source.height() == 0)
+        return std::nullopt;
+
+    // The threshold is the picture's own, not the frame's.
+    const int threshold = GlobalHistogramBinarizer::ThresholdFor(source);
+    const int border = FrameBorder(source.width(), source.height());
+    const LuminanceSource framed = source.WithBorder(border, 255);
+    QrDecodeOptions options;
+    options.tryHarder = pass.tryHarder;
+    options.tryRotate = false;
+    options.tryInverted = tryInverted;
+    const QrDecoder decoder(options);
+
+    GlobalHistogramBinarizer global(framed, threshold);
+    BitMatrix local;
+    std::optional<QrDecodeResult> decoded;
+    const BitMatrix* matrix = nullptr;
+    if (pass.binarization == Binarization::Global) {
+        decoded = decoder.Decode(global);
+        matrix = &global.GetBlackMatrix();
+    } else {
+        local = LocalAverageBinarizer::Binarize(framed, threshold);
+        decoded = decoder.Decode(local);
+        matrix = &local;
+    }
+    if (!decoded)
+        return std::nullopt;
+
+    // The black-and-white picture the decoder read the symbol from.
+    std::optional<QRScanResult> result =
+        decoded->inverted ? Locate(matrix->Inverted(), *decoded, framed) : Locate(*matrix, *decoded, framed);
+    if (result)
+        ToPictureCoordinates(*result, border, pass.downscale);
+    return result;
+}
+
+bool SizesMatch(std::span<const Color32> pixels, int width, int height) {
+    return width > 0 && height > 0 &&
+           pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
 }  // namespace
 
 std::optional<QRScanResult> QrScanner::Scan(std::span<const Color32> pixels, int width, int height,
                                             bool tryInverted) {
-    if (width <= 0 || height <= 0 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    if (!SizesMatch(pixels, width, height))
         return std::nullopt;
     try {
         StopWatch watch("round trip");
         watch.Start();
-
         const LuminanceSource luminance = LuminanceSource::FromColor32(pixels, width, height);
-        GlobalHistogramBinarizer binarizer(luminance);
-        QrDecodeOptions options;
-        options.tryHarder = false;
-        options.tryRotate = false;
-        options.tryInverted = tryInverted;
-        std::optional<QrDecodeResult> decoded = QrDecoder(options).Decode(binarizer);
+        std::optional<QRScanResult> result = ScanLuminance(luminance, tryInverted, ScanPass{});
         watch.Round("scanning");
-        if (!decoded)
-            return std::nullopt;
-
-        // The black-and-white picture the decoder read the symbol from.
-        if (decoded->inverted)
-            return Locate(binarizer.GetBlackMatrix().Inverted(), *decoded);
-        return Locate(binarizer.GetBlackMatrix(), *decoded);
+        return result;
     } catch (...) {
         return std::nullopt;
     }
+}
+
+std::optional<QRScanResult> QrScanner::ScanThorough(std::span<const Color32> pixels, int width, int height,
+                                                    bool tryInverted, double budgetSeconds) {
+    const Stopwatch clock = Stopwatch::StartNew();
+    if (std::optional<QRScanResult> result = Scan(pixels, width, height, tryInverted))
+        return result;
+    if (!SizesMatch(pixels, width, height))
+        return std::nullopt;
+    try {
+        const LuminanceSource luminance = LuminanceSource::FromColor32(pixels, width, height);
+        // Shadows and uneven light first, then large photos reduced so that blur and sensor
+        // noise average out within a module, then the decoder's own thorough search over the
+        // one global threshold.
+        std::vector<ScanPass> passes = {{Binarization::LocalAverage, true, 1}};
+        for (int factor = 2; std::min(width, height) / factor >= kThoroughSmallestSide; factor *= 2)
+            passes.push_back({Binarization::LocalAverage, true, factor});
+        passes.push_back({Binarization::Global, true, 1});
+        for (const ScanPass& pass : passes) {
+            if (clock.ElapsedSeconds() > budgetSeconds)
+                break;
+            if (std::optional<QRScanResult> result = ScanLuminance(luminance, tryInverted, pass))
+                return result;
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 void QrScanner::ScanAsync(std::vector<Color32> pixels, int width, int height, bool tryInverted,

@@ -23,6 +23,14 @@ public:
     static std::optional<QRScanResult> Scan(std::span<const Color32> pixels, int width, int height,
                                             bool tryInverted);
 
+    /// `Scan` first; when it finds nothing, further passes until one reads a symbol or
+    /// `budgetSeconds` have gone (a pass started is finished): a binarisation by local
+    /// averages, then the same on large pictures reduced by 2, 4 … down to a shorter side of
+    /// 400 pixels, then the global threshold with the decoder's thorough search; each pass
+    /// also tries the inverted picture when asked.
+    static std::optional<QRScanResult> ScanThorough(std::span<const Color32> pixels, int width, int height,
+                                                    bool tryInverted, double budgetSeconds = 1.0);
+
     /// Returns at once; runs `Scan` on a worker of the shared thread pool at above-normal
     /// priority and then calls `callback` there, exactly once. The worker owns `pixels`.
     static void ScanAsync(std::vector<Color32> pixels, int width, int height, bool tryInverted,

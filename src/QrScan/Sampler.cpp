@@ -41,6 +41,14 @@ bool Sampler::ModuleIsBlack(int x, int y) const {
     return param.get(x, y);
 }
 
+bool Sampler::ImageIsBlack(int x, int y) const {
+    // Beyond every edge of the picture lies white, as beyond its right edge: a search that
+    // runs off the picture ends there instead of ending the scan.
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return false;
+    return image.get(x, y);
+}
+
 bool Sampler::TrySample(int x, int y, int width, std::vector<Sample>& samples) {
     if (samples.size() >= _capacity)
         return false;
@@ -64,7 +72,7 @@ bool Sampler::TrySample(int x, int y, int width, std::vector<Sample>& samples) {
     const int dist = PixelIndex(Point::Distance(p, q));  // the pixel length of `width` module diagonals
     const int px = PixelIndex(p.x);
     const int py = PixelIndex(p.y);
-    const bool colour = image.get(px, py);
+    const bool colour = ImageIsBlack(px, py);
     int cx = px;
     int cy = py;
 
@@ -76,8 +84,8 @@ bool Sampler::TrySample(int x, int y, int width, std::vector<Sample>& samples) {
                 return start + step * k;
         return start + step * dist;
     };
-    auto onRow = [&](int column) { return image.get(column, py); };
-    auto onColumn = [&](int row) { return image.get(px, row); };
+    auto onRow = [&](int column) { return ImageIsBlack(column, py); };
+    auto onColumn = [&](int row) { return ImageIsBlack(px, row); };
     for (int i = 0; i < iterations; ++i) {
         const int left = edge(onRow, cx, -1);
         const int right = edge(onRow, cx, 1);

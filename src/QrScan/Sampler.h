@@ -18,8 +18,8 @@ public:
     /// At most ⌊max / 4⌋ samples per region, the regions in the order top-left finder,
     /// bottom-left finder, alignment pattern, top-right finder (module space: low u low v,
     /// low u high v, high u high v, high u low v), each seeded with its pattern's centre.
-    /// May be shorter than `max`, or empty. Throws std::out_of_range when a search reads the
-    /// picture at a negative column, outside its rows or at a non-finite point.
+    /// May be shorter than `max`, or empty. The picture reads as white beyond each of its
+    /// edges; throws std::out_of_range when a module maps to a non-finite point.
     std::vector<Sample> GetSamples(int max);
 
     static constexpr int iterations = 6;
@@ -33,6 +33,7 @@ private:
     /// neighbour, `width` modules away, is black.
     bool TrySample(int x, int y, int width, std::vector<Sample>& samples);
     bool ModuleIsBlack(int x, int y) const;
+    bool ImageIsBlack(int x, int y) const;
 
     std::size_t _capacity = 0;
 };

@@ -1,6 +1,7 @@
 # Runs `vontra scan` and checks its exit status and, when asked, what it printed:
 #
 #   cmake -DVONTRA=<program> -DARGS="scan|--json|a.png" -DSTATUS=1
+#         [-DINPUT=<file given on standard input>]
 #         [-DOUTPUT=<regular expression on stderr followed by stdout>]
 #         [-DFOUND="true|false"] -P CheckScan.cmake
 #
@@ -9,7 +10,11 @@
 # found code must carry every key of the scan result with values of the right type.
 
 string(REPLACE "|" ";" arguments "${ARGS}")
-execute_process(COMMAND ${VONTRA} ${arguments} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(input)
+if(DEFINED INPUT)
+    set(input INPUT_FILE ${INPUT})
+endif()
+execute_process(COMMAND ${VONTRA} ${arguments} ${input} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(printed "stdout:\n${out}\nstderr:\n${err}")
 if(NOT status STREQUAL STATUS)
     message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n${printed}")

@@ -28,6 +28,7 @@ struct QRCodeTrackerTestAccess {
                                    int screenWidth, int screenHeight) {
         return QRCodeTracker::PictureToScreen(point, small, targetWidth, targetHeight, screenWidth, screenHeight);
     }
+    static std::optional<AABB> RegionOfInterest(const QRCodeTracker& tracker) { return tracker._regionOfInterest; }
     static int FilledSamples(const QRCodeTracker& tracker) {
         int filled = 0;
         for (const PoseResult& entry : tracker.samples)
@@ -51,7 +52,7 @@ inline const std::string kOtherContent = "Pump P-101, inlet valve, anchor 2 of 3
 /// at full size, so a sample costs little.
 class TrackerFixture : public testing::Test {
 protected:
-    TrackerFixture() : scenes(host) {
+    explicit TrackerFixture(HostSettings settings = {}) : host(settings), scenes(host) {
         RegisterPlintharTypes();
         Screen::SetResolution(640, 360);
         Random::InitState(7);

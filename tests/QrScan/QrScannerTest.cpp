@@ -2,6 +2,7 @@
 
 #include "Platform/Qr/GlobalHistogramBinarizer.h"
 #include "Platform/Qr/LuminanceSource.h"
+#include "Platform/Qr/QrEncoder.h"
 #include "Platform/Services/ThreadPool.h"
 #include "QrScan/Locator.h"
 #include "Support/TestPictures.h"
@@ -170,6 +171,100 @@ TEST(QrScannerTest, InvertedSymbolNeedsTryInverted) {
     ExpectMatchesTruth(*result, picture.truths[0]);
 }
 
+/// A printed code seen square on: `scale` pixels per module, `left`/`top`/`right`/`bottom`
+/// modules of light around the symbol (fractions allowed), dark 40 on light 210.
+struct FlatCode {
+    std::string text;
+    BitMatrix modules;
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;  // bottom row first
+
+    FlatCode(std::string textValue, int scale, double left, double top, double right, double bottom)
+        : text(std::move(textValue)), modules(QrEncoder::Encode(text, QrErrorCorrection::M)) {
+        const int d = modules.width();
+        const int x0 = static_cast<int>(left * scale);
+        const int y0 = static_cast<int>(top * scale);
+        width = x0 + d * scale + static_cast<int>(right * scale);
+        height = y0 + d * scale + static_cast<int>(bottom * scale);
+        pixels.assign(static_cast<std::size_t>(width) * height, Color32(210, 210, 210, 255));
+        for (int y = 0; y < d * scale; ++y)
+            for (int x = 0; x < d * scale; ++x)
+                if (modules.data()[static_cast<std::size_t>(y / scale) * d + x / scale] == BitMatrix::Black)
+                    At(x0 + x, y0 + y) = Color32(40, 40, 40, 255);
+    }
+    Color32& At(int x, int y) { return pixels[static_cast<std::size_t>(height - 1 - y) * width + x]; }
+};
+
+TEST(QrScannerTest, FindsCodesCroppedToTheirSymbol) {
+    struct Case {
+        const char* name;
+        int scale;
+        double left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"no quiet zone, 3 px per module", 3, 0, 0, 0, 0},
+        {"no quiet zone, 9 px per module", 9, 0, 0, 0, 0},
+        {"one module, 4 px per module", 4, 1, 1, 1, 1},
+        {"a quarter module above and below", 4, 4, 0.25, 4, 0.25},
+        {"no quiet zone on the left only", 5, 0, 4, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FlatCode code("https://lms.example/login?qrlogin=tight-crop", c.scale, c.left, c.top, c.right,
+                            c.bottom);
+        std::optional<QRScanResult> result = QrScanner::Scan(code.pixels, code.width, code.height, false);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->content, code.text);
+        const int d = code.modules.width();
+        EXPECT_EQ(result->position.dimension, d);
+        EXPECT_GE(result->samples.size(), 16u);
+        // The outer corners in the picture's own coordinates, not the framed picture's.
+        const double x0 = static_cast<int>(c.left * c.scale);
+        const double y0 = static_cast<int>(c.top * c.scale);
+        EXPECT_NEAR(result->bounds.topLeft.x, x0, 1.0);
+        EXPECT_NEAR(result->bounds.topLeft.y, y0, 1.0);
+        EXPECT_NEAR(result->bounds.alignmentPattern.x, x0 + d * c.scale, 1.0);
+        EXPECT_NEAR(result->bounds.alignmentPattern.y, y0 + d * c.scale, 1.0);
+        for (const QrScan::Sample& sample : result->samples) {
+            EXPECT_NEAR(sample.image.x, x0 + sample.param.y * c.scale, c.scale) << sample.param.ToString();
+            EXPECT_NEAR(sample.image.y, y0 + sample.param.x * c.scale, c.scale) << sample.param.ToString();
+        }
+    }
+}
+
+TEST(QrScannerTest, TheThoroughScanReadsWhatTheFastPassCannotWithinItsBudget) {
+    // Near and lit unevenly: one global threshold loses the code's dark side.
+    SyntheticQrCode code;
+    code.text = "uneven light";
+    code.width = 0.1f;
+    code.pose = Pose(Vector3(0.0f, 0.0f, 0.2f), Quaternion::identity());
+    SyntheticCamera camera;
+    camera.width = 400;
+    camera.height = 335;
+    camera.verticalFieldOfView = 31.2f;
+    SyntheticPictureOptions options;
+    options.blur = 0.6f;
+    options.noise = 3.0f;
+    options.lightingGradient = 0.8f;
+    const SyntheticQrPicture picture = SyntheticQrPicture::Render(code, camera, options);
+
+    EXPECT_FALSE(QrScanner::Scan(picture.pixels, picture.width, picture.height, true));
+    EXPECT_FALSE(QrScanner::ScanThorough(picture.pixels, picture.width, picture.height, true, 0.0));
+    std::optional<QRScanResult> result = QrScanner::ScanThorough(picture.pixels, picture.width, picture.height, true);
+    ASSERT_TRUE(result);
+    ExpectMatchesTruth(*result, picture.truths[0]);
+
+    // What the fast pass reads, the thorough scan gives unchanged.
+    const SyntheticQrPicture plain = RenderTestPicture(TestCode(4, 0.3f, 25));
+    std::optional<QRScanResult> fast = ScanPicture(plain);
+    ASSERT_TRUE(fast);
+    std::optional<QRScanResult> thorough = QrScanner::ScanThorough(plain.pixels, plain.width, plain.height, false);
+    ASSERT_TRUE(thorough);
+    EXPECT_EQ(thorough->samples, fast->samples);
+    EXPECT_EQ(thorough->bounds, fast->bounds);
+}
+
 TEST(QrScannerTest, BadPicturesGiveNone) {
     const int w = 64, h = 48;
     std::vector<Color32> noise(w * h);
@@ -199,6 +294,7 @@ TEST(QrScannerTest, BadPicturesGiveNone) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(QrScanner::Scan(c.pixels, c.width, c.height, false));
         EXPECT_FALSE(QrScanner::Scan(c.pixels, c.width, c.height, true));
+        EXPECT_FALSE(QrScanner::ScanThorough(c.pixels, c.width, c.height, true));
     }
 }
 

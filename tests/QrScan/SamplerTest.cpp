@@ -129,6 +129,21 @@ TEST(SamplerTest, WithoutRoomToSearchTakesTheTruncatedModuleCentre) {
     EXPECT_EQ(samples[0].image, Point(11, 20));  // (10.7 + 0.35, 20.2 + 0.35) truncated
 }
 
+TEST(SamplerTest, SearchesRunningOffThePictureSeeWhiteThere) {
+    // A white grid a quarter module from every edge: the runs of the outer modules reach past
+    // each edge of the picture, which reads as white there, and every region is sampled.
+    DrawnGrid drawn(8, {}, 4, 1);
+    std::vector<Sample> samples;
+    ASSERT_NO_THROW(samples = drawn.Samples(8));
+    ASSERT_EQ(samples.size(), 8u);
+    for (const Sample& s : samples) {
+        EXPECT_GE(s.image.x, -1.0) << s.param.ToString();
+        EXPECT_GE(s.image.y, -1.0) << s.param.ToString();
+        EXPECT_LE(s.image.x, drawn.image.width()) << s.param.ToString();
+        EXPECT_LE(s.image.y, drawn.image.height()) << s.param.ToString();
+    }
+}
+
 TEST(SamplerTest, AMaximumBelowFourLeavesNoRoom) {
     DrawnGrid drawn(8, {});
     EXPECT_TRUE(drawn.Samples(3).empty());

@@ -85,16 +85,22 @@ int GlobalHistogramBinarizer::EdgeThreshold(const LuminanceSource& source) {
     return weightSum == 0 ? -1 : static_cast<int>(weightedLevels / weightSum);
 }
 
+int GlobalHistogramBinarizer::ThresholdFor(const LuminanceSource& source) {
+    const int threshold = EdgeThreshold(source);
+    if (threshold >= 0)
+        return threshold;
+    int histogram[256] = {};
+    for (std::uint8_t level : source.luminances())
+        ++histogram[level];
+    return ThresholdOf(histogram);
+}
+
 void GlobalHistogramBinarizer::Compute() {
     _computed = true;
     const std::vector<std::uint8_t>& levels = _source.luminances();
-    _threshold = EdgeThreshold(_source);
-    if (_threshold < 0) {
-        int histogram[256] = {};
-        for (std::uint8_t level : levels)
-            ++histogram[level];
-        _threshold = ThresholdOf(histogram);
-    }
+    if (!_fixedThreshold)
+        _threshold = ThresholdFor(_source);
+    _threshold = std::clamp(_threshold, 0, 255);
 
     _matrix = BitMatrix(_source.width(), _source.height());
     // Plain pointers and a count: a byte store through `out` could otherwise alias the

@@ -14,6 +14,10 @@ class GlobalHistogramBinarizer {
 public:
     /// Keeps a reference to `source`, which must outlive the binarizer.
     explicit GlobalHistogramBinarizer(const LuminanceSource& source) : _source(source) {}
+    /// With a threshold chosen elsewhere (for a framed picture, from the picture inside the
+    /// frame).
+    GlobalHistogramBinarizer(const LuminanceSource& source, int threshold)
+        : _source(source), _threshold(threshold), _fixedThreshold(true) {}
 
     const LuminanceSource& Source() const { return _source; }
 
@@ -25,6 +29,9 @@ public:
     /// The threshold for a histogram of 256 grey levels: the middle of the levels that
     /// separate best; 127 when the histogram holds a single level or nothing.
     static int ThresholdOf(const int (&histogram)[256]);
+    /// The threshold of a picture: its edge threshold, or that of its histogram when it has
+    /// no edges.
+    static int ThresholdFor(const LuminanceSource& source);
     /// The mean level of the picture's edge pixels, each weighted by its contrast: the middle
     /// between the dark and the light side of the edges that a symbol is made of. −1 for a
     /// picture without edges.
@@ -36,5 +43,6 @@ private:
     const LuminanceSource& _source;
     BitMatrix _matrix;
     int _threshold = 0;
+    bool _fixedThreshold = false;
     bool _computed = false;
 };

@@ -1,5 +1,6 @@
 #include "Platform/Qr/LuminanceSource.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 
@@ -31,4 +32,37 @@ LuminanceSource LuminanceSource::FromColor32(std::span<const Color32> pixels, in
             *out++ = static_cast<std::uint8_t>((in[x].r + 2 * in[x].g + in[x].b) / 4);
     }
     return source;
+}
+
+LuminanceSource LuminanceSource::WithBorder(int border, std::uint8_t level) const {
+    border = std::max(border, 0);
+    LuminanceSource framed;
+    framed._width = _width + 2 * border;
+    framed._height = _height + 2 * border;
+    framed._luminances.assign(static_cast<std::size_t>(framed._width) * framed._height, level);
+    for (int y = 0; y < _height; ++y)
+        std::copy_n(_luminances.data() + static_cast<std::size_t>(y) * _width, _width,
+                    framed._luminances.data() + static_cast<std::size_t>(y + border) * framed._width + border);
+    return framed;
+}
+
+LuminanceSource LuminanceSource::Downscaled(int factor) const {
+    factor = std::max(factor, 1);
+    LuminanceSource reduced;
+    reduced._width = _width / factor;
+    reduced._height = _height / factor;
+    reduced._luminances.resize(static_cast<std::size_t>(reduced._width) * reduced._height);
+    const int area = factor * factor;
+    for (int y = 0; y < reduced._height; ++y)
+        for (int x = 0; x < reduced._width; ++x) {
+            int total = 0;
+            for (int j = 0; j < factor; ++j) {
+                const std::uint8_t* row = _luminances.data() + static_cast<std::size_t>(y * factor + j) * _width;
+                for (int i = 0; i < factor; ++i)
+                    total += row[x * factor + i];
+            }
+            reduced._luminances[static_cast<std::size_t>(y) * reduced._width + x] =
+                static_cast<std::uint8_t>(total / area);
+        }
+    return reduced;
 }

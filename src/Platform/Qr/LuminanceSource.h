@@ -19,6 +19,14 @@ public:
     /// Throws std::invalid_argument when width × height is not the number of pixels.
     static LuminanceSource FromColor32(std::span<const Color32> pixels, int width, int height);
 
+    /// The same picture framed by `border` pixels of `level` on every side; its pixel (x, y)
+    /// is this one's (x − border, y − border).
+    LuminanceSource WithBorder(int border, std::uint8_t level) const;
+
+    /// The picture reduced by `factor` in each direction, each pixel the mean of a `factor` ×
+    /// `factor` block (the last, partial blocks left out).
+    LuminanceSource Downscaled(int factor) const;
+
     int width() const { return _width; }
     int height() const { return _height; }
     std::uint8_t at(int x, int y) const { return _luminances[static_cast<std::size_t>(y) * _width + x]; }

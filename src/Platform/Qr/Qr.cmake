@@ -4,6 +4,7 @@ target_sources(Platform PRIVATE
     Qr/BitMatrix.cpp Qr/BitMatrix.h
     Qr/FinderPatternSearch.cpp Qr/FinderPatternSearch.h
     Qr/GlobalHistogramBinarizer.cpp Qr/GlobalHistogramBinarizer.h
+    Qr/LocalAverageBinarizer.cpp Qr/LocalAverageBinarizer.h
     Qr/LuminanceSource.cpp Qr/LuminanceSource.h
     Qr/QrDecoder.cpp Qr/QrDecoder.h
     Qr/QrEncoder.cpp Qr/QrEncoder.h)

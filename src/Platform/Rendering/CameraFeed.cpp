@@ -5,29 +5,19 @@
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Rendering/Camera.h"
-#include "Platform/Rendering/PictureHeader.h"
+#include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/SyntheticQrPicture.h"
 #include "Platform/Rendering/SyntheticQrPlane.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Time/Time.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
-#define STB_IMAGE_STATIC  // private to this file: other users of stb in a program cannot clash
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
 
-struct CameraFeed::Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Color32> pixels;  // top row first, as the file stores them
-};
+struct CameraFeed::Picture : DecodedPicture {};  // top row first, as the file stores them
 
 bool CameraFeed::Draw(const Camera& camera, RenderTexture& target) {
     ++_draws;
@@ -53,6 +43,14 @@ bool CameraFeed::DrawSynthetic(const Camera& camera, RenderTexture& target) {
     options.lightingGradient = lightingGradient;
     options.supersampling = supersampling;
     options.seed = static_cast<std::uint32_t>(seed) + _draws;
+    if (const std::optional<Rect>& region = target.drawRegion()) {
+        // The target's rectangle (origin at the bottom-left) as decoder rows from the top.
+        const int x = static_cast<int>(std::floor(region->x));
+        const int y = static_cast<int>(std::floor(region->y));
+        options.window = SyntheticPictureOptions::Window{x, target.height() - static_cast<int>(std::ceil(region->yMax())),
+                                                         static_cast<int>(std::ceil(region->xMax())),
+                                                         target.height() - y};
+    }
 
     SyntheticQrPicture picture = SyntheticQrPicture::Render(codes, view, options);
     target.pixels() = std::move(picture.pixels);
@@ -69,23 +67,14 @@ bool CameraFeed::DrawImage(RenderTexture& target) {
             std::filesystem::path path = file;
             if (path.is_relative() && !root.empty())
                 path = root / path;
-            PictureHeader header;
-            std::string refused = PictureHeader::Check(path, PictureLimits::FromSettings(), header);
-            int width = 0, height = 0, channels = 0;
-            stbi_uc* data = refused.empty() ? stbi_load(path.string().c_str(), &width, &height, &channels, 4) : nullptr;
-            if (!data) {
-                Debug::LogError("CameraFeed: can't read the picture \"" + path.string() + "\": " +
-                                    (refused.empty() ? header.DecodeFailure(stbi_failure_reason()) : refused),
-                                this);
+            std::string reason;
+            std::optional<DecodedPicture> decoded = ReadPicture(path, reason);
+            if (!decoded) {
+                Debug::LogError("CameraFeed: can't read the picture \"" + path.string() + "\": " + reason, this);
                 continue;
             }
             auto picture = std::make_shared<Picture>();
-            picture->width = width;
-            picture->height = height;
-            picture->pixels.resize(static_cast<std::size_t>(width) * height);
-            for (std::size_t i = 0; i < picture->pixels.size(); ++i)
-                picture->pixels[i] = Color32(data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]);
-            stbi_image_free(data);
+            static_cast<DecodedPicture&>(*picture) = std::move(*decoded);
             _pictures.push_back(std::move(picture));
         }
     }

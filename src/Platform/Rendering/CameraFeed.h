@@ -31,7 +31,7 @@ public:
     bool Draw(const Camera& camera, RenderTexture& target);
 
     CameraFeedSource source = CameraFeedSource::Synthetic;
-    /// Picture files (PNG or JPEG), relative to the project's folder.
+    /// Picture files (PNG, JPEG, WebP, BMP, GIF or PNM), relative to the project's folder.
     std::vector<std::string> images;
     float imageDuration = 1.0f;
     /// Gaussian blur in picture pixels and sensor noise in 8-bit levels (synthetic world).

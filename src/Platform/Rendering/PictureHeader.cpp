@@ -113,7 +113,7 @@ std::string PictureHeader::Check(const std::filesystem::path& file, const Pictur
 
 std::string PictureHeader::DecodeFailure(const char* decoderReason) const {
     if (type == Type::Unknown)
-        return "not a picture of a known type (PNG or JPEG)";
+        return "not a picture of a known type (PNG, JPEG, WebP, BMP, GIF or PNM)";
     std::string reason = std::string("the ") + TypeName() + " file is cut short or damaged";
     if (decoderReason && *decoderReason)
         reason += std::string(" (") + decoderReason + ")";

@@ -6,6 +6,7 @@ target_sources(Platform PRIVATE
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
+    Rendering/PictureDecoder.cpp Rendering/PictureDecoder.h
     Rendering/PictureHeader.cpp Rendering/PictureHeader.h
     Rendering/Screen.cpp Rendering/Screen.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
@@ -13,9 +14,11 @@ target_sources(Platform PRIVATE
     Rendering/SyntheticWorldSteps.cpp Rendering/SyntheticWorldSteps.h
     Rendering/Texture.cpp Rendering/Texture.h)
 target_include_directories(Platform PRIVATE ${STB_INCLUDE_DIR})
+pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp)
+target_link_libraries(Platform PRIVATE PkgConfig::LIBWEBP)
 
 # Per-file flags:
 # - the stb decoder is third-party code: keep its warnings out of the build;
 # - tests render many pictures: keep the renderer optimised in debug builds as well.
-set_source_files_properties(Rendering/CameraFeed.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-function)
+set_source_files_properties(Rendering/PictureDecoder.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-function)
 set_source_files_properties(Rendering/SyntheticQrPicture.cpp PROPERTIES COMPILE_OPTIONS -O2)

@@ -286,11 +286,22 @@ SyntheticQrPicture SyntheticQrPicture::Render(const std::vector<SyntheticQrCode>
         return value;
     };
 
+    int left = 0, top = 0, right = picture.width, bottom = picture.height;
+    if (options.window) {
+        left = std::clamp(options.window->left, 0, picture.width);
+        top = std::clamp(options.window->top, 0, picture.height);
+        right = std::clamp(options.window->right, left, picture.width);
+        bottom = std::clamp(options.window->bottom, top, picture.height);
+    }
+    const int windowWidth = right - left;
+    const int windowHeight = bottom - top;
+
+    // Levels of the window only, its pixel (x, y) at levels[(y - top) * windowWidth + x - left].
     const int k = std::max(options.supersampling, 1);
     const double step = 1.0 / k;
-    std::vector<float> levels(static_cast<std::size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
+    std::vector<float> levels(static_cast<std::size_t>(windowWidth) * windowHeight);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
             double ground = background(x + 0.5, y + 0.5);
             bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const DrawnCode& d) {
                 return x >= d.left && x < d.right && y >= d.top && y < d.bottom;
@@ -306,17 +317,17 @@ SyntheticQrPicture SyntheticQrPicture::Render(const std::vector<SyntheticQrCode>
                 value = sum / (k * k);
             }
             double light = 1.0 - options.lightingGradient * (x + 0.5) / std::max(picture.width, 1);
-            levels[static_cast<std::size_t>(y) * picture.width + x] = static_cast<float>(value * light);
+            levels[static_cast<std::size_t>(y - top) * windowWidth + x - left] = static_cast<float>(value * light);
         }
-    Blur(levels, picture.width, picture.height, options.blur);
+    Blur(levels, windowWidth, windowHeight, options.blur);
 
     // Slightly warm paper: the channels differ a little, as a camera's do.
     const double tint[3] = {1.02, 1.0, 0.95};
-    picture.pixels.resize(levels.size());
-    for (int y = 0; y < picture.height; ++y) {
+    picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, Color32(0, 0, 0, 255));
+    for (int y = top; y < bottom; ++y) {
         Color32* row = picture.pixels.data() + static_cast<std::size_t>(picture.height - 1 - y) * picture.width;
-        for (int x = 0; x < picture.width; ++x) {
-            double value = levels[static_cast<std::size_t>(y) * picture.width + x];
+        for (int x = left; x < right; ++x) {
+            double value = levels[static_cast<std::size_t>(y - top) * windowWidth + x - left];
             std::uint8_t channels[3];
             for (int c = 0; c < 3; ++c) {
                 double noisy = value * tint[c] + (options.noise > 0.0f ? options.noise * random.Normal() : 0.0);

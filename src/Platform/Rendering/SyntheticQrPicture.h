@@ -60,6 +60,15 @@ struct SyntheticPictureOptions {
     /// Samples per pixel along each axis.
     int supersampling = 3;
     std::uint32_t seed = 1;
+    /// Only this part of the picture is rendered, in decoder pixels [left, right) × [top,
+    /// bottom); the rest stays black. The whole picture when not set.
+    struct Window {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    std::optional<Window> window;
 };
 
 /// Where one code ended up in the picture.

@@ -4,6 +4,7 @@
 #include "Platform/Math/Rect.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 /// An off-screen colour target a camera renders into, with a depth buffer of `depth` bits.
@@ -21,6 +22,12 @@ public:
     /// Frees the pixels; the size stays.
     void Release() { _pixels = {}; }
 
+    /// The part of the target that rendering fills (origin at the bottom-left); the rest is
+    /// left as it is. The whole target unless set: a capture that reads one rectangle of a
+    /// large target need not pay for drawing the rest.
+    const std::optional<Rect>& drawRegion() const { return _drawRegion; }
+    void SetDrawRegion(std::optional<Rect> region) { _drawRegion = region; }
+
     /// The target that `Texture2D::ReadPixels` reads from; null for the screen.
     static const std::shared_ptr<RenderTexture>& active();
     static void SetActive(std::shared_ptr<RenderTexture> texture);
@@ -30,6 +37,7 @@ private:
     int _height;
     int _depth;
     std::vector<Color32> _pixels;
+    std::optional<Rect> _drawRegion;
 };
 
 enum class TextureFormat { RGB24, RGBA32 };

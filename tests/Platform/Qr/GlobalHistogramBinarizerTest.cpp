@@ -68,6 +68,32 @@ TEST(GlobalHistogramBinarizerTest, BlackAtOrBelowTheThreshold) {
     EXPECT_THROW(matrix.get(0, -1), std::out_of_range);
 }
 
+TEST(LuminanceSourceTest, FramesAndReducesThePicture) {
+    const LuminanceSource source({10, 20, 30, 40, 50, 60}, 3, 2);
+    const LuminanceSource framed = source.WithBorder(2, 255);
+    ASSERT_EQ(framed.width(), 7);
+    ASSERT_EQ(framed.height(), 6);
+    EXPECT_EQ(framed.at(0, 0), 255);
+    EXPECT_EQ(framed.at(2, 2), 10);
+    EXPECT_EQ(framed.at(4, 3), 60);
+    EXPECT_EQ(framed.at(5, 3), 255);
+    EXPECT_EQ(framed.at(4, 4), 255);
+
+    const LuminanceSource reduced = LuminanceSource({0, 4, 8, 100, 8, 12, 16, 100, 7, 7, 7, 7}, 4, 3).Downscaled(2);
+    ASSERT_EQ(reduced.width(), 2);
+    ASSERT_EQ(reduced.height(), 1);  // the last, partial row of blocks is left out
+    EXPECT_EQ(reduced.at(0, 0), (0 + 4 + 8 + 12) / 4);
+    EXPECT_EQ(reduced.at(1, 0), (8 + 100 + 16 + 100) / 4);
+}
+
+TEST(GlobalHistogramBinarizerTest, AThresholdChosenElsewhereIsKept) {
+    const LuminanceSource source({12, 189, 120, 140}, 2, 2);
+    GlobalHistogramBinarizer binarizer(source, 130);
+    EXPECT_EQ(binarizer.GetThreshold(), 130);
+    EXPECT_TRUE(binarizer.GetBlackMatrix().get(0, 1));
+    EXPECT_FALSE(binarizer.GetBlackMatrix().get(1, 1));
+}
+
 }  // namespace
 
 TEST(GlobalHistogramBinarizerTest, APictureWithEdgesIsSplitAtItsEdgesNotAtItsHistogram) {

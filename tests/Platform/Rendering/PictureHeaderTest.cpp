@@ -100,7 +100,7 @@ TEST_F(PictureHeaderTest, FoldersMissingFilesAndDecoderFailuresHaveHonestReasons
     ASSERT_EQ(PictureHeader::Check(Write("cut.png", PngHeader(10, 10)), PictureLimits{}, header), "");
     EXPECT_EQ(header.DecodeFailure(""), "the PNG file is cut short or damaged");
     ASSERT_EQ(PictureHeader::Check(Write("notes.txt", "hello"), PictureLimits{}, header), "");
-    EXPECT_EQ(header.DecodeFailure("unknown image type"), "not a picture of a known type (PNG or JPEG)");
+    EXPECT_EQ(header.DecodeFailure("unknown image type"), "not a picture of a known type (PNG, JPEG, WebP, BMP, GIF or PNM)");
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/Math/Color.h"
+#include "Platform/Rendering/PictureHeader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+/// The pixels of a picture file, top row first as files store them.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;
+};
+
+/// Opens a picture by its bytes: PNG, JPEG, WebP, BMP, GIF (its first frame) or PNM (PBM, PGM,
+/// PPM). The size its header declares is checked against `limits` before any pixel is decoded.
+/// None with `reason` set to why when the bytes are no picture of these kinds, are too large or
+/// cannot be decoded.
+std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes, std::string& reason,
+                                            const PictureLimits& limits = PictureLimits::FromSettings());
+
+/// Reads a file and decodes it; `reason` also names a folder, a missing file and a header cut
+/// short (see `PictureHeader::Check`).
+std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std::string& reason,
+                                          const PictureLimits& limits = PictureLimits::FromSettings());
+
+/// The picture as a WebP file: lossless, or lossy at `quality` (0–100). Empty on failure.
+std::vector<std::uint8_t> EncodeWebP(const DecodedPicture& picture, bool lossless, float quality = 90.0f);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "QrScan/MappingFunction.h"
+#include "QrScan/Sample.h"
+
+#include <vector>
+
+class BitMatrix;
+class LuminanceSource;
+
+namespace QrScan {
+
+/// Moves each sample from the whole pixel the sampler found to where the grey levels put its
+/// module's centre. Along each axis of the module grid, the module's edges towards neighbours
+/// of the other colour are found where the level crosses the middle between the two modules'
+/// own levels, interpolated between samples a fraction of a pixel apart; the centre lies
+/// half a module from each edge found, and at the mapped module centre along an axis without
+/// one. A refined sample keeps the pixel-index convention of the sampler's: its image point is
+/// the refined position minus half a pixel, so that adding half a pixel gives the point.
+class SampleRefiner {
+public:
+    /// `levels` is the grey picture the module grid `grid` was read from through `mapping`,
+    /// in the same coordinates.
+    SampleRefiner(const LuminanceSource& levels, const BitMatrix& grid, const MappingFunction& mapping);
+
+    void Refine(std::vector<Sample>& samples) const;
+
+private:
+    /// The level at a point, interpolated between the four nearest pixel centres.
+    double LevelAt(Point p) const;
+    /// The offset along `step` (one module, from the module centre `centre`) of the centre
+    /// implied by the edges on both sides; 0 when neither side has a measurable edge.
+    double CentreAlong(Point centre, Point step, bool lowDiffers, bool highDiffers) const;
+
+    const LuminanceSource& _levels;
+    const BitMatrix& _grid;
+    MappingFunction _mapping;
+};
+
+}  // namespace QrScan
