@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Result<std::shared_ptr<PlayScript>> script =
         PlayScript::Parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.play.json");
     if (script)
-        (void)(*script)->stepCount();
+        (void)(*script)->StepCount();
     return 0;
 }
