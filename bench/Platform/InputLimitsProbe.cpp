@@ -7,6 +7,7 @@
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Support/ChildProcess.h"
+#include "Support/InlineScene.h"
 #include "Support/ZipBuilder.h"
 
 #include <cstdio>
@@ -20,31 +21,6 @@ namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
-std::vector<ZipTesting::ZipEntry> WithManifest(std::vector<ZipTesting::ZipEntry> more) {
-    std::vector<ZipTesting::ZipEntry> entries{ZipTesting::StoredEntry("project.json", R"({"scenes": ["a.scene.json"]})"),
-                                              ZipTesting::StoredEntry("a.scene.json", R"({"nodes": []})")};
-    for (auto& entry : more)
-        entries.push_back(std::move(entry));
-    return entries;
-}
-
-ZipTesting::ZipEntry Declaring(ZipTesting::ZipEntry entry, std::uint64_t size) {
-    entry.declaredSize = size;
-    return entry;
-}
-
-std::string ExpansionBomb(int levels, int fanOut) {
-    std::string templates;
-    for (int level = 0; level < levels; ++level) {
-        std::string children;
-        for (int i = 0; level + 1 < levels && i < fanOut; ++i)
-            children += std::string(i ? ", " : "") + "{\"template\": \"T" + std::to_string(level + 1) + "\"}";
-        templates += std::string(level ? ", " : "") + "\"T" + std::to_string(level) +
-                     "\": {\"name\": \"N\", \"components\": [{\"type\": \"Text\"}], \"children\": [" + children + "]}";
-    }
-    return "{\"templates\": {" + templates + "}, \"nodes\": [{\"template\": \"T0\"}]}";
-}
-
 struct Probe {
     std::string what;
     std::function<bool()> refused;  // true when the input was refused (or, for a sound one, read)
@@ -53,17 +29,18 @@ struct Probe {
 }  // namespace
 
 int main() {
+    using namespace ZipTesting;
     RegisterPlatformTypes();
     std::vector<std::vector<std::byte>> bundles;
-    bundles.push_back(ZipTesting::BuildZip(WithManifest({ZipTesting::ZerosEntry("bomb.bin", 1024 * kMiB)})));
-    std::vector<ZipTesting::ZipEntry> four;
+    bundles.push_back(BuildZip(MinimalBundle({ZerosEntry("bomb.bin", 1024 * kMiB)})));
+    std::vector<ZipEntry> four;
     for (int i = 0; i < 4; ++i)
-        four.push_back(ZipTesting::ZerosEntry("bomb" + std::to_string(i) + ".bin", 1024 * kMiB));
-    bundles.push_back(ZipTesting::BuildZip(WithManifest(four)));
-    bundles.push_back(ZipTesting::BuildZip(WithManifest({Declaring(ZipTesting::StoredEntry("big.bin", "abc"), 4'000'000'000ull)})));
-    bundles.push_back(ZipTesting::BuildZip(WithManifest({Declaring(ZipTesting::StoredEntry("huge.bin", "abc"), 16 * 1024 * kMiB)})));
-    bundles.push_back(ZipTesting::BuildZip(WithManifest({Declaring(ZipTesting::ZerosEntry("liar.bin", 1024 * kMiB), 100)})));
-    bundles.push_back(ZipTesting::BuildZip(WithManifest({ZipTesting::ZerosEntry("at-limit.bin", 250 * kMiB)})));
+        four.push_back(ZerosEntry("bomb" + std::to_string(i) + ".bin", 1024 * kMiB));
+    bundles.push_back(BuildZip(MinimalBundle(four)));
+    bundles.push_back(BuildZip(MinimalBundle({Declaring(StoredEntry("big.bin", "abc"), 4'000'000'000ull)})));
+    bundles.push_back(BuildZip(MinimalBundle({Declaring(StoredEntry("huge.bin", "abc"), 16 * 1024 * kMiB)})));
+    bundles.push_back(BuildZip(MinimalBundle({Declaring(ZerosEntry("liar.bin", 1024 * kMiB), 100)})));
+    bundles.push_back(BuildZip(MinimalBundle({ZerosEntry("at-limit.bin", 250 * kMiB)})));
     const char* names[] = {"bundle: 1 GiB of zeros in one entry", "bundle: 4 entries of 1 GiB of zeros",
                            "bundle: 3 bytes declaring 4 GB", "bundle: zip64 entry declaring 16 GiB",
                            "bundle: 1 GiB of zeros declaring 100 bytes", "bundle: 250 MiB of zeros (sound, read)"};
@@ -73,7 +50,7 @@ int main() {
         std::ifstream in(std::string(VONTRA_SOURCE_DIR) + "/tests/Apps/data/huge-header.png", std::ios::binary);
         std::ofstream(picture, std::ios::binary) << in.rdbuf();
     }
-    const std::string bomb = ExpansionBomb(9, 10);
+    const std::string bomb = TemplateExpansionBomb(9, 10, R"([{"type": "Text"}])");
 
     std::vector<Probe> probes;
     for (std::size_t i = 0; i < bundles.size(); ++i) {
