@@ -1,6 +1,7 @@
 #include "Plinthar/PlintharTypes.h"
 
 #include "Plinthar/QRCodeTracker.h"
+#include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
@@ -21,8 +22,8 @@ struct CodecOf<WidthMapping> {
                 for (const auto& [key, item] : value.items()) {
                     if (key == "contains" && item.is_string())
                         mapping.contains = item.get<std::string>();
-                    else if (key == "width" && item.is_number())
-                        mapping.width = item.get<float>();
+                    else if (key == "width" && JsonDocument::Float(item))
+                        mapping.width = *JsonDocument::Float(item);
                     else
                         context.Fail("a width mapping has \"contains\" (a text) and \"width\" (a number), not \"" +
                                      key + "\" = " + item.dump());
