@@ -8,6 +8,7 @@
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
+#include "Platform/UI/Button.h"
 #include "Support/ChildProcess.h"
 #include "Support/InlineScene.h"
 
@@ -341,6 +342,16 @@ TEST_F(SceneFileTest, ListenersThatCallTheirOwnEventBackAreStoppedWithOneError) 
         At("A").Poke();
         EXPECT_EQ(log.Count("stopped"), 1);
     }
+}
+
+TEST_F(SceneFileTest, TwoButtonsWhoseClicksClickEachOtherStopWithOneError) {
+    ASSERT_FALSE(Load(R"({"nodes": [
+        {"name": "A", "components": [{"type": "Button", "onClick": [{"target": "/B", "call": "Click"}]}]},
+        {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "/A", "call": "Click"}]}]}]})"));
+    LogCapture log;
+    host.ActiveScene()->Find("A")->GetComponent<Button>()->Click();
+    EXPECT_EQ(log.Count("was invoked again from its own listeners 64 levels deep: stopped"), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("the Event /A onClick") || log.Contains("the Event /B onClick")) << log.Text();
 }
 
 TEST_F(SceneFileTest, LoadReplacesTheScenesButKeepsPersistentNodes) {
