@@ -80,6 +80,19 @@ ZipEntry ZerosEntry(std::string name, std::uint64_t count) {
     return entry;
 }
 
+ZipEntry Declaring(ZipEntry entry, std::uint64_t declaredSize) {
+    entry.declaredSize = declaredSize;
+    return entry;
+}
+
+std::vector<ZipEntry> MinimalBundle(std::vector<ZipEntry> more) {
+    std::vector<ZipEntry> entries{StoredEntry("project.json", R"({"scenes": ["a.scene.json"]})"),
+                                  StoredEntry("a.scene.json", R"({"nodes": []})")};
+    for (ZipEntry& entry : more)
+        entries.push_back(std::move(entry));
+    return entries;
+}
+
 std::vector<std::byte> BuildZip(const std::vector<ZipEntry>& entries) {
     std::string out;
     std::string directory;

@@ -23,6 +23,11 @@ ZipEntry StoredEntry(std::string name, const std::string& text);
 /// same compressed block repeated), with its true size and CRC.
 ZipEntry ZerosEntry(std::string name, std::uint64_t count);
 
+/// The same entry declaring another size than it holds.
+ZipEntry Declaring(ZipEntry entry, std::uint64_t declaredSize);
+/// A bundle's least entries (a "project.json" listing "a.scene.json", and that scene), then `more`.
+std::vector<ZipEntry> MinimalBundle(std::vector<ZipEntry> more = {});
+
 /// The archive bytes: local headers and data, the central directory and its end record.
 /// Sizes that don't fit 32 bits are written in zip64 extra fields.
 std::vector<std::byte> BuildZip(const std::vector<ZipEntry>& entries);

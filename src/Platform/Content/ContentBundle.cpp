@@ -7,7 +7,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -156,11 +155,7 @@ bool IsSafeEntryName(std::string_view name) {
 
 BundleLimits BundleLimits::FromSettings() {
     BundleLimits limits;
-    std::string setting = Application::Setting("bundle.maxBytes");
-    std::uint64_t bytes = 0;
-    auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), bytes);
-    if (!setting.empty() && error == std::errc() && end == setting.data() + setting.size() && bytes > 0)
-        limits.maxBytes = bytes;
+    limits.maxBytes = Application::CountSetting("bundle.maxBytes", limits.maxBytes);
     return limits;
 }
 

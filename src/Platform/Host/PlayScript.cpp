@@ -373,7 +373,7 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
             if (!scene.is_string() && (!index || *index < 0 || *index > std::numeric_limits<int>::max()))
                 return Error{ErrorCode::InvalidInput, "\"loadScene\" takes a scene's name or its index from 0", where};
         }
-        for (const char* key : {"call", "set", "click", "op", "field"})
+        for (const char* key : {"call", "set", "click", "op", "field", "message"})
             if (value.contains(key) && !value[key].is_string())
                 return Error{ErrorCode::InvalidInput, "\"" + std::string(key) + "\" takes a text", where};
         if (value.contains("args") && !value["args"].is_array())

@@ -3,7 +3,6 @@
 #include "Platform/Services/Application.h"
 
 #include <array>
-#include <charconv>
 #include <fstream>
 #include <system_error>
 
@@ -50,11 +49,7 @@ bool ReadJpegSize(std::ifstream& in, PictureHeader& header) {
 
 PictureLimits PictureLimits::FromSettings() {
     PictureLimits limits;
-    std::string setting = Application::Setting("picture.maxPixels");
-    std::uint64_t pixels = 0;
-    auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), pixels);
-    if (!setting.empty() && error == std::errc() && end == setting.data() + setting.size() && pixels > 0)
-        limits.maxPixels = pixels;
+    limits.maxPixels = Application::CountSetting("picture.maxPixels", limits.maxPixels);
     return limits;
 }
 

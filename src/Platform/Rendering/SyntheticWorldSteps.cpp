@@ -121,7 +121,10 @@ Error ShowCode(const json& value) {
             return Invalid("\"width\" is the printed width in metres, above 0");
         plane->width = *width;
     }
-    plane->version = step.value("version", 0);
+    std::optional<std::int64_t> version = step.contains("version") ? JsonDocument::Integer(step["version"]) : 0;
+    if (!version || *version < 0 || *version > 40)
+        return Invalid("\"version\" is a QR symbol version from 1 to 40, or 0 for the smallest that fits");
+    plane->version = static_cast<int>(*version);
     plane->inverted = step.value("inverted", false);
     plane->mirrored = step.value("mirrored", false);
     if (Error error = ReadPose(step, node))

@@ -61,18 +61,10 @@ bool ParseInteger(const nlohmann::json& value, Integer& out) {
 bool ReadSigned(const nlohmann::json& value, std::int64_t& out) {
     if (value.is_string())
         return ParseInteger(value, out);
-    if (value.is_number_unsigned()) {
-        auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return false;
-        out = static_cast<std::int64_t>(number);
-        return true;
-    }
-    if (value.is_number_integer()) {
-        out = value.get<std::int64_t>();
-        return true;
-    }
-    return false;
+    std::optional<std::int64_t> number = JsonDocument::Integer(value);
+    if (number)
+        out = *number;
+    return number.has_value();
 }
 
 bool ReadUnsigned(const nlohmann::json& value, std::uint64_t& out) {

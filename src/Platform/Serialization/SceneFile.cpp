@@ -248,7 +248,8 @@ std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& 
         bool tracked = !data.inlineNode;
         if (tracked) {
             auto& chain = budget.chain;
-            auto first = std::find_if(chain.begin(), chain.end(), [&key](const auto& entry) { return entry.first == key; });
+            auto first =
+                std::find_if(chain.begin(), chain.end(), [&key](const auto& entry) { return entry.first == key; });
             if (first != chain.end()) {
                 std::string cycle;
                 for (auto it = first; it != chain.end(); ++it)
@@ -357,7 +358,8 @@ void SceneFileReader::ReadTransform(const json& value, ReadContext& context, Nod
     if (value.contains("scale")) {
         context.Push("scale");
         const json& scale = value["scale"];
-        node.localScale = scale.is_number() ? Vector3::one() * ReadWith<float>(scale, context) : ReadWith<Vector3>(scale, context);
+        node.localScale =
+            scale.is_number() ? Vector3::one() * ReadWith<float>(scale, context) : ReadWith<Vector3>(scale, context);
         context.Pop();
     }
 }

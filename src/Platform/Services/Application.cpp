@@ -1,5 +1,6 @@
 #include "Platform/Services/Application.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cctype>
 #include <map>
@@ -73,6 +74,15 @@ std::string Setting(std::string_view name) {
 }
 
 void SetSetting(std::string_view name, std::string value) { State().settings[std::string(name)] = std::move(value); }
+
+std::uint64_t CountSetting(std::string_view name, std::uint64_t fallback) {
+    std::string text = Setting(name);
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0)
+        return fallback;
+    return value;
+}
 
 std::string ExpandSettings(std::string_view text) {
     std::string out;

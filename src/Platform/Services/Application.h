@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ void SetStreamingAssetsPath(std::filesystem::path path);
 /// when neither has it. Secrets live here, not in scene files.
 std::string Setting(std::string_view name);
 void SetSetting(std::string_view name, std::string value);
+/// A setting that holds a whole number above 0 ("268435456"), or `fallback` when it is unset
+/// or holds anything else.
+std::uint64_t CountSetting(std::string_view name, std::uint64_t fallback);
 /// `text` with every "${name}" (name of letters, digits, "_" and ".") replaced by the setting.
 std::string ExpandSettings(std::string_view text);
 

@@ -140,24 +140,11 @@ TEST(SafeEntryNameTest, Table) {
 // ---------------------------------------------------------------------------------------------
 // Limits: archives that lie about their sizes, bombs, damaged data
 
-const std::string kManifest = R"({"scenes": ["a.scene.json"]})";
-const std::string kScene = R"({"nodes": []})";
-
-std::vector<ZipTesting::ZipEntry> WithManifest(std::vector<ZipTesting::ZipEntry> more) {
-    std::vector<ZipTesting::ZipEntry> entries{ZipTesting::StoredEntry("project.json", kManifest),
-                                              ZipTesting::StoredEntry("a.scene.json", kScene)};
-    for (auto& entry : more)
-        entries.push_back(std::move(entry));
-    return entries;
-}
-
-ZipTesting::ZipEntry Declaring(ZipTesting::ZipEntry entry, std::uint64_t size) {
-    entry.declaredSize = size;
-    return entry;
-}
+using ZipTesting::Declaring;
+using ZipTesting::MinimalBundle;
 
 TEST(ContentBundleLimitsTest, TheHandMadeArchiveOpensWhenItTellsTheTruth) {
-    auto entries = WithManifest({ZipTesting::ZerosEntry("zeros.bin", 3'000'000), ZipTesting::StoredEntry("b.txt", "b")});
+    auto entries = MinimalBundle({ZipTesting::ZerosEntry("zeros.bin", 3'000'000), ZipTesting::StoredEntry("b.txt", "b")});
     Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenBytes(ZipTesting::BuildZip(entries), "made");
     ASSERT_TRUE(bundle) << bundle.error().ToString();
     EXPECT_EQ((*bundle)->ReadText("zeros.bin"), std::string(3'000'000, '\0'));
@@ -177,42 +164,42 @@ TEST(ContentBundleLimitsTest, RefusesSizesPastTheLimitsLiesAndDamageNamingTheEnt
     constexpr std::uint64_t kMiB = 1024 * 1024;
     const BundleLimits defaults;
     const LimitCase kCases[] = {
-        {"1 GiB of zeros in about 1 MB", [] { return WithManifest({ZipTesting::ZerosEntry("bomb.bin", 1024 * kMiB)}); },
+        {"1 GiB of zeros in about 1 MB", [] { return MinimalBundle({ZipTesting::ZerosEntry("bomb.bin", 1024 * kMiB)}); },
          defaults, "bomb.bin", "declares 1073741824 bytes"},
         {"a few bytes declaring 4 GB",
-         [] { return WithManifest({Declaring(ZipTesting::StoredEntry("big.bin", "abc"), 4'000'000'000ull)}); },
+         [] { return MinimalBundle({Declaring(ZipTesting::StoredEntry("big.bin", "abc"), 4'000'000'000ull)}); },
          defaults, "big.bin", "declares 4000000000 bytes"},
         {"a zip64 entry declaring 16 GiB",
-         [] { return WithManifest({Declaring(ZipTesting::StoredEntry("huge.bin", "abc"), 16 * 1024 * kMiB)}); },
+         [] { return MinimalBundle({Declaring(ZipTesting::StoredEntry("huge.bin", "abc"), 16 * 1024 * kMiB)}); },
          defaults, "huge.bin", "declares 17179869184 bytes"},
         {"entries past the total together",
          [] {
-             return WithManifest({ZipTesting::ZerosEntry("1.bin", 3 * kMiB), ZipTesting::ZerosEntry("2.bin", 3 * kMiB),
+             return MinimalBundle({ZipTesting::ZerosEntry("1.bin", 3 * kMiB), ZipTesting::ZerosEntry("2.bin", 3 * kMiB),
                                   ZipTesting::ZerosEntry("3.bin", 3 * kMiB)});
          },
          BundleLimits{.maxBytes = 8 * kMiB}, "3.bin", "past the 8388608 bytes"},
         {"64 MiB of zeros declaring 1000 bytes",
-         [] { return WithManifest({Declaring(ZipTesting::ZerosEntry("liar.bin", 64 * kMiB), 1000)}); }, defaults,
+         [] { return MinimalBundle({Declaring(ZipTesting::ZerosEntry("liar.bin", 64 * kMiB), 1000)}); }, defaults,
          "liar.bin", "is damaged"},
         {"fewer bytes than declared",
-         [] { return WithManifest({Declaring(ZipTesting::StoredEntry("short.bin", "abc"), 10)}); }, defaults,
+         [] { return MinimalBundle({Declaring(ZipTesting::StoredEntry("short.bin", "abc"), 10)}); }, defaults,
          "short.bin", "is damaged"},
         {"a corrupted CRC",
          [] {
              ZipTesting::ZipEntry entry = ZipTesting::StoredEntry("crc.bin", "some data");
              entry.crc ^= 1;
-             return WithManifest({entry});
+             return MinimalBundle({entry});
          },
          defaults, "crc.bin", "doesn't match its CRC"},
         {"corrupted deflated data",
          [] {
              ZipTesting::ZipEntry entry = ZipTesting::ZerosEntry("flipped.bin", 2 * kMiB);
              entry.data[entry.data.size() / 2] ^= 0x5A;
-             return WithManifest({entry});
+             return MinimalBundle({entry});
          },
          defaults, "flipped.bin", "is damaged"},
         {"too many entries",
-         [] { return WithManifest({ZipTesting::StoredEntry("x", "x")}); }, BundleLimits{.maxEntries = 2}, "",
+         [] { return MinimalBundle({ZipTesting::StoredEntry("x", "x")}); }, BundleLimits{.maxEntries = 2}, "",
          "3 entries, more than the 2"},
     };
     for (const LimitCase& c : kCases) {
@@ -230,7 +217,7 @@ TEST(ContentBundleLimitsTest, RefusesSizesPastTheLimitsLiesAndDamageNamingTheEnt
 }
 
 TEST(ContentBundleLimitsTest, DuplicateNamesAreRefusedAsSuch) {
-    auto entries = WithManifest({ZipTesting::StoredEntry("twice.txt", "1"), ZipTesting::StoredEntry("twice.txt", "2")});
+    auto entries = MinimalBundle({ZipTesting::StoredEntry("twice.txt", "1"), ZipTesting::StoredEntry("twice.txt", "2")});
     Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenBytes(ZipTesting::BuildZip(entries), "dup");
     ASSERT_FALSE(bundle);
     EXPECT_NE(bundle.error().message.find("same name"), std::string::npos) << bundle.error().message;
@@ -240,7 +227,7 @@ TEST(ContentBundleLimitsTest, DuplicateNamesAreRefusedAsSuch) {
 TEST(ContentBundleLimitsTest, TheLimitIsAHostSetting) {
     Application::SetSetting("bundle.maxBytes", "4096");
     EXPECT_EQ(BundleLimits::FromSettings().maxBytes, 4096u);
-    auto entries = WithManifest({ZipTesting::ZerosEntry("5k.bin", 5000)});
+    auto entries = MinimalBundle({ZipTesting::ZerosEntry("5k.bin", 5000)});
     Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenBytes(ZipTesting::BuildZip(entries), "set");
     Application::SetSetting("bundle.maxBytes", "");
     ASSERT_FALSE(bundle);
@@ -252,9 +239,9 @@ TEST(ContentBundleLimitsTest, BombsAndLiesAreRefusedWithinBoundedMemory) {
     constexpr std::uint64_t kMiB = 1024 * 1024;
     // Made before the fork: the children only read them.
     const std::vector<std::byte> kBombs[] = {
-        ZipTesting::BuildZip(WithManifest({ZipTesting::ZerosEntry("bomb.bin", 1024 * kMiB)})),
-        ZipTesting::BuildZip(WithManifest({Declaring(ZipTesting::ZerosEntry("liar.bin", 1024 * kMiB), 100)})),
-        ZipTesting::BuildZip(WithManifest({Declaring(ZipTesting::StoredEntry("huge.bin", "abc"), 16 * 1024 * kMiB)})),
+        ZipTesting::BuildZip(MinimalBundle({ZipTesting::ZerosEntry("bomb.bin", 1024 * kMiB)})),
+        ZipTesting::BuildZip(MinimalBundle({Declaring(ZipTesting::ZerosEntry("liar.bin", 1024 * kMiB), 100)})),
+        ZipTesting::BuildZip(MinimalBundle({Declaring(ZipTesting::StoredEntry("huge.bin", "abc"), 16 * 1024 * kMiB)})),
     };
     ProcessTesting::ChildOutcome baseline = ProcessTesting::RunInChild([] { return true; }, 2048 * kMiB);
     ASSERT_TRUE(baseline.exited);

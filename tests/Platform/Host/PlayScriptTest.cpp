@@ -127,6 +127,7 @@ TEST_F(PlayScriptTest, NumbersAndValuesOutOfRangeAreRefusedBeforeTheRun) {
         {R"([{"loadScene": 1.5}])", "\"loadScene\" takes a scene's name or its index"},
         {R"([{"call": 5, "op": "Click"}])", "\"call\" takes a text"},
         {R"([{"set": "/Panel", "field": 7, "value": 1}])", "\"field\" takes a text"},
+        {R"([{"expect": {"log": "x"}, "message": 5}])", "\"message\" takes a text"},
         {R"([{"call": "/Panel", "op": "SetActive", "args": true}])", "\"args\" is a list"},
         {R"([{"type": {"path": "/Panel/User", "text": 5}}])", "a type step is"},
         {R"([{"expect": {"property": {"path": 3, "name": "text"}}}])", "\"property\" takes {\"path\": text"},

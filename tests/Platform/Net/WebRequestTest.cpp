@@ -50,6 +50,31 @@ TEST(WebRequestTest, ReturnsTheBodyAsTextAndBytesAndSendsItsHeaders) {
     EXPECT_EQ(received.headers.at("X-Probe"), "1");
 }
 
+TEST(WebRequestTest, ABodyPastItsCapEndsTheExchangeAsAFailureAndIsDropped) {
+    LoopbackServer server;
+    const struct {
+        std::size_t body, cap;
+        bool kept;
+    } kCases[] = {{5000, 1000, false}, {1000, 1000, true}, {5000, 0, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.body) + " bytes, cap " + std::to_string(c.cap));
+        server.SetAnswer({200, std::string(c.body, 'x'), "application/octet-stream"});
+        WebRequestPump pump;
+        WebRequest request(server.BaseUrl() + "/bundle");
+        request.SetMaxBodySize(c.cap);
+        request.Send(pump);
+        ASSERT_TRUE(PumpUntilDone(pump, request));
+        if (c.kept) {
+            EXPECT_EQ(request.Result(), WebRequestResult::Success);
+            EXPECT_EQ(request.Text().size(), c.body);
+        } else {
+            EXPECT_EQ(request.Result(), WebRequestResult::ConnectionError);
+            EXPECT_EQ(request.Error(), "the answer is larger than 1000 bytes");
+            EXPECT_TRUE(request.Text().empty());
+        }
+    }
+}
+
 TEST(WebRequestTest, ReportsFailuresWithTheTransportsText) {
     LoopbackServer server;
     server.SetHandler([](const LoopbackServer::Request& request) {

@@ -9,6 +9,7 @@
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
+#include "Platform/UI/Button.h"
 #include "Support/ChildProcess.h"
 #include "Support/InlineScene.h"
 
@@ -213,19 +214,6 @@ std::string Nested(int depth, const std::string& open, const std::string& inner,
     return text;
 }
 
-/// Templates T0 … T(levels-1), each with `fanOut` children built from the next one.
-std::string ExpansionBomb(int levels, int fanOut) {
-    std::string templates;
-    for (int level = 0; level < levels; ++level) {
-        std::string children;
-        for (int i = 0; level + 1 < levels && i < fanOut; ++i)
-            children += std::string(i ? ", " : "") + "{\"template\": \"T" + std::to_string(level + 1) + "\"}";
-        templates += std::string(level ? ", " : "") + "\"T" + std::to_string(level) + "\": {\"name\": \"N\", \"children\": [" +
-                     children + "]}";
-    }
-    return "{\"templates\": {" + templates + "}, \"nodes\": [{\"template\": \"T0\"}]}";
-}
-
 /// Templates C0 … C(length-1), each a node whose child is built from the next.
 std::string TemplateChain(int length) {
     std::string templates;
@@ -294,11 +282,11 @@ TEST_F(SceneFileTest, DeepButBoundedDocumentsStillLoad) {
     EXPECT_EQ(depth, 120);
     EXPECT_EQ(node->GetName(), "Leaf");
     ASSERT_FALSE(Load(TemplateChain(31)));
-    ASSERT_FALSE(Load(ExpansionBomb(3, 10))) << "111 nodes from templates is no bomb";
+    ASSERT_FALSE(Load(TemplateExpansionBomb(3, 10))) << "111 nodes from templates is no bomb";
 }
 
 TEST_F(SceneFileTest, AnExpansionBombIsStoppedWithinBoundedMemory) {
-    const std::string bomb = ExpansionBomb(9, 10);  // 10^8 nodes if nothing stopped it
+    const std::string bomb = TemplateExpansionBomb(9, 10);  // 10^8 nodes if nothing stopped it
     constexpr std::size_t kMiB = 1024 * 1024;
     ProcessTesting::ChildOutcome baseline = ProcessTesting::RunInChild([] { return true; }, 4096 * kMiB);
     ProcessTesting::ChildOutcome outcome = ProcessTesting::RunInChild(
@@ -354,6 +342,16 @@ TEST_F(SceneFileTest, ListenersThatCallTheirOwnEventBackAreStoppedWithOneError) 
         At("A").Poke();
         EXPECT_EQ(log.Count("stopped"), 1);
     }
+}
+
+TEST_F(SceneFileTest, TwoButtonsWhoseClicksClickEachOtherStopWithOneError) {
+    ASSERT_FALSE(Load(R"({"nodes": [
+        {"name": "A", "components": [{"type": "Button", "onClick": [{"target": "/B", "call": "Click"}]}]},
+        {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "/A", "call": "Click"}]}]}]})"));
+    LogCapture log;
+    host.ActiveScene()->Find("A")->GetComponent<Button>()->Click();
+    EXPECT_EQ(log.Count("was invoked again from its own listeners 64 levels deep: stopped"), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("the Event /A onClick") || log.Contains("the Event /B onClick")) << log.Text();
 }
 
 TEST_F(SceneFileTest, LoadReplacesTheScenesButKeepsPersistentNodes) {
