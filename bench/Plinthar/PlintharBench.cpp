@@ -109,13 +109,25 @@ void SetCode(SyntheticQrPlane& plane, const SuiteCode& code) {
     plane.version = code.version;
 }
 
+/// The angle in degrees between two rotations, in double precision: single precision cannot
+/// tell apart rotations less than about a tenth of a degree apart.
+float AngleBetween(Quaternion a, Quaternion b) {
+    // The rotation from a to b: conjugate(a) × b.
+    const double ax = -a.x, ay = -a.y, az = -a.z, aw = a.w;
+    const double x = aw * b.x + ax * b.w + ay * b.z - az * b.y;
+    const double y = aw * b.y - ax * b.z + ay * b.w + az * b.x;
+    const double z = aw * b.z + ax * b.y - ay * b.x + az * b.w;
+    const double w = aw * b.w - ax * b.x - ay * b.y - az * b.z;
+    return static_cast<float>(2.0 * std::atan2(std::sqrt(x * x + y * y + z * z), std::fabs(w)) * 57.29577951308232);
+}
+
 PoseError ErrorOf(const QRCodeTracker& tracker, const Node& code, const Node& camera) {
     const Pose registered = tracker.registeredPose();
     const float error = Vector3::Distance(registered.position, code.GetPosition());
     PoseError result;
     result.positionMm = error * 1000.0f;
     result.positionPercent = 100.0f * error / Vector3::Distance(code.GetPosition(), camera.GetPosition());
-    result.orientationDegrees = Quaternion::Angle(registered.rotation, RegisteredRotationOf(code));
+    result.orientationDegrees = AngleBetween(registered.rotation, RegisteredRotationOf(code));
     const float range = Vector3::Distance(code.GetPosition(), camera.GetPosition());
     result.rangePercent = 100.0f * (Vector3::Distance(registered.position, camera.GetPosition()) - range) / range;
     return result;
