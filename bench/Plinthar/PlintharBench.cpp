@@ -1,6 +1,8 @@
 // The tracker against the ground truth of the synthetic world: a 0.1 m code at 0.3–1 m, turned
 // 0–50° about the camera's horizontal axis, its vertical axis or both, sensor noise and blur on,
-// on a 2400 × 1080 phone screen (745 × 335 pictures), with the camera still or slowly moving.
+// on a 2400 × 1080 phone screen (captures of at most 250 000 pixels: the whole view at
+// 745 × 335, its middle 500 × 500 or a region around the code at full resolution), with the
+// camera still or slowly moving.
 // For each case the host runs until the code is registered and three seconds more; the table
 // gives the registered pose's errors one and three seconds after registration (the pose is
 // refined while the code stays registered), the time to registration and the frame-loop cost
@@ -109,13 +111,25 @@ void SetCode(SyntheticQrPlane& plane, const SuiteCode& code) {
     plane.version = code.version;
 }
 
+/// The angle in degrees between two rotations, in double precision: single precision cannot
+/// tell apart rotations less than about a tenth of a degree apart.
+float AngleBetween(Quaternion a, Quaternion b) {
+    // The rotation from a to b: conjugate(a) × b.
+    const double ax = -a.x, ay = -a.y, az = -a.z, aw = a.w;
+    const double x = aw * b.x + ax * b.w + ay * b.z - az * b.y;
+    const double y = aw * b.y - ax * b.z + ay * b.w + az * b.x;
+    const double z = aw * b.z + ax * b.y - ay * b.x + az * b.w;
+    const double w = aw * b.w - ax * b.x - ay * b.y - az * b.z;
+    return static_cast<float>(2.0 * std::atan2(std::sqrt(x * x + y * y + z * z), std::fabs(w)) * 57.29577951308232);
+}
+
 PoseError ErrorOf(const QRCodeTracker& tracker, const Node& code, const Node& camera) {
     const Pose registered = tracker.registeredPose();
     const float error = Vector3::Distance(registered.position, code.GetPosition());
     PoseError result;
     result.positionMm = error * 1000.0f;
     result.positionPercent = 100.0f * error / Vector3::Distance(code.GetPosition(), camera.GetPosition());
-    result.orientationDegrees = Quaternion::Angle(registered.rotation, RegisteredRotationOf(code));
+    result.orientationDegrees = AngleBetween(registered.rotation, RegisteredRotationOf(code));
     const float range = Vector3::Distance(code.GetPosition(), camera.GetPosition());
     result.rangePercent = 100.0f * (Vector3::Distance(registered.position, camera.GetPosition()) - range) / range;
     return result;
@@ -200,16 +214,18 @@ double Median(std::vector<double> values) {
 }
 
 /// The share of single pictures of the suite's cases that the scanner reads, by distance: of
-/// the whole view captured at 745 × 335, or of its middle 745 × 335 pixels at the screen's
-/// full resolution (`middle`).
+/// the whole view captured at 745 × 335, or of the 500 × 500 pixels in the middle of the
+/// screen at its full resolution (`middle`), the tracker's two captures while it searches.
 void PrintDecodeRates(const SuiteCode& suiteCode, const float* distances, int distanceCount, bool middle) {
     SyntheticQrCode code;
     code.text = suiteCode.text;
     code.version = suiteCode.version;
     code.width = 0.1f;
     SyntheticCamera camera;  // 745 x 335, 60 degrees: the capture of the phone screen
-    if (middle)  // the same pixels as the 2400 x 1080 screen's, 335 of its 1080 rows
-        camera.verticalFieldOfView = 2.0f * std::atan(335.0f / 1080.0f * std::tan(30.0f / 57.29578f)) * 57.29578f;
+    if (middle) {  // the same pixels as the 2400 x 1080 screen's, 500 of its 1080 rows
+        camera.width = camera.height = 500;
+        camera.verticalFieldOfView = 2.0f * std::atan(500.0f / 1080.0f * std::tan(30.0f / 57.29578f)) * 57.29578f;
+    }
     SyntheticPictureOptions options;
     options.blur = 0.6f;
     options.noise = 4.0f;
@@ -334,7 +350,7 @@ int main(int argc, char** argv) {
     std::printf("medians over distances 0.3, 0.5, 0.7, 1 m and three tilt axes, 1 s and 3 s after registration;\n"
                 "runs = registered / tried; sample us = tracker frames that process a result and capture the\n"
                 "next picture, the synthetic renderer included; render us = that renderer alone at 745 x 335;\n"
-                "pictures read = single 745 x 335 pictures of every angle and axis, five noise seeds each\n"
-                "(of the whole view, and of the middle of the screen at full resolution).\n");
+                "pictures read = single pictures of every angle and axis, five noise seeds each (of the\n"
+                "whole view at 745 x 335, and of the middle 500 x 500 of the screen at full resolution).\n");
     return 0;
 }

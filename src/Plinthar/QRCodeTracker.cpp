@@ -264,12 +264,14 @@ AABB QRCodeTracker::NextCaptureArea(int screenWidth, int screenHeight) {
     const float pixels = static_cast<float>(screenWidth) * static_cast<float>(screenHeight);
     if (pixels <= maxScanResolution)
         return screen;
-    _captureMiddle = !_captureMiddle;
-    if (!_captureMiddle)
+    const bool middle = !_wholeViewNext;
+    _wholeViewNext = !_wholeViewNext;
+    if (!middle)
         return screen;
-    // The middle of the view with the screen's proportions and maxScanResolution pixels.
-    const int width = std::min(screenWidth, static_cast<int>(std::sqrt(maxScanResolution * screenWidth / screenHeight)));
-    const int height = std::min(screenHeight, static_cast<int>(maxScanResolution / std::max(width, 1)));
+    // A square of maxScanResolution pixels in the middle of the view (a code is square).
+    const int side = static_cast<int>(std::sqrt(maxScanResolution));
+    const int width = std::min(screenWidth, side);
+    const int height = std::min(screenHeight, side);
     const int x = (screenWidth - width) / 2;
     const int y = (screenHeight - height) / 2;
     return AABB(x, y, x + width, y + height);
@@ -397,9 +399,24 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
     std::vector<PoseResult> candidates = PNP::PNPoses(converted, width, *camCopy, offset);
     // Each candidate solves from three samples; refined, it rests on all of them. An offset
     // pose has no code-plane corners left to refine.
-    if (offset == Pose::identity())
+    if (offset == Pose::identity()) {
+        // With the finder centres (and the alignment centre, measured from version 2 on): each
+        // is the centroid of a whole pattern core, more than a sample's edges.
+        std::vector<QrScan::Sample> observed = converted;
+        const QrScan::QRLocation& position = _lastScanResult->position;
+        const double d = position.dimension;
+        std::vector<std::pair<QrScan::Point, QrScan::Point>> centres = {
+            {position.topLeft, {3.5, 3.5}}, {position.topRight, {d - 3.5, 3.5}}, {position.bottomLeft, {3.5, d - 3.5}}};
+        if (position.dimension > 21)
+            centres.push_back({position.alignmentPattern, {d - 6.5, d - 6.5}});
+        for (const auto& [picture, module] : centres) {
+            const Vector2 image = PictureToScreen(picture, small, targetWidth, targetHeight, screenWidth, screenHeight);
+            observed.emplace_back(QrScan::Point(image.x, image.y),
+                                  QrScan::Point(static_cast<float>(module.x) * f - half, static_cast<float>(module.y) * f - half));
+        }
         for (PoseResult& candidate : candidates)
-            RefinePose(candidate, converted, *camCopy, width);
+            RefinePose(candidate, observed, *camCopy, width);
+    }
     const PoseResult best = QrScan::Extensions::Min(
         candidates, [](const PoseResult& x, const PoseResult& y) { return x.weight - y.weight < 0.0f ? 1 : -1; });
 

@@ -146,9 +146,11 @@ private:
     /// target that shows it.
     static float CaptureArea(const AABB& area, float maxScanResolution, AABB& small, AABB& region);
     /// The part of the screen the next capture shows: the region of interest when the code was
-    /// found by the last sample; otherwise, on a screen larger than maxScanResolution, the
-    /// whole view and its middle at full resolution by turns (a code too far away to be read
-    /// in the reduced whole view is found in the middle); the whole view on a small screen.
+    /// found by the last sample; otherwise, on a screen larger than maxScanResolution, a square
+    /// of maxScanResolution pixels in the middle of the view at full resolution and the whole
+    /// view by turns, the middle first (a learner points the camera at the code; one too far
+    /// away to be read in the reduced whole view is read there); the whole view on a small
+    /// screen.
     AABB NextCaptureArea(int screenWidth, int screenHeight);
     /// The code's bounds in a picture as screen pixels, grown by half their size and clamped to
     /// the screen: where the next capture looks for the code at full resolution.
@@ -206,8 +208,9 @@ private:
     /// Where the code was last found (screen pixels, origin bottom-left); none once a sample
     /// missed it, so that the next capture shows the whole view again.
     std::optional<AABB> _regionOfInterest;
-    /// Without a region of interest, the next capture shows the middle of the view.
-    bool _captureMiddle = false;
+    /// Without a region of interest, captures show the middle of the view at full resolution
+    /// and the whole view by turns, the middle first.
+    bool _wholeViewNext = false;
 };
 
 }  // namespace Plinthar
