@@ -11,6 +11,11 @@ void RegisterAssetBundleLoader(TypeRegistry& registry);
 void RegisterConnexionMoodle(TypeRegistry& registry);
 void RegisterMoodleManager(TypeRegistry& registry);
 void RegisterTestSendTracksMoodle(TypeRegistry& registry);
+void RegisterQRDataManager(TypeRegistry& registry);
+void RegisterQRDataItem(TypeRegistry& registry);
+void RegisterScoreTracker(TypeRegistry& registry);
+void RegisterAddScore(TypeRegistry& registry);
+void RegisterVideoPlayerController(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -26,4 +31,9 @@ void RegisterAppTypes() {
     RegisterConnexionMoodle(registry);
     RegisterMoodleManager(registry);
     RegisterTestSendTracksMoodle(registry);
+    RegisterQRDataManager(registry);
+    RegisterQRDataItem(registry);
+    RegisterScoreTracker(registry);
+    RegisterAddScore(registry);
+    RegisterVideoPlayerController(registry);
 }

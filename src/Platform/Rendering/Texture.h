@@ -21,6 +21,16 @@ public:
     /// Frees the pixels; the size stays.
     void Release() { _pixels = {}; }
 
+    /// Whatever displays the texture (a raw image, a camera or overlay that draws it) claims it
+    /// while it shows it; producers that fill it each frame (a video player) skip the work
+    /// while nobody does.
+    void AddViewer() { ++_viewers; }
+    void RemoveViewer() {
+        if (_viewers > 0)
+            --_viewers;
+    }
+    bool IsShown() const { return _viewers > 0; }
+
     /// The target that `Texture2D::ReadPixels` reads from; null for the screen.
     static const std::shared_ptr<RenderTexture>& active();
     static void SetActive(std::shared_ptr<RenderTexture> texture);
@@ -30,6 +40,7 @@ private:
     int _height;
     int _depth;
     std::vector<Color32> _pixels;
+    int _viewers = 0;
 };
 
 enum class TextureFormat { RGB24, RGBA32 };

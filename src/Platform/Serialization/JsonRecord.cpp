@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace JsonRecord::Detail {
 
@@ -110,10 +113,26 @@ void Assign(nlohmann::json& target, std::uint64_t value) { target = value; }
 void Assign(nlohmann::json& target, double value) { target = value; }
 void Assign(nlohmann::json& target, const std::string& value) { target = value; }
 
-bool Parse(std::string_view text, ReadCallback read, void* target) {
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded())
+void Assign(nlohmann::json& target, float value) {
+    char text[32];
+    auto [end, failed] = std::to_chars(text, text + sizeof text, value);
+    target = failed == std::errc() ? std::strtod(std::string(text, end).c_str(), nullptr) : static_cast<double>(value);
+}
+
+bool Parse(std::string_view text, ReadCallback read, void* target, std::string* error) {
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        if (error) {
+            // "[json.exception.parse_error.101] parse error at line 3, column 1: …" without its id.
+            std::string_view message = e.what();
+            if (std::size_t close = message.find("] "); message.starts_with("[json.") && close != message.npos)
+                message.remove_prefix(close + 2);
+            *error = std::string(message);
+        }
         return false;
+    }
     read(document, target);
     return true;
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+/// The text of an FFmpeg error code (for messages).
+std::string FFmpegError(int code);
