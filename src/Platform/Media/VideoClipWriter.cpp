@@ -54,6 +54,7 @@ struct Encoding {
 
 Error WriteVideoClip(const std::filesystem::path& file, int width, int height, int frameRate, int frameCount,
                      const std::function<void(int frame, std::vector<Color32>& pixels)>& draw) {
+    SilenceFFmpegLog();
     const std::string name = file.string();
     auto fail = [&name](const std::string& reason) { return Error{ErrorCode::Io, reason, name}; };
     if (width <= 0 || height <= 0 || width % 2 || height % 2 || frameRate <= 0 || frameCount <= 0)

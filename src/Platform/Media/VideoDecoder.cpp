@@ -123,6 +123,7 @@ Result<std::unique_ptr<VideoDecoder>> VideoDecoder::OpenBytes(std::string bytes,
 
 Result<std::unique_ptr<VideoDecoder>> VideoDecoder::Open(std::unique_ptr<State> state, const std::string& url,
                                                          std::string name) {
+    SilenceFFmpegLog();
     auto fail = [&name](ErrorCode code, const std::string& reason) { return Error{code, reason, name}; };
     // With a custom reader the context was allocated beforehand; avformat_open_input frees it on failure.
     if (int result = avformat_open_input(&state->format, url.empty() ? nullptr : url.c_str(), nullptr, nullptr);
