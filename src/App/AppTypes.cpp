@@ -12,6 +12,7 @@ void RegisterConnexionMoodle(TypeRegistry& registry);
 void RegisterMoodleManager(TypeRegistry& registry);
 void RegisterTestSendTracksMoodle(TypeRegistry& registry);
 void RegisterQRDataManager(TypeRegistry& registry);
+void RegisterEditQRController(TypeRegistry& registry);
 void RegisterQRDataItem(TypeRegistry& registry);
 void RegisterScoreTracker(TypeRegistry& registry);
 void RegisterAddScore(TypeRegistry& registry);
@@ -32,6 +33,7 @@ void RegisterAppTypes() {
     RegisterMoodleManager(registry);
     RegisterTestSendTracksMoodle(registry);
     RegisterQRDataManager(registry);
+    RegisterEditQRController(registry);
     RegisterQRDataItem(registry);
     RegisterScoreTracker(registry);
     RegisterAddScore(registry);
