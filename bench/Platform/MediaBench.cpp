@@ -42,35 +42,23 @@ const std::filesystem::path& Clip() {
     return file;
 }
 
-/// One frame after the other, as a playing video asks for them (a seek every 50 frames, when
-/// the clip starts again).
+/// Frames decoded into the texture, each `range(0)` frames after the one before: 1 is a playing
+/// video (a seek every 50 frames, when the clip starts again), 37 a seek to the key frame before
+/// every frame and decoding up to it.
 void DecodeFrameIntoTexture(benchmark::State& state) {
     Result<std::unique_ptr<VideoDecoder>> decoder = VideoDecoder::OpenFile(Clip());
     RenderTexture texture(kWidth, kHeight, 0);
+    const std::int64_t step = state.range(0);
     std::int64_t index = 0;
     for (auto _ : state) {
         Error error = (*decoder)->DecodeFrame(index, texture.pixels());
         if (error)
             state.SkipWithError(error.ToString().c_str());
-        index = (index + 1) % kFrames;
+        index = (index + step) % kFrames;
     }
     benchmark::DoNotOptimize(texture.pixels().data());
 }
-BENCHMARK(DecodeFrameIntoTexture)->Unit(benchmark::kMicrosecond);
-
-/// Every frame out of order: a seek to the key frame before it, then decoding up to it.
-void DecodeFrameAfterASeek(benchmark::State& state) {
-    Result<std::unique_ptr<VideoDecoder>> decoder = VideoDecoder::OpenFile(Clip());
-    RenderTexture texture(kWidth, kHeight, 0);
-    std::int64_t index = 0;
-    for (auto _ : state) {
-        Error error = (*decoder)->DecodeFrame(index, texture.pixels());
-        if (error)
-            state.SkipWithError(error.ToString().c_str());
-        index = (index + 37) % kFrames;
-    }
-}
-BENCHMARK(DecodeFrameAfterASeek)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeFrameIntoTexture)->ArgName("step")->Arg(1)->Arg(37)->Unit(benchmark::kMicrosecond);
 
 HostSettings NoWorkers() {
     HostSettings settings;
