@@ -15,11 +15,7 @@ void PlayableDirector::Awake() {
 
 void PlayableDirector::LateUpdate() { Evaluate(Time::deltaTime()); }
 
-void PlayableDirector::Play() {
-    if (_state == PlayState::Playing)
-        return;
-    _state = PlayState::Playing;
-}
+void PlayableDirector::Play() { _state = PlayState::Playing; }
 
 void PlayableDirector::Pause() { _state = PlayState::Paused; }
 

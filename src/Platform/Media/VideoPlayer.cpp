@@ -62,6 +62,7 @@ bool VideoPlayer::Prepare() {
         return false;
     }
     _decoder = std::move(*opened);
+    _time = std::min(_time, std::max(duration(), 0.0));
     if (!targetTexture)
         targetTexture = std::make_shared<RenderTexture>(_decoder->width(), _decoder->height(), 0);
     return true;
@@ -86,7 +87,8 @@ void VideoPlayer::Stop() {
 }
 
 void VideoPlayer::SetTime(double seconds) {
-    _time = std::clamp(seconds, 0.0, std::max(duration(), 0.0));
+    // Before the clip is open its duration is unknown: the time is clamped once it opens.
+    _time = _decoder ? std::clamp(seconds, 0.0, std::max(duration(), 0.0)) : std::max(seconds, 0.0);
     _ended = false;
 }
 

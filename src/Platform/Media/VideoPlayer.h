@@ -32,6 +32,7 @@ public:
     void Pause();
     /// Stops, back at the start.
     void Stop();
+    /// Moves the playhead (within the clip once it is open).
     void SetTime(double seconds);
 
     bool isPlaying() const { return _playing; }

@@ -85,6 +85,18 @@ TEST_F(VideoPlayerTest, ReadsTheClipsDurationFrameRateAndSizeFromTheFile) {
     EXPECT_FALSE(player.isPlaying());
 }
 
+TEST_F(VideoPlayerTest, ATargetTextureOfAnotherSizeGetsTheFrameStretched) {
+    VideoPlayer& player = Load(R"("url": "clips/intro.mp4", "playOnAwake": false)");
+    player.targetTexture = std::make_shared<RenderTexture>(16, 8, 0);
+    player.targetTexture->AddViewer();
+    player.SetTime(0.75);
+    player.Play();
+    host.Frame();
+    EXPECT_EQ(player.texture()->width(), 16);
+    EXPECT_EQ(player.texture()->pixels().size(), 16u * 8u);
+    EXPECT_EQ(FrameShown(*player.texture()), 7);
+}
+
 TEST_F(VideoPlayerTest, DecodesTheCurrentFrameOnlyWhileItsTextureIsShown) {
     VideoPlayer& player = Load(R"("url": "clips/intro.mp4")");
     host.RunFrames(30);  // half a second of play that nobody watches
