@@ -96,6 +96,6 @@ void RegisterPlayableDirector(TypeRegistry& registry) {
         .Method("Pause", &PlayableDirector::Pause)
         .Method("Stop", &PlayableDirector::Stop)
         .Method("SetTime", &PlayableDirector::SetTime)
-        .Property("state", &PlayableDirector::GetState)
-        .Property("time", &PlayableDirector::GetTime);
+        .Property("state", &PlayableDirector::state)
+        .Property("time", &PlayableDirector::time);
 }

@@ -50,8 +50,6 @@ public:
 
     PlayState state() const { return _state; }
     double time() const { return _time; }
-    int GetState() const { return static_cast<int>(_state); }
-    float GetTime() const { return static_cast<float>(_time); }
 
     /// Advances the playhead by `seconds` of play and fires the signals reached; nothing while
     /// paused. The host does this at LateUpdate.
