@@ -10,6 +10,7 @@ void AddRunCommand(CLI::App& app);
 void AddScanCommand(CLI::App& app);
 void AddLmsCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
+void AddClipCommand(CLI::App& app);
 
 /// The status the program exits with once the chosen command has run.
 int& CommandExitStatus();

@@ -19,6 +19,8 @@ void AddRunCommand(CLI::App& app) {
     command->add_option("--fps", options->fps, "frames per second, above 0 and at most 1000 (default 60)");
     command->add_flag("--realtime", options->realtime, "follow the wall clock instead of simulated time");
     command->add_flag("--editor", options->editor, "run in editor mode (debug skips take effect)");
+    command->add_flag("--read-only-streaming-assets", options->readOnlyStreamingAssets,
+                      "refuse writes into the project's StreamingAssets folder, as on a device");
     command->callback([options] {
         RegisterAppTypes();
         CommandExitStatus() = RunHeadless(*options);

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     AddScanCommand(app);
     AddLmsCommand(app);
     AddDemoCommand(app);
+    AddClipCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

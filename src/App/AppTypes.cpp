@@ -11,6 +11,12 @@ void RegisterAssetBundleLoader(TypeRegistry& registry);
 void RegisterConnexionMoodle(TypeRegistry& registry);
 void RegisterMoodleManager(TypeRegistry& registry);
 void RegisterTestSendTracksMoodle(TypeRegistry& registry);
+void RegisterQRDataManager(TypeRegistry& registry);
+void RegisterEditQRController(TypeRegistry& registry);
+void RegisterQRDataItem(TypeRegistry& registry);
+void RegisterScoreTracker(TypeRegistry& registry);
+void RegisterAddScore(TypeRegistry& registry);
+void RegisterVideoPlayerController(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -26,4 +32,10 @@ void RegisterAppTypes() {
     RegisterConnexionMoodle(registry);
     RegisterMoodleManager(registry);
     RegisterTestSendTracksMoodle(registry);
+    RegisterQRDataManager(registry);
+    RegisterEditQRController(registry);
+    RegisterQRDataItem(registry);
+    RegisterScoreTracker(registry);
+    RegisterAddScore(registry);
+    RegisterVideoPlayerController(registry);
 }

@@ -147,6 +147,7 @@ int RunHeadless(const RunOptions& options) {
     }
     manifest.root = std::filesystem::absolute(manifest.root);
     Application::SetStreamingAssetsPath(manifest.root / "StreamingAssets");
+    Application::SetStreamingAssetsReadOnly(options.readOnlyStreamingAssets);
     host.SetProject(manifest);
     if (options.beforeRun)
         options.beforeRun(host);

@@ -15,6 +15,8 @@ struct RunOptions {
     double fps = 60.0;
     bool realtime = false;
     bool editor = false;
+    /// The project's "StreamingAssets" folder can't be written, as on a device.
+    bool readOnlyStreamingAssets = false;
     /// Called once the host is set up, before the first load (settings, scene providers…).
     std::function<void(Host&)> beforeRun;
     /// Called after the last frame while the host still runs; its status is the run's when the

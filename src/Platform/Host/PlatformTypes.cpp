@@ -16,6 +16,8 @@ void RegisterCamera(TypeRegistry& registry);
 void RegisterCameraFeed(TypeRegistry& registry);
 void RegisterSyntheticQrPlane(TypeRegistry& registry);
 void RegisterDebugMarker(TypeRegistry& registry);
+void RegisterPlayableDirector(TypeRegistry& registry);
+void RegisterVideoPlayer(TypeRegistry& registry);
 
 void RegisterPlatformTypes() {
     static bool registered = false;
@@ -33,6 +35,8 @@ void RegisterPlatformTypes() {
     RegisterCameraFeed(registry);
     RegisterSyntheticQrPlane(registry);
     RegisterDebugMarker(registry);
+    RegisterPlayableDirector(registry);
+    RegisterVideoPlayer(registry);
     RegisterSyntheticWorldSteps();
     RegisterInputSteps();
 }

@@ -27,6 +27,15 @@ public:
     /// large target need not pay for drawing the rest.
     const std::optional<Rect>& drawRegion() const { return _drawRegion; }
     void SetDrawRegion(std::optional<Rect> region) { _drawRegion = region; }
+    /// Whatever displays the texture (a raw image, a camera or overlay that draws it) claims it
+    /// while it shows it; producers that fill it each frame (a video player) skip the work
+    /// while nobody does.
+    void AddViewer() { ++_viewers; }
+    void RemoveViewer() {
+        if (_viewers > 0)
+            --_viewers;
+    }
+    bool IsShown() const { return _viewers > 0; }
 
     /// The target that `Texture2D::ReadPixels` reads from; null for the screen.
     static const std::shared_ptr<RenderTexture>& active();
@@ -38,6 +47,7 @@ private:
     int _depth;
     std::vector<Color32> _pixels;
     std::optional<Rect> _drawRegion;
+    int _viewers = 0;
 };
 
 enum class TextureFormat { RGB24, RGBA32 };

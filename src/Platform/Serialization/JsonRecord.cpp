@@ -6,7 +6,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace JsonRecord::Detail {
 
@@ -141,10 +143,26 @@ void Assign(nlohmann::json& target, std::uint64_t value) { target = value; }
 void Assign(nlohmann::json& target, double value) { target = value; }
 void Assign(nlohmann::json& target, const std::string& value) { target = value; }
 
-bool Parse(std::string_view text, ReadCallback read, void* target) {
+void Assign(nlohmann::json& target, float value) {
+    char text[32];
+    auto [end, failed] = std::to_chars(text, text + sizeof text, value);
+    target = failed == std::errc() ? std::strtod(std::string(text, end).c_str(), nullptr) : static_cast<double>(value);
+}
+
+bool Parse(std::string_view text, ReadCallback read, void* target, std::string* error) {
     Result<nlohmann::json> document = JsonDocument::Parse(text, "a JSON record");
-    if (!document)
+    if (!document) {
+        if (error) {
+            // "parse error at line 3, column 1: syntax error …"
+            std::string reason = document.error().message;
+            if (reason.starts_with("not valid JSON (") && reason.ends_with(")"))
+                reason = reason.substr(16, reason.size() - 17);
+            const std::string& where = document.error().where;
+            std::size_t at = where.find(" at ");
+            *error = at == std::string::npos ? reason : "parse error at " + where.substr(at + 4) + ": " + reason;
+        }
         return false;
+    }
     read(*document, target);
     return true;
 }

@@ -23,7 +23,8 @@
 // field as it was (its default in a new record); a number where the field holds text reads as
 // the number's JSON text, and a text that is a decimal number fills a number field; keys the record does not list are ignored;
 // a JSON object fills a nested record, a JSON array replaces an array field with its elements
-// in order. Nothing throws out of the reader.
+// in order; an optional field is engaged by a value and stays empty for a missing or null key.
+// Nothing throws out of the reader.
 //
 // This header needs only nlohmann's forward declarations; the JSON work is in JsonRecord.cpp.
 
@@ -33,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -85,12 +87,15 @@ void Assign(nlohmann::json& target, bool value);
 void Assign(nlohmann::json& target, std::int64_t value);
 void Assign(nlohmann::json& target, std::uint64_t value);
 void Assign(nlohmann::json& target, double value);
+/// A float as the double of its shortest decimal text, so 0.1f is written 0.1.
+void Assign(nlohmann::json& target, float value);
 void Assign(nlohmann::json& target, const std::string& value);
 
 using ReadCallback = void (*)(const nlohmann::json& json, void* target);
 using WriteCallback = void (*)(nlohmann::json& json, const void* source);
-/// Parses `text` and hands the document to `read`; false (and no call) when it is not JSON.
-bool Parse(std::string_view text, ReadCallback read, void* target);
+/// Parses `text` and hands the document to `read`; false (and no call) when it is not JSON,
+/// with the parser's message (which gives the line and column) in `error` when it is set.
+bool Parse(std::string_view text, ReadCallback read, void* target, std::string* error = nullptr);
 /// Compact JSON text of what `write` puts into an empty document.
 std::string Dump(WriteCallback write, const void* source);
 
@@ -101,6 +106,11 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class Allocator>
 struct IsVector<std::vector<T, Allocator>> : std::true_type {};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <class T>
 constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>;
@@ -142,6 +152,8 @@ void Read(const nlohmann::json& json, T& value) {
         for (std::size_t i = 0; i < elements.size(); ++i)
             Read(Detail::At(json, i), elements[i]);  // an unreadable element stays at its default
         value = std::move(elements);
+    } else if constexpr (Detail::IsOptional<T>::value) {
+        Read(json, value.emplace());
     } else if constexpr (std::is_same_v<T, bool>) {
         Detail::ReadBool(json, value);
     } else if constexpr (Detail::kIsInteger<T> && std::is_signed_v<T>) {
@@ -175,12 +187,17 @@ void Write(nlohmann::json& json, const T& value) {
         Detail::MakeArray(json);
         for (const auto& element : value)
             Write(Detail::Append(json), element);
+    } else if constexpr (Detail::IsOptional<T>::value) {
+        if (value)
+            Write(json, *value);  // an empty one stays null
     } else if constexpr (std::is_same_v<T, bool>) {
         Detail::Assign(json, value);
     } else if constexpr (Detail::kIsInteger<T> && std::is_signed_v<T>) {
         Detail::Assign(json, static_cast<std::int64_t>(value));
     } else if constexpr (Detail::kIsInteger<T>) {
         Detail::Assign(json, static_cast<std::uint64_t>(value));
+    } else if constexpr (std::is_same_v<T, float>) {
+        Detail::Assign(json, value);
     } else if constexpr (std::is_floating_point_v<T>) {
         Detail::Assign(json, static_cast<double>(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -191,11 +208,12 @@ void Write(nlohmann::json& json, const T& value) {
 }
 
 /// Parses `text` and fills `value` from it; returns false, leaving `value` alone, when the
-/// text is not JSON. A JSON document of another shape is not an error: nothing is filled.
+/// text is not JSON (the parser's message, with line and column, goes to `error` when it is
+/// set). A JSON document of another shape is not an error: nothing is filled.
 template <class T>
-bool ReadText(std::string_view text, T& value) {
+bool ReadText(std::string_view text, T& value, std::string* error = nullptr) {
     return Detail::Parse(
-        text, [](const nlohmann::json& json, void* target) { Read(json, *static_cast<T*>(target)); }, &value);
+        text, [](const nlohmann::json& json, void* target) { Read(json, *static_cast<T*>(target)); }, &value, error);
 }
 
 /// A new T filled from `text`; all defaults when the text is not JSON.

@@ -15,6 +15,7 @@ struct ApplicationState {
     std::vector<std::string> openedUrls;
     std::filesystem::path persistentDataPath;
     std::filesystem::path streamingAssetsPath;
+    bool streamingAssetsReadOnly = false;
     std::set<std::string, std::less<>> permissions;
     std::map<std::string, std::string, std::less<>> settings;
 };
@@ -61,6 +62,8 @@ void SetPersistentDataPath(std::filesystem::path path) { State().persistentDataP
 
 const std::filesystem::path& streamingAssetsPath() { return State().streamingAssetsPath; }
 void SetStreamingAssetsPath(std::filesystem::path path) { State().streamingAssetsPath = std::move(path); }
+bool isStreamingAssetsReadOnly() { return State().streamingAssetsReadOnly; }
+void SetStreamingAssetsReadOnly(bool readOnly) { State().streamingAssetsReadOnly = readOnly; }
 
 std::string Setting(std::string_view name) {
     auto& settings = State().settings;

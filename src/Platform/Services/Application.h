@@ -26,9 +26,14 @@ void SetEditorMode(bool editor);
 /// The application's writable data folder (created on first use).
 const std::filesystem::path& persistentDataPath();
 void SetPersistentDataPath(std::filesystem::path path);
-/// The read-only folder shipped with the application.
+/// The folder shipped with the application: the project's "StreamingAssets" folder, given by
+/// the host. Empty when the host gave none.
 const std::filesystem::path& streamingAssetsPath();
 void SetStreamingAssetsPath(std::filesystem::path path);
+/// Whether files in the streaming-assets folder can be written, as the host says (on a device
+/// the folder is part of the installed package and read-only). Writable by default.
+bool isStreamingAssetsReadOnly();
+void SetStreamingAssetsReadOnly(bool readOnly);
 
 /// A deployment setting by name ("lms.wstoken"): set by the host (`SetSetting`), else read from
 /// the environment as VONTRA_ + the name in capitals with "." as "_" (VONTRA_LMS_WSTOKEN); empty

@@ -4,5 +4,6 @@ target_sources(Platform PRIVATE
     Services/NumberFormat.cpp Services/NumberFormat.h
     Services/Random.cpp Services/Random.h
     Services/Stopwatch.h
+    Services/TextFile.cpp Services/TextFile.h
     Services/ThreadPool.cpp Services/ThreadPool.h
     Services/Utf8.cpp Services/Utf8.h)

@@ -1,0 +1,161 @@
+#include "Platform/Media/VideoPlayer.h"
+
+#include "Platform/Content/ContentBundle.h"
+#include "Platform/Core/SceneRunner.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Media/VideoDecoder.h"
+#include "Platform/Rendering/Texture.h"
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Time/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+/// Opens `url`: an entry of an open bundle (newest first), else a file of the project's folder.
+Result<std::unique_ptr<VideoDecoder>> OpenClip(const std::string& url) {
+    std::filesystem::path path = url;
+    if (path.is_relative()) {
+        std::vector<std::shared_ptr<ContentBundle>> bundles = ContentBundle::OpenBundles();
+        for (auto bundle = bundles.rbegin(); bundle != bundles.rend(); ++bundle)
+            if ((*bundle)->Contains(url))
+                if (std::optional<std::string> bytes = (*bundle)->ReadText(url))
+                    return VideoDecoder::OpenBytes(std::move(*bytes), (*bundle)->name() + ":" + url);
+        if (SceneRunner* runner = SceneRunner::Current(); runner && !runner->ProjectRoot().empty())
+            path = std::filesystem::path(runner->ProjectRoot()) / path;
+    }
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored))
+        return Error{ErrorCode::NotFound, "no such file", path.string()};
+    return VideoDecoder::OpenFile(path);
+}
+
+}  // namespace
+
+VideoPlayer::VideoPlayer() = default;
+VideoPlayer::~VideoPlayer() = default;
+
+void VideoPlayer::Awake() {
+    if (playOnAwake)
+        Play();
+}
+
+void VideoPlayer::LateUpdate() {
+    if (_playing)
+        Advance(Time::deltaTime());
+    UpdateTexture();
+}
+
+bool VideoPlayer::Prepare() {
+    if (_decoder)
+        return true;
+    if (url.empty()) {
+        Debug::LogError("VideoPlayer: no clip to play", this);
+        return false;
+    }
+    Result<std::unique_ptr<VideoDecoder>> opened = OpenClip(url);
+    if (!opened) {
+        Debug::LogError("VideoPlayer: the clip " + url + " can't be opened: " + opened.error().ToString(), this);
+        return false;
+    }
+    _decoder = std::move(*opened);
+    _time = std::min(_time, std::max(duration(), 0.0));
+    if (!targetTexture)
+        targetTexture = std::make_shared<RenderTexture>(_decoder->width(), _decoder->height(), 0);
+    return true;
+}
+
+void VideoPlayer::Play() {
+    if (!Prepare())
+        return;
+    if (_ended) {
+        _ended = false;
+        _time = 0.0;
+    }
+    _playing = true;
+}
+
+void VideoPlayer::Pause() { _playing = false; }
+
+void VideoPlayer::Stop() {
+    _playing = false;
+    _ended = false;
+    _time = 0.0;
+}
+
+void VideoPlayer::SetTime(double seconds) {
+    // Before the clip is open its duration is unknown: the time is clamped once it opens.
+    _time = _decoder ? std::clamp(seconds, 0.0, std::max(duration(), 0.0)) : std::max(seconds, 0.0);
+    _ended = false;
+}
+
+double VideoPlayer::duration() const { return _decoder ? _decoder->duration() : 0.0; }
+double VideoPlayer::frameRate() const { return _decoder ? _decoder->frameRate() : 0.0; }
+int VideoPlayer::width() const { return _decoder ? _decoder->width() : 0; }
+int VideoPlayer::height() const { return _decoder ? _decoder->height() : 0; }
+std::int64_t VideoPlayer::frameCount() const { return _decoder ? _decoder->frameCount() : 0; }
+
+void VideoPlayer::Advance(double seconds) {
+    const double end = duration();
+    _time += std::max(seconds, 0.0);
+    if (_time < end)
+        return;
+    if (isLooping && end > 0.0) {
+        _time = std::fmod(_time, end);
+    } else {
+        _time = end;
+        _playing = false;
+        _ended = true;
+    }
+    onEndReached.Invoke(this);
+}
+
+void VideoPlayer::UpdateTexture() {
+    if (!_decoder || !targetTexture || !targetTexture->IsShown())
+        return;
+    const std::int64_t index = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(_time * frameRate())), 0,
+                                                        std::max<std::int64_t>(frameCount() - 1, 0));
+    if (index == _frame)
+        return;
+    std::vector<Color32>& pixels = targetTexture->pixels();
+    Error error;
+    if (targetTexture->width() == width() && targetTexture->height() == height()) {
+        error = _decoder->DecodeFrame(index, pixels);
+    } else {
+        // A texture of another size gets the frame stretched to it (nearest pixel).
+        std::vector<Color32> decoded;
+        error = _decoder->DecodeFrame(index, decoded);
+        if (!error) {
+            const int w = targetTexture->width(), h = targetTexture->height();
+            pixels.resize(static_cast<std::size_t>(w) * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    pixels[static_cast<std::size_t>(y) * w + x] =
+                        decoded[static_cast<std::size_t>(y * height() / h) * width() + x * width() / w];
+        }
+    }
+    if (error) {
+        Debug::LogError("VideoPlayer: the clip " + url + " can't be decoded: " + error.ToString(), this);
+        Stop();
+        _decoder.reset();
+        _frame = -1;
+        return;
+    }
+    _frame = index;
+    ++_decodes;
+}
+
+void RegisterVideoPlayer(TypeRegistry& registry) {
+    registry.Register<VideoPlayer>("VideoPlayer")
+        .Fields(VONTRA_FIELDS(url, playOnAwake, isLooping, onEndReached))
+        .Method("Play", &VideoPlayer::Play)
+        .Method("Pause", &VideoPlayer::Pause)
+        .Method("Stop", &VideoPlayer::Stop)
+        .Method("Prepare", &VideoPlayer::Prepare)
+        .Method("SetTime", &VideoPlayer::SetTime)
+        .Property("isPlaying", &VideoPlayer::isPlaying)
+        .Property("time", &VideoPlayer::time);
+}

@@ -1,0 +1,201 @@
+#include "Platform/Media/VideoPlayer.h"
+
+#include "Platform/Content/ContentBundle.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Core/Scene.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Host/PlatformTypes.h"
+#include "Platform/Log/LogCapture.h"
+#include "Platform/Media/VideoClipWriter.h"
+#include "Platform/Rendering/Texture.h"
+#include "Support/InlineScene.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kRate = 10;
+constexpr int kFrames = 20;
+
+/// Frame i of the test clip is one colour whose red channel counts the frames.
+Color32 FrameColour(int i) {
+    return Color32(static_cast<std::uint8_t>(20 + 10 * i), static_cast<std::uint8_t>(200 - 5 * i), 90, 255);
+}
+
+/// The frame a picture shows, read back from its red channel; −1 when it is no frame of the clip.
+int FrameShown(const RenderTexture& texture) {
+    if (texture.pixels().empty())
+        return -1;
+    const Color32 middle = texture.pixels()[texture.pixels().size() / 2];
+    const int i = static_cast<int>(std::lround((middle.r - 20) / 10.0));
+    const Color32 expected = FrameColour(i);
+    bool near = std::abs(middle.g - expected.g) <= 6 && std::abs(middle.b - expected.b) <= 6;
+    return i >= 0 && i < kFrames && near ? i : -1;
+}
+
+/// A project folder holding a two-second clip (10 frames a second) made with the same
+/// libraries, and a scene with a video player that plays it.
+class VideoPlayerTest : public testing::Test {
+protected:
+    VideoPlayerTest() : scenes(host) {
+        RegisterPlatformTypes();
+        std::filesystem::create_directories(folder / "clips");
+        Error written = WriteVideoClip(folder / "clips" / "intro.mp4", kWidth, kHeight, kRate, kFrames,
+                                       [](int frame, std::vector<Color32>& pixels) {
+                                           std::fill(pixels.begin(), pixels.end(), FrameColour(frame));
+                                       });
+        EXPECT_FALSE(written) << written.ToString();
+        ProjectManifest project;
+        project.root = folder.path();
+        host.SetProject(project);
+    }
+
+    VideoPlayer& Load(const std::string& settings) {
+        Error error = scenes.Load("video.scene.json",
+                                  R"({"nodes": [{"name": "Screen", "components": [{"type": "VideoPlayer", )" + settings + "}]}]}");
+        EXPECT_FALSE(error) << error.ToString();
+        return *host.ActiveScene()->Find("Screen")->GetComponent<VideoPlayer>();
+    }
+
+    TempFolder folder;
+    Host host;
+    InlineScenes scenes;
+    LogCapture log;
+};
+
+TEST_F(VideoPlayerTest, ReadsTheClipsDurationFrameRateAndSizeFromTheFile) {
+    VideoPlayer& player = Load(R"("url": "clips/intro.mp4", "playOnAwake": false)");
+    EXPECT_FALSE(player.isPrepared());
+    EXPECT_EQ(player.duration(), 0.0);
+    ASSERT_TRUE(player.Prepare()) << log.Text();
+    EXPECT_NEAR(player.duration(), 2.0, 0.01);
+    EXPECT_DOUBLE_EQ(player.frameRate(), 10.0);
+    EXPECT_EQ(player.width(), kWidth);
+    EXPECT_EQ(player.height(), kHeight);
+    EXPECT_EQ(player.frameCount(), kFrames);
+    ASSERT_TRUE(player.texture());
+    EXPECT_EQ(player.texture()->width(), kWidth);
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(VideoPlayerTest, ATargetTextureOfAnotherSizeGetsTheFrameStretched) {
+    VideoPlayer& player = Load(R"("url": "clips/intro.mp4", "playOnAwake": false)");
+    player.targetTexture = std::make_shared<RenderTexture>(16, 8, 0);
+    player.targetTexture->AddViewer();
+    player.SetTime(0.75);
+    player.Play();
+    host.Frame();
+    EXPECT_EQ(player.texture()->width(), 16);
+    EXPECT_EQ(player.texture()->pixels().size(), 16u * 8u);
+    EXPECT_EQ(FrameShown(*player.texture()), 7);
+}
+
+TEST_F(VideoPlayerTest, DecodesTheCurrentFrameOnlyWhileItsTextureIsShown) {
+    VideoPlayer& player = Load(R"("url": "clips/intro.mp4")");
+    host.RunFrames(30);  // half a second of play that nobody watches
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_NEAR(player.time(), 0.5, 1e-6);
+    EXPECT_EQ(player.DecodeCount(), 0);
+    EXPECT_EQ(player.frame(), -1);
+
+    player.texture()->AddViewer();
+    host.Frame();
+    EXPECT_EQ(player.frame(), 5);
+    EXPECT_EQ(FrameShown(*player.texture()), 5);
+    host.RunFrames(59);  // one more second: ten more frames, one decode each
+    EXPECT_EQ(player.frame(), 15);
+    EXPECT_EQ(FrameShown(*player.texture()), 15);
+    EXPECT_EQ(player.DecodeCount(), 11);
+
+    player.texture()->RemoveViewer();
+    host.RunFrames(12);
+    EXPECT_EQ(player.DecodeCount(), 11);
+}
+
+TEST_F(VideoPlayerTest, RaisesEndReachedOnceStopsAtTheLastFrameAndPlaysAgainFromTheStart) {
+    VideoPlayer& player = Load(R"("url": "clips/intro.mp4")");
+    player.texture()->AddViewer();
+    int ends = 0;
+    player.onEndReached.AddListener(this, "end", [&](VideoPlayer* source) {
+        EXPECT_EQ(source, &player);
+        ++ends;
+    });
+    host.RunFrames(150);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.time(), player.duration());
+    EXPECT_EQ(FrameShown(*player.texture()), kFrames - 1);
+
+    // Paused and stopped players keep showing the frame at their playhead.
+    player.Stop();
+    host.Frame();
+    EXPECT_EQ(player.time(), 0.0);
+    EXPECT_EQ(FrameShown(*player.texture()), 0);
+    player.SetTime(1.25);
+    host.Frame();
+    EXPECT_EQ(FrameShown(*player.texture()), 12);
+
+    player.Play();
+    player.Pause();
+    host.RunFrames(10);
+    EXPECT_EQ(player.time(), 1.25);
+    player.Stop();
+    player.Play();
+    host.RunFrames(6);
+    EXPECT_NEAR(player.time(), 0.1, 1e-6);
+    EXPECT_EQ(FrameShown(*player.texture()), 1);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(VideoPlayerTest, ALoopingClipRaisesEndReachedAtEveryEnd) {
+    VideoPlayer& player = Load(R"("url": "clips/intro.mp4", "isLooping": true)");
+    int ends = 0;
+    player.onEndReached.AddListener(this, "end", [&](VideoPlayer*) { ++ends; });
+    host.RunFrames(250);  // 4.17 s
+    EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_NEAR(player.time(), 250.0 / 60.0 - 2 * player.duration(), 1e-3);
+}
+
+TEST_F(VideoPlayerTest, PlaysAClipOfAnOpenContentBundle) {
+    folder.Write("project.json", R"({"name": "Presentation", "scenes": ["video.scene.json"]})");
+    folder.Write("video.scene.json", R"({"nodes": []})");
+    Result<std::vector<std::byte>> bytes = ContentBundle::Build(folder.path());
+    ASSERT_TRUE(bytes) << bytes.error().ToString();
+    Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenBytes(*bytes, "presentation");
+    ASSERT_TRUE(bundle) << bundle.error().ToString();
+    std::filesystem::remove_all(folder / "clips");  // only the bundle has it now
+
+    VideoPlayer& player = Load(R"("url": "clips/intro.mp4")");
+    player.texture()->AddViewer();
+    host.RunFrames(31);
+    EXPECT_TRUE(player.isPlaying()) << log.Text();
+    EXPECT_EQ(player.frameCount(), kFrames);
+    EXPECT_EQ(FrameShown(*player.texture()), 5);
+    (*bundle)->Unload();
+}
+
+TEST_F(VideoPlayerTest, AClipThatCantBeOpenedOrDecodedIsLoggedWithItsNameAndThePlayerStaysStopped) {
+    folder.Write("clips/broken.mp4", "this is no video, only text that claims to be one");
+    for (const char* url : {"clips/missing.mp4", "clips/broken.mp4"}) {
+        SCOPED_TRACE(url);
+        log.Clear();
+        VideoPlayer& player = Load(std::string(R"("url": ")") + url + "\"");
+        host.RunFrames(5);
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_FALSE(player.isPrepared());
+        EXPECT_EQ(player.time(), 0.0);
+        EXPECT_EQ(log.Count(url), 1) << log.Text();
+        player.Play();
+        EXPECT_FALSE(player.isPlaying());
+    }
+}
+
+}  // namespace
