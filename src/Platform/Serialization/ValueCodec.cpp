@@ -57,16 +57,17 @@ std::int64_t ReadInteger(const json& value, ReadContext& context, const char* wh
     return *number;
 }
 
-template <typename T>
-ValueCodec Simple(std::string kind, std::function<T(const json&, ReadContext&)> read, std::function<json(const T&)> write,
-                  std::function<std::optional<T>(const Variant&)> assign = {}) {
+/// A codec of one plain value type from its reader, writer and (optional) argument conversion,
+/// taken as they are (no std::function of their own: each codec costs one per direction).
+template <typename T, typename Read, typename Write, typename Assign = std::nullptr_t>
+ValueCodec Simple(std::string kind, Read read, Write write, Assign assign = nullptr) {
     ValueCodec codec;
     codec.kind = std::move(kind);
     codec.read = [read](const json& value, void* field, ReadContext& context) {
         *static_cast<T*>(field) = read(value, context);
     };
     codec.write = [write](const void* field, json& out) { out = write(*static_cast<const T*>(field)); };
-    if (assign)
+    if constexpr (!std::is_same_v<Assign, std::nullptr_t>)
         codec.assign = [assign](const Variant& value, void* field) {
             std::optional<T> converted = assign(value);
             if (converted)
