@@ -16,6 +16,12 @@ void RegisterCamera(TypeRegistry& registry);
 void RegisterCameraFeed(TypeRegistry& registry);
 void RegisterSyntheticQrPlane(TypeRegistry& registry);
 void RegisterDebugMarker(TypeRegistry& registry);
+void RegisterCollider(TypeRegistry& registry);
+void RegisterBoxCollider(TypeRegistry& registry);
+void RegisterSphereCollider(TypeRegistry& registry);
+void RegisterCapsuleCollider(TypeRegistry& registry);
+void RegisterMeshCollider(TypeRegistry& registry);
+void RegisterRigidbody(TypeRegistry& registry);
 
 void RegisterPlatformTypes() {
     static bool registered = false;
@@ -33,6 +39,12 @@ void RegisterPlatformTypes() {
     RegisterCameraFeed(registry);
     RegisterSyntheticQrPlane(registry);
     RegisterDebugMarker(registry);
+    RegisterCollider(registry);
+    RegisterBoxCollider(registry);
+    RegisterSphereCollider(registry);
+    RegisterCapsuleCollider(registry);
+    RegisterMeshCollider(registry);
+    RegisterRigidbody(registry);
     RegisterSyntheticWorldSteps();
     RegisterInputSteps();
 }
