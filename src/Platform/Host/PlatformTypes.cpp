@@ -23,6 +23,8 @@ void RegisterSphereCollider(TypeRegistry& registry);
 void RegisterCapsuleCollider(TypeRegistry& registry);
 void RegisterMeshCollider(TypeRegistry& registry);
 void RegisterRigidbody(TypeRegistry& registry);
+void RegisterRenderer(TypeRegistry& registry);
+void RegisterMeshRenderer(TypeRegistry& registry);
 void RegisterXRInteractionManager(TypeRegistry& registry);
 void RegisterXRBaseInteractable(TypeRegistry& registry);
 void RegisterXRBaseInteractor(TypeRegistry& registry);
@@ -57,6 +59,8 @@ void RegisterPlatformTypes() {
     RegisterCapsuleCollider(registry);
     RegisterMeshCollider(registry);
     RegisterRigidbody(registry);
+    RegisterRenderer(registry);
+    RegisterMeshRenderer(registry);
     RegisterXRInteractionManager(registry);
     RegisterXRBaseInteractable(registry);
     RegisterXRBaseInteractor(registry);

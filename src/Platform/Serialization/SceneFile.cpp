@@ -22,6 +22,7 @@ struct TemplateData {
     std::string displayPath;
     std::filesystem::path directory;
     std::shared_ptr<const std::map<std::string, json>> templates;
+    std::shared_ptr<DocumentAssets> assets;
 };
 
 const std::string& NodeTemplate::name() const {
@@ -102,6 +103,7 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
                 data->displayPath = context.DisplayPath();
                 data->directory = context.Directory();
                 data->templates = context.Templates();
+                data->assets = context.Assets();
                 out = NodeTemplate(std::move(data));
                 return;
             }
@@ -115,6 +117,7 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
                 data->displayPath = context.DisplayPath();
                 data->directory = context.Directory();
                 data->templates = context.Templates();
+                data->assets = context.Assets();
                 out = NodeTemplate(std::move(data));
                 return;
             }
@@ -154,6 +157,7 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent) {
     }
     const TemplateData& data = *nodeTemplate.data();
     ReadContext context(data.displayPath + " (template " + data.name + ")", data.directory, data.templates);
+    context.SetAssets(data.assets);
     context.fallbackRoots = ObjectPath::LoadedRoots();
     std::unique_ptr<Node> node;
     try {
@@ -204,6 +208,7 @@ std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& 
         NodeTemplate base = ReadWith<NodeTemplate>(value["template"], context);
         ReadContext inner(base.data()->displayPath + " (template " + base.name() + ")", base.data()->directory,
                           base.data()->templates);
+        inner.SetAssets(base.data()->assets);
         node = ReadNode(base.data()->root, inner);
         inner.roots = {node.get()};
         inner.fallbackRoots = context.roots;
@@ -358,7 +363,15 @@ Result<std::unique_ptr<Scene>> SceneFile::Read(const SceneSource& source) {
     try {
         if (!document.is_object())
             context.Fail("expected a scene (an object with \"nodes\"), found " + JsonKindName(document));
-        CheckKeys(document, context, {"name", "nodes", "templates"}, "a scene");
+        CheckKeys(document, context, {"name", "nodes", "templates", "materials"}, "a scene");
+        if (document.contains("materials")) {
+            context.Push("materials");
+            if (!document["materials"].is_object())
+                context.Fail("expected an object of named materials, found " + JsonKindName(document["materials"]));
+            for (const auto& [key, value] : document["materials"].items())
+                context.Assets()->definitions["materials"][key] = value;
+            context.Pop();
+        }
         if (document.contains("templates")) {
             context.Push("templates");
             if (!document["templates"].is_object())
