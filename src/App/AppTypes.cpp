@@ -11,6 +11,16 @@ void RegisterAssetBundleLoader(TypeRegistry& registry);
 void RegisterConnexionMoodle(TypeRegistry& registry);
 void RegisterMoodleManager(TypeRegistry& registry);
 void RegisterTestSendTracksMoodle(TypeRegistry& registry);
+void RegisterClickableObject(TypeRegistry& registry);
+void RegisterPositionByQR(TypeRegistry& registry);
+void RegisterQRHighPrecision(TypeRegistry& registry);
+void RegisterDebugInfo(TypeRegistry& registry);
+void RegisterShowContent(TypeRegistry& registry);
+void RegisterSpawnableManager(TypeRegistry& registry);
+void RegisterButtonTask(TypeRegistry& registry);
+void RegisterTaskClic(TypeRegistry& registry);
+void RegisterTaskScanQR(TypeRegistry& registry);
+void RegisterTaskTapAndPlace(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -26,4 +36,14 @@ void RegisterAppTypes() {
     RegisterConnexionMoodle(registry);
     RegisterMoodleManager(registry);
     RegisterTestSendTracksMoodle(registry);
+    RegisterClickableObject(registry);
+    RegisterPositionByQR(registry);
+    RegisterQRHighPrecision(registry);
+    RegisterDebugInfo(registry);
+    RegisterShowContent(registry);
+    RegisterSpawnableManager(registry);
+    RegisterButtonTask(registry);
+    RegisterTaskClic(registry);
+    RegisterTaskScanQR(registry);
+    RegisterTaskTapAndPlace(registry);
 }
