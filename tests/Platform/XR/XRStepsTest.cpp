@@ -12,6 +12,8 @@
 #include "Platform/XR/XRSocketInteractor.h"
 #include "Support/InlineScene.h"
 
+#include "Support/PlayScripts.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,15 +33,11 @@ protected:
     XRStepsTest() : scenes(host) { EXPECT_FALSE(scenes.Load("bench.scene.json", kBench)); }
 
     std::shared_ptr<PlayScript> Run(const std::string& text) {
-        Result<std::shared_ptr<PlayScript>> script = PlayScript::Parse(text, "test.play.json");
-        EXPECT_TRUE(script) << (script ? "" : script.error().ToString());
-        if (!script)
-            return nullptr;
-        (*script)->Attach(host);
-        host.RunUntil([&] { return (*script)->IsFinished(); }, 600);
-        (*script)->Detach();
-        EXPECT_FALSE((*script)->Failure()) << *(*script)->Failure();
-        return *script;
+        std::shared_ptr<PlayScript> script = RunPlayScript(host, text);
+        if (script) {
+            EXPECT_FALSE(script->Failure()) << *script->Failure();
+        }
+        return script;
     }
 
     template <typename T>
