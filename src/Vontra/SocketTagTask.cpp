@@ -7,6 +7,8 @@
 #include "Platform/XR/XRInteractionManager.h"
 #include "Platform/XR/XRSocketInteractor.h"
 
+#include <functional>
+
 namespace Corvane::Vontra::Runtime {
 
 void SocketTagTask::Start() {
@@ -24,12 +26,16 @@ void SocketTagTask::OnSkip() { StartRoutine(SkipWhenReady()); }
 Routine SocketTagTask::SkipWhenReady() {
     if (!snapzone || !label)
         co_return;
-    Ref<XRInteractionManager> manager =
-        snapzone->interactionManager ? snapzone->interactionManager : Ref<XRInteractionManager>(&XRInteractionManager::FindOrCreate());
-    co_await WaitUntil([this, manager] {
+    // Named locals rather than temporaries inside the awaited expression: the routine's frame
+    // keeps them, each destroyed once.
+    XRInteractionManager* own = snapzone->interactionManager.get();
+    Ref<XRInteractionManager> manager(own ? own : &XRInteractionManager::FindOrCreate());
+    std::function<bool()> ready = [this, manager] {
         return manager && label && snapzone && label->GetNode().ActiveInHierarchy() &&
                snapzone->GetNode().ActiveInHierarchy() && manager->IsRegistered(*snapzone) && manager->IsRegistered(*label);
-    });
+    };
+    WaitUntil untilReady(ready);
+    co_await untilReady;
     manager->SelectEnter(*snapzone, *label);
 }
 
