@@ -17,6 +17,16 @@ void RegisterQRDataItem(TypeRegistry& registry);
 void RegisterScoreTracker(TypeRegistry& registry);
 void RegisterAddScore(TypeRegistry& registry);
 void RegisterVideoPlayerController(TypeRegistry& registry);
+void RegisterClickableObject(TypeRegistry& registry);
+void RegisterPositionByQR(TypeRegistry& registry);
+void RegisterQRHighPrecision(TypeRegistry& registry);
+void RegisterDebugInfo(TypeRegistry& registry);
+void RegisterShowContent(TypeRegistry& registry);
+void RegisterSpawnableManager(TypeRegistry& registry);
+void RegisterButtonTask(TypeRegistry& registry);
+void RegisterTaskClic(TypeRegistry& registry);
+void RegisterTaskScanQR(TypeRegistry& registry);
+void RegisterTaskTapAndPlace(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -38,4 +48,14 @@ void RegisterAppTypes() {
     RegisterScoreTracker(registry);
     RegisterAddScore(registry);
     RegisterVideoPlayerController(registry);
+    RegisterClickableObject(registry);
+    RegisterPositionByQR(registry);
+    RegisterQRHighPrecision(registry);
+    RegisterDebugInfo(registry);
+    RegisterShowContent(registry);
+    RegisterSpawnableManager(registry);
+    RegisterButtonTask(registry);
+    RegisterTaskClic(registry);
+    RegisterTaskScanQR(registry);
+    RegisterTaskTapAndPlace(registry);
 }

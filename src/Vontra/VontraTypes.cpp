@@ -12,6 +12,13 @@ void RegisterATaskScenario(TypeRegistry& registry);
 void RegisterCustomTask(TypeRegistry& registry);
 void RegisterGroupTasks(TypeRegistry& registry);
 void RegisterScenario(TypeRegistry& registry);
+void RegisterSelectTask(TypeRegistry& registry);
+void RegisterSocketTask(TypeRegistry& registry);
+void RegisterSocketTagTask(TypeRegistry& registry);
+void RegisterUnSnapTask(TypeRegistry& registry);
+void RegisterGoToTargetTask(TypeRegistry& registry);
+void RegisterTeleportationTask(TypeRegistry& registry);
+void RegisterTaskRigidBodyIdleZone(TypeRegistry& registry);
 }  // namespace Corvane::Vontra::Runtime
 
 void RegisterVontraTypes() {
@@ -28,4 +35,11 @@ void RegisterVontraTypes() {
     RegisterCustomTask(registry);
     RegisterGroupTasks(registry);
     RegisterScenario(registry);
+    RegisterSelectTask(registry);
+    RegisterSocketTask(registry);
+    RegisterSocketTagTask(registry);
+    RegisterUnSnapTask(registry);
+    RegisterGoToTargetTask(registry);
+    RegisterTeleportationTask(registry);
+    RegisterTaskRigidBodyIdleZone(registry);
 }

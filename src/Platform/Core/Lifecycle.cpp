@@ -44,6 +44,9 @@ void ComponentCalls::LateUpdate(Component& c) { Guarded(c, "LateUpdate", [&] { c
 void ComponentCalls::OnDisable(Component& c) { Guarded(c, "OnDisable", [&] { c.OnDisable(); }); }
 void ComponentCalls::OnDestroy(Component& c) { Guarded(c, "OnDestroy", [&] { c.OnDestroy(); }); }
 void ComponentCalls::OnGUI(Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); }
+void ComponentCalls::OnTriggerStay(Component& c, Collider& other) {
+    Guarded(c, "OnTriggerStay", [&] { c.OnTriggerStay(other); });
+}
 
 void Lifecycle::EnableComponent(Component& component) {
     component._onEnabled = true;

@@ -34,6 +34,8 @@ private:
 };
 
 /// The component callbacks, guarded; the frame loop and the lifecycle walk are their callers.
+class Collider;
+
 struct ComponentCalls {
     static void Awake(Component& c);
     static void OnEnable(Component& c);
@@ -44,4 +46,5 @@ struct ComponentCalls {
     static void OnDisable(Component& c);
     static void OnDestroy(Component& c);
     static void OnGUI(Component& c);
+    static void OnTriggerStay(Component& c, Collider& other);
 };

@@ -3,7 +3,8 @@
 /// The order in which the host runs one frame. Every frame, in this order:
 ///  1. BeginFrame: the clocks advance; frame hooks of this step run (HTTP transfers are pumped).
 ///  2. FixedStep, as many times as fixed steps are due: FixedUpdate of every enabled component,
-///     then the hooks of this step (physics and trigger notifications).
+///     then the physics step with its trigger notifications (OnTriggerStay), then the hooks of
+///     this step.
 ///  3. Input: hooks of this step (the play script feeds input and runs its steps here), then
 ///     what was fed becomes this frame's input (touches, mouse, keyboard).
 ///  4. Start of every enabled component that has not started yet.

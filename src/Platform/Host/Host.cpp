@@ -6,6 +6,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Host/PlatformTypes.h"
 #include "Platform/Serialization/TypeRegistry.h"
@@ -30,13 +31,14 @@ double WallSeconds() {
 
 }  // namespace
 
-Host::Host(HostSettings settings) : _settings(settings) {
+Host::Host(HostSettings settings) : _settings(settings), _physics(std::make_unique<PhysicsWorld>()) {
     RegisterPlatformTypes();
     _previous = g_current;
     g_current = this;
     _time.fixedDeltaTime = settings.fixedDeltaTime;
     Time::SetState(&_time);
     InputState::SetCurrent(&_input);
+    PhysicsWorld::SetCurrent(_physics.get());
     _realStart = WallSeconds();
     _lastFrameReal = _realStart;
     Application::ClearQuitRequest();
@@ -62,6 +64,7 @@ Host::~Host() {
     g_current = _previous;
     Time::SetState(_previous ? &_previous->_time : nullptr);
     InputState::SetCurrent(_previous ? &_previous->_input : nullptr);
+    PhysicsWorld::SetCurrent(_previous ? _previous->_physics.get() : nullptr);
 }
 
 Host& Host::Current() {
@@ -104,6 +107,7 @@ void Host::Frame() {
     while (_time.fixedTime + fixedStep <= _time.time + 1e-9) {
         _time.fixedTime += fixedStep;
         CallOnEnabled(&ComponentCalls::FixedUpdate);
+        _physics->Step(static_cast<float>(fixedStep));
         RunHooks(FramePhase::FixedStep);
     }
 

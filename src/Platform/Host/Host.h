@@ -19,6 +19,7 @@
 class Component;
 class Node;
 class Object;
+class PhysicsWorld;
 class Scene;
 
 struct HostSettings {
@@ -73,6 +74,8 @@ public:
     TimeState& Clock() { return _time; }
     /// The input devices: feed them between frames or at the input step (see `InputState`).
     InputState& Inputs() { return _input; }
+    /// The physics world, stepped after `FixedUpdate` at every fixed step.
+    PhysicsWorld& Physics() { return *_physics; }
 
     // The scene loader.
     Scene* ActiveScene() const override;
@@ -122,6 +125,7 @@ private:
     HostSettings _settings;
     TimeState _time;
     InputState _input;
+    std::unique_ptr<PhysicsWorld> _physics;
     RoutineScheduler _routines;
     ProjectManifest _project;
     std::vector<std::unique_ptr<Scene>> _scenes;

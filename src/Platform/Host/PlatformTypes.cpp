@@ -2,6 +2,7 @@
 
 #include "Platform/Input/InputSteps.h"
 #include "Platform/Rendering/SyntheticWorldSteps.h"
+#include "Platform/XR/XRSteps.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
 // The platform's scene types, each registered next to its definition. A type may register
@@ -18,6 +19,25 @@ void RegisterSyntheticQrPlane(TypeRegistry& registry);
 void RegisterDebugMarker(TypeRegistry& registry);
 void RegisterPlayableDirector(TypeRegistry& registry);
 void RegisterVideoPlayer(TypeRegistry& registry);
+void RegisterCollider(TypeRegistry& registry);
+void RegisterBoxCollider(TypeRegistry& registry);
+void RegisterSphereCollider(TypeRegistry& registry);
+void RegisterCapsuleCollider(TypeRegistry& registry);
+void RegisterMeshCollider(TypeRegistry& registry);
+void RegisterRigidbody(TypeRegistry& registry);
+void RegisterRenderer(TypeRegistry& registry);
+void RegisterMeshRenderer(TypeRegistry& registry);
+void RegisterXRInteractionManager(TypeRegistry& registry);
+void RegisterXRBaseInteractable(TypeRegistry& registry);
+void RegisterXRBaseInteractor(TypeRegistry& registry);
+void RegisterXRSimpleInteractable(TypeRegistry& registry);
+void RegisterXRGrabInteractable(TypeRegistry& registry);
+void RegisterARSelectionInteractable(TypeRegistry& registry);
+void RegisterXRDirectInteractor(TypeRegistry& registry);
+void RegisterXRSocketInteractor(TypeRegistry& registry);
+void RegisterTeleportationProvider(TypeRegistry& registry);
+void RegisterARPlane(TypeRegistry& registry);
+void RegisterARRaycastManager(TypeRegistry& registry);
 
 void RegisterPlatformTypes() {
     static bool registered = false;
@@ -37,6 +57,26 @@ void RegisterPlatformTypes() {
     RegisterDebugMarker(registry);
     RegisterPlayableDirector(registry);
     RegisterVideoPlayer(registry);
+    RegisterCollider(registry);
+    RegisterBoxCollider(registry);
+    RegisterSphereCollider(registry);
+    RegisterCapsuleCollider(registry);
+    RegisterMeshCollider(registry);
+    RegisterRigidbody(registry);
+    RegisterRenderer(registry);
+    RegisterMeshRenderer(registry);
+    RegisterXRInteractionManager(registry);
+    RegisterXRBaseInteractable(registry);
+    RegisterXRBaseInteractor(registry);
+    RegisterXRSimpleInteractable(registry);
+    RegisterXRGrabInteractable(registry);
+    RegisterARSelectionInteractable(registry);
+    RegisterXRDirectInteractor(registry);
+    RegisterXRSocketInteractor(registry);
+    RegisterTeleportationProvider(registry);
+    RegisterARPlane(registry);
+    RegisterARRaycastManager(registry);
     RegisterSyntheticWorldSteps();
     RegisterInputSteps();
+    RegisterXRSteps();
 }

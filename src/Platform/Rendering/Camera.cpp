@@ -1,6 +1,5 @@
 #include "Platform/Rendering/Camera.h"
 
-#include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Math/Mathf.h"
 #include "Platform/Rendering/CameraFeed.h"
@@ -10,13 +9,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace {
+
+/// Enabled cameras in order of enabling: `main()` is asked by every clickable object each frame a
+/// touch begins, so it doesn't search the scenes.
+std::vector<Camera*>& EnabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+}  // namespace
 
 Camera* Camera::main() {
-    for (Camera* camera : FindObjectsOfType<Camera>())
+    for (Camera* camera : EnabledCameras())
         if (camera->IsActiveAndEnabled() && camera->GetNode().CompareTag("MainCamera"))
             return camera;
     return nullptr;
 }
+
+void Camera::OnEnable() { EnabledCameras().push_back(this); }
+
+void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
 int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
 

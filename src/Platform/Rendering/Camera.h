@@ -45,6 +45,10 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
     std::shared_ptr<RenderTexture> targetTexture;
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     int _renderCount = 0;
 };

@@ -1,4 +1,4 @@
-# Cameras, render targets and textures, the camera feed (picture files or the synthetic world
+# Cameras, render targets and textures, materials and renderers, the camera feed (picture files or the synthetic world
 # of printed codes, with its ground truth), recorded debug lines and markers, and the
 # play-script steps that stage the synthetic world.
 target_sources(Platform PRIVATE
@@ -6,6 +6,9 @@ target_sources(Platform PRIVATE
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
+    Rendering/Material.cpp Rendering/Material.h Rendering/MaterialCodec.h
+    Rendering/MeshRenderer.cpp Rendering/MeshRenderer.h
+    Rendering/Renderer.h
     Rendering/PictureDecoder.cpp Rendering/PictureDecoder.h
     Rendering/PictureHeader.cpp Rendering/PictureHeader.h
     Rendering/Screen.cpp Rendering/Screen.h

@@ -28,6 +28,13 @@ struct SceneReadError : std::runtime_error {
     std::string pointer;
 };
 
+/// Named assets a document defines beside its nodes (its "materials"), kept with the templates
+/// it hands out so that instances built later find them too; each asset is made once.
+struct DocumentAssets {
+    std::map<std::string, std::map<std::string, nlohmann::json>> definitions;  // kind -> name -> JSON
+    std::map<std::string, std::shared_ptr<void>> made;                         // "kind/name" -> asset
+};
+
 /// The state of reading one document (a scene or a node template): where in it the reader is,
 /// the references and persistent calls to resolve once every node exists, and the templates
 /// the document can name.
@@ -39,6 +46,11 @@ public:
     const std::string& DisplayPath() const { return _displayPath; }
     const std::filesystem::path& Directory() const { return _directory; }
     const std::shared_ptr<const std::map<std::string, nlohmann::json>>& Templates() const { return _templates; }
+    const std::shared_ptr<DocumentAssets>& Assets() const { return _assets; }
+    void SetAssets(std::shared_ptr<DocumentAssets> assets) {
+        if (assets)
+            _assets = std::move(assets);
+    }
 
     /// The JSON pointer of the value being read, "/nodes/0/components/1/isOrdered".
     std::string Pointer() const;
@@ -78,6 +90,7 @@ private:
     std::string _displayPath;
     std::filesystem::path _directory;
     std::shared_ptr<const std::map<std::string, nlohmann::json>> _templates;
+    std::shared_ptr<DocumentAssets> _assets = std::make_shared<DocumentAssets>();
     std::vector<std::string> _pointer;
     std::vector<Deferred> _deferred;
 };

@@ -23,6 +23,7 @@ struct TemplateData {
     std::string displayPath;
     std::filesystem::path directory;
     std::shared_ptr<const std::map<std::string, json>> templates;
+    std::shared_ptr<DocumentAssets> assets;
 
     bool inlineNode = false;        // written in place: it can't name itself
 
@@ -124,6 +125,7 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
                 data->inlineNode = true;
                 data->directory = context.Directory();
                 data->templates = context.Templates();
+                data->assets = context.Assets();
                 out = NodeTemplate(std::move(data));
                 return;
             }
@@ -137,6 +139,7 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
                 data->displayPath = DocumentPath(context);
                 data->directory = context.Directory();
                 data->templates = context.Templates();
+                data->assets = context.Assets();
                 out = NodeTemplate(std::move(data));
                 return;
             }
@@ -176,6 +179,7 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent) {
     }
     const TemplateData& data = *nodeTemplate.data();
     ReadContext context(data.displayPath + " (template " + data.name + ")", data.directory, data.templates);
+    context.SetAssets(data.assets);
     context.fallbackRoots = ObjectPath::LoadedRoots();
     std::unique_ptr<Node> node;
     try {
@@ -262,6 +266,7 @@ std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& 
         }
         ReadContext inner(key, data.directory, data.templates);
         inner.expansion = &budget;
+        inner.SetAssets(data.assets);
         struct PopChain {
             TemplateExpansion& budget;
             bool tracked;
@@ -424,7 +429,15 @@ Result<std::unique_ptr<Scene>> SceneFile::Read(const SceneSource& source) {
     try {
         if (!document.is_object())
             context.Fail("expected a scene (an object with \"nodes\"), found " + JsonKindName(document));
-        CheckKeys(document, context, {"name", "nodes", "templates"}, "a scene");
+        CheckKeys(document, context, {"name", "nodes", "templates", "materials"}, "a scene");
+        if (document.contains("materials")) {
+            context.Push("materials");
+            if (!document["materials"].is_object())
+                context.Fail("expected an object of named materials, found " + JsonKindName(document["materials"]));
+            for (const auto& [key, value] : document["materials"].items())
+                context.Assets()->definitions["materials"][key] = value;
+            context.Pop();
+        }
         if (document.contains("templates")) {
             context.Push("templates");
             if (!document["templates"].is_object())

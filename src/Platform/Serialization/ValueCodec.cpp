@@ -227,6 +227,33 @@ const ValueCodec& CodecOf<Quaternion>::Get() {
     return codec;
 }
 
+const ValueCodec& CodecOf<Pose>::Get() {
+    static const ValueCodec codec = Simple<Pose>(
+        "a pose {\"position\": [x, y, z], \"rotation\": rotation}",
+        [](const json& v, ReadContext& c) {
+            if (!v.is_object())
+                c.Fail("expected a pose {\"position\": [x, y, z], \"rotation\": rotation}, found " + JsonKindName(v));
+            CheckKeys(v, c, {"position", "rotation"}, "a pose");
+            Pose pose;
+            if (v.contains("position")) {
+                c.Push("position");
+                pose.position = ReadWith<Vector3>(v["position"], c);
+                c.Pop();
+            }
+            if (v.contains("rotation")) {
+                c.Push("rotation");
+                pose.rotation = ReadWith<Quaternion>(v["rotation"], c);
+                c.Pop();
+            }
+            return pose;
+        },
+        [](const Pose& p) {
+            return json{{"position", json::array({p.position.x, p.position.y, p.position.z})},
+                        {"rotation", json::array({p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})}};
+        });
+    return codec;
+}
+
 const ValueCodec& CodecOf<Color>::Get() {
     static const ValueCodec codec = Simple<Color>(
         "a colour [r, g, b, a] in 0–1 or \"#RRGGBB\"",

@@ -4,6 +4,7 @@
 #include "Platform/Core/Variant.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Math/Color.h"
+#include "Platform/Math/Pose.h"
 #include "Platform/Math/Quaternion.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
@@ -60,6 +61,7 @@ VONTRA_DECLARE_CODEC(std::string);
 VONTRA_DECLARE_CODEC(Vector2);
 VONTRA_DECLARE_CODEC(Vector3);
 VONTRA_DECLARE_CODEC(Quaternion);
+VONTRA_DECLARE_CODEC(Pose);
 VONTRA_DECLARE_CODEC(Color);
 VONTRA_DECLARE_CODEC(Color32);
 VONTRA_DECLARE_CODEC(NodeTemplate);

@@ -8,6 +8,8 @@
 #include "Platform/UI/Text.h"
 #include "Support/InlineScene.h"
 
+#include "Support/PlayScripts.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -26,17 +28,7 @@ class PlayScriptTest : public testing::Test {
 protected:
     PlayScriptTest() : scenes(host) { EXPECT_FALSE(scenes.Load("panel.scene.json", kPanel)); }
 
-    /// Runs a script to its end (or failure) within a bound of frames.
-    std::shared_ptr<PlayScript> Run(const std::string& text) {
-        Result<std::shared_ptr<PlayScript>> script = PlayScript::Parse(text, "test.play.json");
-        EXPECT_TRUE(script) << (script ? "" : script.error().ToString());
-        if (!script)
-            return nullptr;
-        (*script)->Attach(host);
-        host.RunUntil([&] { return (*script)->IsFinished(); }, 600);
-        (*script)->Detach();
-        return *script;
-    }
+    std::shared_ptr<PlayScript> Run(const std::string& text) { return RunPlayScript(host, text); }
 
     Host host;
     InlineScenes scenes;

@@ -9,6 +9,8 @@
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/Screen.h"
 
+#include "Support/PlayScripts.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,16 +43,7 @@ protected:
     }
     ~InputStepsTest() override { Screen::SetResolution(2400, 1080); }
 
-    std::shared_ptr<PlayScript> Run(const std::string& text) {
-        Result<std::shared_ptr<PlayScript>> script = PlayScript::Parse(text, "test.play.json");
-        EXPECT_TRUE(script) << (script ? "" : script.error().ToString());
-        if (!script)
-            return nullptr;
-        (*script)->Attach(host);
-        host.RunUntil([&] { return (*script)->IsFinished(); }, 600);
-        (*script)->Detach();
-        return *script;
-    }
+    std::shared_ptr<PlayScript> Run(const std::string& text) { return RunPlayScript(host, text); }
 
     Host host;
     TouchRecorder* recorder = nullptr;

@@ -1,0 +1,23 @@
+#include "App/Tasks/TaskClic.h"
+
+#include "App/AR/ClickableObject.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+void TaskClic::Init() {
+    if (!gameobjectToClic)
+        return;
+    gameobjectToClic->SetEnabled(true);
+    gameobjectToClic->OnClickEvent.AddListener(this, &TaskClic::OnDone);
+}
+
+void TaskClic::OnDone() {
+    if (gameobjectToClic) {
+        gameobjectToClic->SetEnabled(false);
+        gameobjectToClic->OnClickEvent.RemoveListener(this, &TaskClic::OnDone);
+    }
+    ATaskScenario::OnDone();
+}
+
+void RegisterTaskClic(TypeRegistry& registry) {
+    registry.Register<TaskClic>("TaskClic").Base<Corvane::Vontra::Runtime::ATaskScenario>().Fields(VONTRA_FIELDS(gameobjectToClic));
+}

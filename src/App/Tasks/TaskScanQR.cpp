@@ -1,0 +1,20 @@
+#include "App/Tasks/TaskScanQR.h"
+
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Plinthar/QRCodeTracker.h"
+
+void TaskScanQR::Init() {
+    if (QRCodeTracker)
+        QRCodeTracker->onCodeRegistered.AddListener(this, &TaskScanQR::OnCode);
+}
+
+void TaskScanQR::OnCode(std::string content, Node*) {
+    if (content == code)
+        OnDone();
+}
+
+void RegisterTaskScanQR(TypeRegistry& registry) {
+    registry.Register<TaskScanQR>("TaskScanQR")
+        .Base<Corvane::Vontra::Runtime::ATaskScenario>()
+        .Fields(VONTRA_FIELDS(QRCodeTracker, code));
+}

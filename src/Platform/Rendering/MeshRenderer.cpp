@@ -1,0 +1,12 @@
+#include "Platform/Rendering/MeshRenderer.h"
+
+#include "Platform/Rendering/MaterialCodec.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+void RegisterRenderer(TypeRegistry& registry) {
+    registry.Register<Renderer>("Renderer")
+        .Fields(VONTRA_FIELDS(material))
+        .Property("materialName", &Renderer::MaterialNameText);
+}
+
+void RegisterMeshRenderer(TypeRegistry& registry) { registry.Register<MeshRenderer>("MeshRenderer").Base<Renderer>(); }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Platform/Rendering/Renderer.h"
+
+/// The renderer of a node's mesh.
+class MeshRenderer : public Renderer {};
