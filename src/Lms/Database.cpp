@@ -100,9 +100,11 @@ bool Database::Open(const std::string& path, std::string& error) {
     }
     sqlite3_busy_timeout(_db, 5000);
     Execute("PRAGMA foreign_keys = ON;");
-    // The log is checkpointed every 1000 pages (SQLite's default) and cut back to 4 MB after.
+    // The log is checkpointed by a Checkpointer; past 10000 pages a writer does it itself. It
+    // is cut back to 16 MB when it starts over.
     if (!path.empty())
-        Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;");
+        Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 10000; "
+                "PRAGMA journal_size_limit = 16777216;");
     return true;
 }
 
@@ -152,6 +154,39 @@ void Database::ResetStatements() {
 
 void Database::LogError(std::string_view what) const {
     Debug::LogError(std::string("lms: database ") + std::string(what) + ": " + (_db ? sqlite3_errmsg(_db) : "closed"));
+}
+
+Checkpointer::~Checkpointer() { Stop(); }
+
+bool Checkpointer::Start(const std::string& path, std::chrono::milliseconds interval, std::string& error) {
+    Stop();
+    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        error = _db ? sqlite3_errmsg(_db) : "out of memory";
+        sqlite3_close(_db);
+        _db = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(_db, 1000);
+    _stopping = false;
+    _thread = std::thread([this, interval] {
+        std::unique_lock lock(_mutex);
+        while (!_wake.wait_for(lock, interval, [this] { return _stopping; }))
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    });
+    return true;
+}
+
+void Checkpointer::Stop() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable())
+        _thread.join();
+    if (_db)
+        sqlite3_close(_db);
+    _db = nullptr;
 }
 
 Transaction::Transaction(Database& database) : _database(database) { _database.Execute("BEGIN IMMEDIATE"); }

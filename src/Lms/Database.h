@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -79,6 +83,27 @@ public:
 private:
     sqlite3* _db = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> _statements;
+};
+
+/// Checkpoints a database file's write-ahead log on a connection and a thread of its own, so
+/// that no writer waits for the copying and syncing: a passive checkpoint at each interval
+/// copies what no reader still needs, after which writers start the log over.
+class Checkpointer {
+public:
+    Checkpointer() = default;
+    ~Checkpointer();
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    bool Start(const std::string& path, std::chrono::milliseconds interval, std::string& error);
+    void Stop();
+
+private:
+    sqlite3* _db = nullptr;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stopping = false;
 };
 
 /// Runs a transaction: commits when `Commit` is called, rolls back otherwise.

@@ -175,7 +175,10 @@ std::int64_t SystemNow() {
 
 Site::Site() : _db(std::make_unique<Database>()), _now(SystemNow), _dummyHash(Secrets::HashPassword(Secrets::RandomHex(16))) {}
 
-Site::~Site() = default;
+Site::~Site() {
+    if (_checkpointer)
+        _checkpointer->Stop();  // before the writing connection closes
+}
 
 bool Site::Open(const std::string& path, std::string& error) {
     std::lock_guard lock(_mutex);
@@ -198,6 +201,11 @@ bool Site::Open(const std::string& path, std::string& error) {
             error = "the database schema could not be stored";
             return false;
         }
+    }
+    if (!path.empty()) {
+        _checkpointer = std::make_unique<Checkpointer>();
+        if (!_checkpointer->Start(path, std::chrono::milliseconds(50), error))
+            return false;
     }
     return true;
 }

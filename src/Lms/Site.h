@@ -11,6 +11,7 @@
 
 namespace Lms {
 
+class Checkpointer;
 class Database;
 
 struct UserRecord {
@@ -200,6 +201,7 @@ private:
 
     mutable std::mutex _mutex;
     std::unique_ptr<Database> _db;
+    std::unique_ptr<Checkpointer> _checkpointer;  // for a database file
     std::function<std::int64_t()> _now;
     std::string _dummyHash;  // checked against for unknown users
 };

@@ -208,9 +208,9 @@ TEST(SiteFileTest, TheWriteAheadLogStaysBoundedUnderInsertions) {
         }
         EXPECT_EQ(site.LatestAttempt(demo.userId, demo.scoId), kInsertions / 10);
         ASSERT_TRUE(std::filesystem::exists(wal));
-        // Checkpoints run every 1000 pages and cut the log back: a few megabytes at most,
-        // where an unchecked log would hold every page written (some 200 MB here).
-        EXPECT_LT(std::filesystem::file_size(wal), 8u * 1024 * 1024);
+        // Checkpoints keep the log to some megabytes, where a log never checkpointed would
+        // hold every page written (some 200 MB here).
+        EXPECT_LT(std::filesystem::file_size(wal), 32u * 1024 * 1024);
     }
     std::filesystem::remove(path);
     std::filesystem::remove(wal);
