@@ -1,0 +1,14 @@
+#include "Platform/UI/Image.h"
+
+#include "Platform/Math/Mathf.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+void Image::SetFillAmount(float value) { fillAmount = Mathf::Clamp(value, 0.0f, 1.0f); }
+
+void RegisterImage(TypeRegistry& registry) {
+    registry.Register<Image>("Image")
+        .Base<Graphic>()
+        .Fields(VONTRA_FIELDS(fillAmount))
+        .Method("SetFillAmount", &Image::SetFillAmount)
+        .Property("fillAmount", &Image::GetFillAmount);
+}
