@@ -24,6 +24,7 @@ void RegisterDropdown(TypeRegistry& registry);
 void RegisterInputField(TypeRegistry& registry);
 void RegisterSlider(TypeRegistry& registry);
 void RegisterEventSystem(TypeRegistry& registry);
+void RegisterVerticalLayoutGroup(TypeRegistry& registry);
 void RegisterAnimator(TypeRegistry& registry);
 void RegisterCamera(TypeRegistry& registry);
 void RegisterCameraFeed(TypeRegistry& registry);
@@ -53,6 +54,7 @@ void RegisterPlatformTypes() {
     RegisterInputField(registry);
     RegisterSlider(registry);
     RegisterEventSystem(registry);
+    RegisterVerticalLayoutGroup(registry);
     RegisterAnimator(registry);
     RegisterCamera(registry);
     RegisterCameraFeed(registry);

@@ -20,4 +20,5 @@ target_sources(Platform PRIVATE
     UI/Text.cpp UI/Text.h
     UI/Toggle.cpp UI/Toggle.h UI/ToggleGroup.h
     UI/UILineRenderer.cpp UI/UILineRenderer.h
+    UI/VerticalLayoutGroup.cpp UI/VerticalLayoutGroup.h
     UI/UISteps.cpp UI/UISteps.h)
