@@ -142,10 +142,11 @@ void EventSystem::Process(PointerEventData& pointer, Vector2 position, bool pres
             return;
         pointer.dragging = true;
         ExecuteEvents::Execute<IBeginDragHandler>(dragged, [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer); });
+        // A drag is never a click, also when the dragged node took the press itself.
+        pointer.eligibleForClick = false;
         if (pointer.pointerPress.get() != dragged) {
             ExecuteEvents::Execute<IPointerUpHandler>(pointer.pointerPress.get(),
                                                       [&](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
-            pointer.eligibleForClick = false;
             pointer.pointerPress = {};
         }
     }

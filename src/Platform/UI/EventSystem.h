@@ -14,7 +14,7 @@ class Graphic;
 ///   handler of pointer-down (or click) takes the press, and the nearest drag handler becomes the
 ///   drag candidate; the pressed control becomes the selected one;
 /// - moving farther than `pixelDragThreshold` from the press begins the drag (the press then no
-///   longer clicks, unless the same node is dragged), and every move while dragging is a drag;
+///   longer clicks, whichever node is dragged), and every move while dragging is a drag;
 /// - up: pointer-up; a click when released over the node that took the press; when dragging, the
 ///   drop on the handler under the pointer, then the end of the drag.
 /// One event system serves the scenes: the first one enabled.
