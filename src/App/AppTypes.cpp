@@ -18,6 +18,7 @@ void RegisterCameraPhoto(TypeRegistry& registry);
 void RegisterCheckboxElement(TypeRegistry& registry);
 void RegisterCheckboxList(TypeRegistry& registry);
 void RegisterCheckboxTextButton(TypeRegistry& registry);
+void RegisterCodeCheck(TypeRegistry& registry);
 void RegisterCodeInputField(TypeRegistry& registry);
 void RegisterCodeNumberHolder(TypeRegistry& registry);
 void RegisterDownload(TypeRegistry& registry);
@@ -78,6 +79,7 @@ void RegisterAppTypes() {
     RegisterCheckboxElement(registry);
     RegisterCheckboxList(registry);
     RegisterCheckboxTextButton(registry);
+    RegisterCodeCheck(registry);
     RegisterCodeInputField(registry);
     RegisterCodeNumberHolder(registry);
     RegisterDownload(registry);

@@ -4,6 +4,7 @@
 #include "Platform/Input/InputSteps.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,18 +17,45 @@ namespace {
 
 Error Invalid(std::string message) { return Error{ErrorCode::InvalidInput, std::move(message), {}}; }
 
-/// The centre of a shown UI element, by path, or a screen point [x, y].
+/// The first shown node at or below `node` with a label that reads `text`, depth first.
+Node* ShownWithText(Node& node, const std::string& text) {
+    if (!node.ActiveInHierarchy())
+        return nullptr;
+    if (const Text* label = node.GetComponent<Text>(); label && label->GetText() == text)
+        return &node;
+    for (const auto& child : node.Children())
+        if (Node* found = ShownWithText(*child, text))
+            return found;
+    return nullptr;
+}
+
+/// The centre of a shown UI element, by path or by the text of its label below a node
+/// ({"text": t, "in": path}), or a screen point [x, y].
 Error ElementPoint(const json& value, Vector2& point) {
     if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
         point = {value[0].get<float>(), value[1].get<float>()};
         return {};
     }
-    if (!value.is_string())
-        return Invalid("a UI element is given by its path, a screen point as [x, y]");
-    const std::string path = value.get<std::string>();
-    Node* node = PlayScript::FindNode(path);
-    if (!node)
-        return Invalid("no node at \"" + path + "\"");
+    Node* node = nullptr;
+    std::string path;
+    if (value.is_object() && value.contains("text") && value["text"].is_string() && value.contains("in") &&
+        value["in"].is_string()) {
+        path = value["in"].get<std::string>();
+        Node* under = PlayScript::FindNode(path);
+        if (!under)
+            return Invalid("no node at \"" + path + "\"");
+        const std::string text = value["text"].get<std::string>();
+        node = ShownWithText(*under, text);
+        if (!node)
+            return Invalid("no label reading \"" + text + "\" is shown below \"" + path + "\"");
+    } else if (value.is_string()) {
+        path = value.get<std::string>();
+        node = PlayScript::FindNode(path);
+        if (!node)
+            return Invalid("no node at \"" + path + "\"");
+    } else {
+        return Invalid("a UI element is given by its path, by {\"text\": label, \"in\": path}, a screen point as [x, y]");
+    }
     if (!node->ActiveInHierarchy())
         return Invalid("\"" + path + "\" is not shown");
     const Rect rect = RectTransform::ScreenRectOf(*node);

@@ -11,6 +11,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,25 @@ TEST_F(UIStepsTest, TapClicksTheElementByPath) {
     ASSERT_TRUE(script);
     ASSERT_FALSE(script->Failure()) << *script->Failure();
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UIStepsTest, AnElementCanBeFoundByTheTextOfItsLabel) {
+    int clicks = 0;
+    Node* list = Node::Create("List", canvas);
+    for (const char* caption : {"Non", "Oui"}) {
+        Node* entry = Element(std::string("Entry"), caption[0] == 'O' ? 300.0f : 100.0f, 100);
+        entry->SetParent(list);
+        Node::Create("Label", entry)->AddComponent<Text>()->SetText(caption);
+        if (caption[0] == 'O')
+            entry->AddComponent<Button>()->onClick.AddListener(&clicks, "count", [&] { ++clicks; });
+    }
+    auto script = Run(R"({"steps": [{"tap": {"text": "Oui", "in": "/Canvas/List"}}]})");
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    EXPECT_EQ(clicks, 1);
+    script = Run(R"({"steps": [{"tap": {"text": "Peut-être", "in": "/Canvas/List"}}]})");
+    ASSERT_TRUE(script);
+    EXPECT_TRUE(script->Failure());
 }
 
 TEST_F(UIStepsTest, DragMovesTheFingerToAnElementOverTheGivenFrames) {
