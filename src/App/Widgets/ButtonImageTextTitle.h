@@ -5,6 +5,7 @@
 #include "Platform/Events/Event.h"
 #include "Platform/Math/Color.h"
 #include "Platform/Serialization/ValueCodec.h"
+#include "Platform/UI/Sprite.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@ class Sprite;
 class Text;
 
 struct ButtonImageTextTitleData {
-    std::shared_ptr<Sprite> sprite;  // set in code
+    std::shared_ptr<Sprite> sprite;
     std::string text;
     std::string formationText;
     std::string moduleText;
@@ -23,7 +24,7 @@ struct ButtonImageTextTitleData {
     Color buttonColor = Color::white();
     Event<> onClick;
 };
-VONTRA_SCENE_RECORD(ButtonImageTextTitleData, text, formationText, moduleText, buttonText, buttonColor, onClick)
+VONTRA_SCENE_RECORD(ButtonImageTextTitleData, sprite, text, formationText, moduleText, buttonText, buttonColor, onClick)
 
 /// A card: a picture, a text, a training text, a module text and a coloured button.
 class ButtonImageTextTitle : public Component {

@@ -3,6 +3,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Ref.h"
 #include "Platform/Serialization/ValueCodec.h"
+#include "Platform/UI/Sprite.h"
 
 #include <memory>
 #include <string>
@@ -14,9 +15,9 @@ class Text;
 
 struct ImageTextListButtonData {
     std::string text;
-    std::shared_ptr<Sprite> image;  // set in code
+    std::shared_ptr<Sprite> image;
 };
-VONTRA_SCENE_RECORD(ImageTextListButtonData, text)
+VONTRA_SCENE_RECORD(ImageTextListButtonData, text, image)
 
 /// A text and a picture beside a button list.
 class ImageTextListButton : public Component {

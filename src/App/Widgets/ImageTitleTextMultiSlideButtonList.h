@@ -3,6 +3,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Ref.h"
 #include "Platform/Serialization/ValueCodec.h"
+#include "Platform/UI/Sprite.h"
 
 #include <memory>
 #include <string>
@@ -16,9 +17,9 @@ class TextMultiSlides;
 struct ImageTitleTextMultiSlideButtonListData {
     std::string titleText;
     std::string descriptionText;
-    std::shared_ptr<Sprite> sprite;  // set in code
+    std::shared_ptr<Sprite> sprite;
 };
-VONTRA_SCENE_RECORD(ImageTitleTextMultiSlideButtonListData, titleText, descriptionText)
+VONTRA_SCENE_RECORD(ImageTitleTextMultiSlideButtonListData, titleText, descriptionText, sprite)
 
 /// A title, a description and a title picture beside a slide panel and a button list.
 class ImageTitleTextMultiSlideButtonList : public Component {

@@ -19,5 +19,6 @@ public:
     float fillAmount = 1.0f;
 
 private:
+    friend void RegisterImage(class TypeRegistry& registry);
     std::shared_ptr<Sprite> _sprite;
 };

@@ -2,8 +2,11 @@
 
 #include "Platform/Math/Rect.h"
 #include "Platform/Math/Vector2.h"
+#include "Platform/Serialization/ValueCodec.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 class Texture2D;
 
@@ -19,9 +22,23 @@ public:
     Vector2 pivot() const { return _pivot; }
     float pixelsPerUnit() const { return _pixelsPerUnit; }
 
+    /// A sprite of a whole picture file (PNG or JPEG), pivot at the centre, 100 pixels per unit;
+    /// null when the file can't be read.
+    static std::shared_ptr<Sprite> FromFile(const std::filesystem::path& file);
+    /// The file it was read from, as the scene named it; empty for one made in code.
+    const std::string& source() const { return _source; }
+    void SetSource(std::string source) { _source = std::move(source); }
+
 private:
     std::shared_ptr<Texture2D> _texture;
     Rect _rect;
     Vector2 _pivot;
     float _pixelsPerUnit = 100.0f;
+    std::string _source;
+};
+
+/// In scenes a sprite is the path of a picture file beside the scene (or null).
+template <>
+struct CodecOf<std::shared_ptr<Sprite>> {
+    static const ValueCodec& Get();
 };

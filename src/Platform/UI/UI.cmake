@@ -22,3 +22,4 @@ target_sources(Platform PRIVATE
     UI/UILineRenderer.cpp UI/UILineRenderer.h
     UI/VerticalLayoutGroup.cpp UI/VerticalLayoutGroup.h
     UI/UISteps.cpp UI/UISteps.h)
+set_source_files_properties(UI/Sprite.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-function)
