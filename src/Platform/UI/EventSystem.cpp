@@ -2,10 +2,12 @@
 
 #include "Platform/Core/Find.h"
 #include "Platform/Input/InputState.h"
+#include "Platform/Rendering/Screen.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/InputField.h"
+#include "Platform/UI/RectTransform.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,16 +22,21 @@ Ref<EventSystem>& Current() {
 constexpr int kMousePointer = -1;
 
 /// The last graphic in drawing order under the point below `node` (a later sibling over an earlier
-/// one, children over their parent); nested canvases are searched on their own.
-Graphic* TopmostIn(const Node& node, Vector2 point, Graphic* best) {
-    if (!node.ActiveInHierarchy())
+/// one, children over their parent); nested canvases are searched on their own. `parentRect` is
+/// the rectangle the node lays out in, so each rectangle is worked out once per walk.
+Graphic* TopmostIn(const Node& node, Rect parentRect, Vector2 point, Graphic* best) {
+    if (!node.ActiveSelf())
         return best;
-    for (const auto& component : node.Components())
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->Raycast(point))
-            best = graphic;
+    const RectTransform* layout = node.GetComponent<RectTransform>();
+    const Rect rect = layout && !node.GetComponent<Canvas>() ? layout->RectIn(parentRect) : parentRect;
+    if (rect.Contains(point))
+        for (const auto& component : node.Components())
+            if (auto* graphic = dynamic_cast<Graphic*>(component.get());
+                graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled())
+                best = graphic;
     for (const auto& child : node.Children())
         if (!child->GetComponent<Canvas>())
-            best = TopmostIn(*child, point, best);
+            best = TopmostIn(*child, rect, point, best);
     return best;
 }
 
@@ -68,9 +75,10 @@ Graphic* EventSystem::Raycast(Vector2 screenPoint) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     Graphic* top = nullptr;
+    const Rect screen(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     for (Canvas* canvas : canvases)
         if (canvas->IsActiveAndEnabled())
-            if (Graphic* hit = TopmostIn(canvas->GetNode(), screenPoint, nullptr))
+            if (Graphic* hit = TopmostIn(canvas->GetNode(), screen, screenPoint, nullptr))
                 top = hit;
     return top;
 }

@@ -22,6 +22,8 @@ public:
     /// The rectangle a node lays its children out in: its own RectTransform's, else the nearest
     /// ancestor's; a canvas, or a node with neither, gives the whole screen.
     static Rect ScreenRectOf(const Node& node);
+    /// The rectangle this element takes inside the parent rectangle `parent`.
+    Rect RectIn(Rect parent) const;
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -31,5 +33,4 @@ public:
 
 private:
     static Rect ParentRect(const Node& node);
-    Rect RectIn(Rect parent) const;
 };
