@@ -46,6 +46,17 @@ TEST_F(SceneProjectsTest, TheCredentialConsoleSignsInAndWalksItsChain) {
     EXPECT_FALSE(log.Contains(kPassword));
 }
 
+TEST_F(SceneProjectsTest, TheMainMenuListsTheSamplesAndATapOpensOne) {
+    Play(Scenes() / "menu", "menu.play.json");
+    EXPECT_TRUE(log.Contains("Init scenario : Quiz at 0"));
+}
+
+TEST_F(SceneProjectsTest, TheTrainingQuizIsAnsweredWrongThenRightByTapsDragsAndTyping) {
+    Play(Scenes() / "samples" / "quiz", "Training_Quiz.play.json");
+    EXPECT_TRUE(log.Contains("Scénario terminé"));
+    EXPECT_FALSE(log.Contains("Error while parsing code number")) << "every code typed was digits";
+}
+
 }  // namespace
 
 // Every scene file of the project reads: a scene type that is not registered, or a field or

@@ -4,15 +4,29 @@
 #include "Platform/Rendering/SyntheticWorldSteps.h"
 #include "Platform/XR/XRSteps.h"
 #include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/UI/UISteps.h"
 
 // The platform's scene types, each registered next to its definition. A type may register
 // before its base: bases are found when first needed.
 void RegisterNode(TypeRegistry& registry);
 void RegisterComponent(TypeRegistry& registry);
+void RegisterRectTransform(TypeRegistry& registry);
+void RegisterCanvas(TypeRegistry& registry);
+void RegisterGraphic(TypeRegistry& registry);
+void RegisterImage(TypeRegistry& registry);
+void RegisterRawImage(TypeRegistry& registry);
 void RegisterText(TypeRegistry& registry);
+void RegisterUILineRenderer(TypeRegistry& registry);
+void RegisterSelectable(TypeRegistry& registry);
 void RegisterButton(TypeRegistry& registry);
+void RegisterToggle(TypeRegistry& registry);
+void RegisterToggleGroup(TypeRegistry& registry);
+void RegisterDropdown(TypeRegistry& registry);
 void RegisterInputField(TypeRegistry& registry);
 void RegisterSlider(TypeRegistry& registry);
+void RegisterEventSystem(TypeRegistry& registry);
+void RegisterVerticalLayoutGroup(TypeRegistry& registry);
+void RegisterAnimator(TypeRegistry& registry);
 void RegisterCamera(TypeRegistry& registry);
 void RegisterCameraFeed(TypeRegistry& registry);
 void RegisterSyntheticQrPlane(TypeRegistry& registry);
@@ -47,10 +61,23 @@ void RegisterPlatformTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
     RegisterNode(registry);
     RegisterComponent(registry);
+    RegisterRectTransform(registry);
+    RegisterCanvas(registry);
+    RegisterGraphic(registry);
+    RegisterImage(registry);
+    RegisterRawImage(registry);
     RegisterText(registry);
+    RegisterUILineRenderer(registry);
+    RegisterSelectable(registry);
     RegisterButton(registry);
+    RegisterToggle(registry);
+    RegisterToggleGroup(registry);
+    RegisterDropdown(registry);
     RegisterInputField(registry);
     RegisterSlider(registry);
+    RegisterEventSystem(registry);
+    RegisterVerticalLayoutGroup(registry);
+    RegisterAnimator(registry);
     RegisterCamera(registry);
     RegisterCameraFeed(registry);
     RegisterSyntheticQrPlane(registry);
@@ -79,4 +106,5 @@ void RegisterPlatformTypes() {
     RegisterSyntheticWorldSteps();
     RegisterInputSteps();
     RegisterXRSteps();
+    RegisterUISteps();
 }

@@ -96,6 +96,10 @@ Error KeyStep(const json& step) {
 
 }  // namespace
 
+Error RunTouchStep(const json& step, const PlayScript::Progress& progress, bool& done) {
+    return TouchStep(step, progress, done);
+}
+
 void RegisterInputSteps() {
     PlayScript::RegisterLastingStep("touch", TouchStep);
     PlayScript::RegisterStep("key", KeyStep);

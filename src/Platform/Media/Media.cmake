@@ -1,4 +1,4 @@
-# The timeline player, and the video player on the system's FFmpeg libraries (whose headers stay
+# The device's live camera picture, the timeline player, and the video player on the system's FFmpeg libraries (whose headers stay
 # in this folder's .cpp files); the clip writer makes sample and test clips with them.
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 target_sources(Platform PRIVATE
@@ -6,5 +6,6 @@ target_sources(Platform PRIVATE
     Media/PlayableDirector.cpp Media/PlayableDirector.h
     Media/VideoClipWriter.cpp Media/VideoClipWriter.h
     Media/VideoDecoder.cpp Media/VideoDecoder.h
-    Media/VideoPlayer.cpp Media/VideoPlayer.h)
+    Media/VideoPlayer.cpp Media/VideoPlayer.h
+    Media/WebCamTexture.cpp Media/WebCamTexture.h)
 target_link_libraries(Platform PRIVATE PkgConfig::FFMPEG)

@@ -1,7 +1,14 @@
 #include "Platform/Services/Application.h"
 
+#include "Platform/Log/Debug.h"
+
 #include <charconv>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <thread>
 #include <cctype>
 #include <map>
 #include <set>
@@ -17,6 +24,7 @@ struct ApplicationState {
     std::filesystem::path streamingAssetsPath;
     bool streamingAssetsReadOnly = false;
     std::set<std::string, std::less<>> permissions;
+    std::vector<std::string> permissionRequests;
     std::map<std::string, std::string, std::less<>> settings;
 };
 
@@ -35,6 +43,62 @@ std::filesystem::path DefaultDataPath() {
     return std::filesystem::temp_directory_path() / "vontra";
 }
 
+/// The scheme of a link, in lower case ("https"); empty when it has none.
+std::string SchemeOf(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return {};
+    std::string scheme;
+    for (char c : url.substr(0, colon)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return {};
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
+}
+
+bool HasDesktop() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+/// Starts the desktop's opener on the link, with the link as its one argument (no shell reads
+/// it); the child is reaped in the background. False when there is no opener to start.
+bool HandToDesktop(const std::string& url) {
+    if (!HasDesktop())
+        return false;
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+    return true;
+}
+
+bool Denied(std::string_view permission) {
+    const std::string denied = Application::Setting("permissions.denied");
+    std::size_t start = 0;
+    while (start <= denied.size()) {
+        std::size_t comma = denied.find(',', start);
+        if (comma == std::string::npos)
+            comma = denied.size();
+        std::string_view name = std::string_view(denied).substr(start, comma - start);
+        while (!name.empty() && name.front() == ' ')
+            name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ')
+            name.remove_suffix(1);
+        if (name == permission)
+            return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace Application {
@@ -43,7 +107,17 @@ void Quit() { State().quitRequested = true; }
 bool IsQuitRequested() { return State().quitRequested; }
 void ClearQuitRequest() { State().quitRequested = false; }
 
-void OpenURL(std::string_view url) { State().openedUrls.emplace_back(url); }
+bool OpenURL(std::string_view url) {
+    const std::string scheme = SchemeOf(url);
+    if (scheme != "http" && scheme != "https") {
+        Debug::LogError("Refused to open a link that is not http or https: " + std::string(url));
+        return false;
+    }
+    State().openedUrls.emplace_back(url);
+    const bool handed = HandToDesktop(std::string(url));
+    Debug::Log("Open link " + std::string(url) + (handed ? "" : " (no desktop opener)"));
+    return true;
+}
 const std::vector<std::string>& OpenedUrls() { return State().openedUrls; }
 
 bool isEditor() { return State().editor; }
@@ -113,6 +187,12 @@ std::string ExpandSettings(std::string_view text) {
 }
 
 bool HasUserAuthorization(std::string_view permission) { return State().permissions.contains(permission); }
-void RequestUserPermission(std::string_view permission) { State().permissions.emplace(permission); }
+void RequestUserPermission(std::string_view permission) {
+    State().permissionRequests.emplace_back(permission);
+    if (!Denied(permission))
+        State().permissions.emplace(permission);
+}
+
+const std::vector<std::string>& PermissionRequests() { return State().permissionRequests; }
 
 }  // namespace Application

@@ -15,8 +15,11 @@ void Quit();
 bool IsQuitRequested();
 void ClearQuitRequest();
 
-/// Hands a URL to the system. The headless host keeps it in `OpenedUrls` and shows nothing.
-void OpenURL(std::string_view url);
+/// Hands a link to the system. Only http and https links are opened: each is logged, kept in
+/// `OpenedUrls` and handed to the desktop's opener (xdg-open, run without a shell) when there is
+/// a desktop session and the opener is installed. Any other scheme is refused with a logged
+/// error; false then.
+bool OpenURL(std::string_view url);
 const std::vector<std::string>& OpenedUrls();
 
 /// True when running in the authoring editor; never on a device. A host setting.
@@ -46,8 +49,11 @@ std::uint64_t CountSetting(std::string_view name, std::uint64_t fallback);
 /// `text` with every "${name}" (name of letters, digits, "_" and ".") replaced by the setting.
 std::string ExpandSettings(std::string_view text);
 
-/// Android runtime permissions; the headless host grants every permission asked for.
+/// Android runtime permissions. The headless host answers a request at once: granted, unless the
+/// setting "permissions.denied" (names separated by commas) lists the permission. Every request
+/// is recorded, in order, answered or not.
 bool HasUserAuthorization(std::string_view permission);
 void RequestUserPermission(std::string_view permission);
+const std::vector<std::string>& PermissionRequests();
 
 }  // namespace Application

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "Platform/Core/Component.h"
 #include "Platform/Events/Event.h"
+#include "Platform/UI/Selectable.h"
 
 /// A button: a click invokes onClick, when the button is interactable and active.
-class Button : public Component {
+class Button : public Selectable, public IPointerClickHandler {
 public:
     /// A click as the learner makes it; ignored when not interactable or inactive.
     void Click();
-    bool IsInteractable() const { return interactable; }
-    void SetInteractable(bool value) { interactable = value; }
+    void OnPointerClick(PointerEventData&) override { Click(); }
 
-    bool interactable = true;
     Event<> onClick;
 };

@@ -1,5 +1,7 @@
 #include "Platform/Services/Application.h"
 
+#include "Platform/Log/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +26,43 @@ TEST(ApplicationTest, ExpandSettingsFillsEveryWellFormedName) {
     EXPECT_EQ(Application::ExpandSettings("${not a name} ${unclosed"), "${not a name} ${unclosed");
     EXPECT_EQ(Application::ExpandSettings("${test.missing}|"), "|");
     EXPECT_EQ(Application::ExpandSettings("no settings"), "no settings");
+}
+
+TEST(ApplicationTest, OnlyHttpAndHttpsLinksAreOpenedAndEveryOneIsLogged) {
+    ::unsetenv("DISPLAY");  // no desktop: nothing is started
+    ::unsetenv("WAYLAND_DISPLAY");
+    struct Case {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"https://lms.example/course/view.php?id=3", true},
+        {"HTTP://lms.example/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"intent://scan/#Intent;end", false},
+        {"lms.example/no-scheme", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        LogCapture log;
+        const std::size_t before = Application::OpenedUrls().size();
+        EXPECT_EQ(Application::OpenURL(c.url), c.opened);
+        EXPECT_EQ(Application::OpenedUrls().size(), before + (c.opened ? 1 : 0));
+        EXPECT_TRUE(log.Contains(c.opened ? "Open link " : "Refused to open a link")) << log.Text();
+    }
+}
+
+TEST(ApplicationTest, PermissionsAreGrantedUnlessTheHostDeniesThemAndRequestsAreRecorded) {
+    Application::SetSetting("permissions.denied", "android.permission.RECORD_AUDIO, android.permission.CAMERA");
+    const std::size_t before = Application::PermissionRequests().size();
+    Application::RequestUserPermission("android.permission.CAMERA");
+    Application::RequestUserPermission("android.permission.VIBRATE");
+    EXPECT_FALSE(Application::HasUserAuthorization("android.permission.CAMERA"));
+    EXPECT_TRUE(Application::HasUserAuthorization("android.permission.VIBRATE"));
+    ASSERT_EQ(Application::PermissionRequests().size(), before + 2);
+    EXPECT_EQ(Application::PermissionRequests()[before], "android.permission.CAMERA");
+    Application::SetSetting("permissions.denied", "");
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "App/Managers/AGameManager.h"
+
+#include "Platform/Core/Scene.h"
+#include "Platform/Core/SceneManager.h"
+#include "Platform/Input/Keyboard.h"
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Services/Application.h"
+
+void AGameManager::QuitApplication() { Application::Quit(); }
+
+void AGameManager::ResetScene() {
+    if (Scene* active = SceneManager::GetActiveScene())
+        SceneManager::LoadScene(active->name);
+}
+
+void AGameManager::Update() {
+    if (Keyboard* keyboard = Keyboard::current(); keyboard && keyboard->WasPressedThisFrame(Key::R))
+        ResetScene();
+}
+
+void RegisterAGameManager(TypeRegistry& registry) {
+    registry.Register<AGameManager>("AGameManager")
+        .Method("QuitApplication", &AGameManager::QuitApplication)
+        .Method("ResetScene", &AGameManager::ResetScene);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Platform/Core/Component.h"
+
+/// A marker that scenes carry; it has no behaviour.
+class SlotsManager : public Component {};

@@ -1,0 +1,10 @@
+#include "App/Widgets/LaunchLink.h"
+
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Services/Application.h"
+
+void LaunchLink::OpenUrl(const std::string& url) { Application::OpenURL(url); }
+
+void RegisterLaunchLink(TypeRegistry& registry) {
+    registry.Register<LaunchLink>("LaunchLink").Method("OpenUrl", &LaunchLink::OpenUrl);
+}

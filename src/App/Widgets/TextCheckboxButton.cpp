@@ -1,0 +1,5 @@
+#include "App/Widgets/TextCheckboxButton.h"
+
+#include "Platform/Serialization/TypeRegistry.h"
+
+void RegisterTextCheckboxButton(TypeRegistry& registry) { registry.Register<TextCheckboxButton>("TextCheckboxButton"); }

@@ -1,0 +1,39 @@
+#include "Platform/UI/Selectable.h"
+
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/UI/Graphic.h"
+
+Selectable::SelectionState Selectable::CurrentSelectionState() const {
+    if (!interactable)
+        return SelectionState::Disabled;
+    if (_pressed)
+        return SelectionState::Pressed;
+    if (EventSystem* events = EventSystem::current(); events && events->GetSelected() == &GetNode())
+        return SelectionState::Selected;
+    return SelectionState::Normal;
+}
+
+Color Selectable::CurrentTint() const {
+    Color tint = colors.normalColor;
+    switch (CurrentSelectionState()) {
+    case SelectionState::Disabled: tint = colors.disabledColor; break;
+    case SelectionState::Pressed: tint = colors.pressedColor; break;
+    case SelectionState::Selected: tint = colors.selectedColor; break;
+    case SelectionState::Highlighted: tint = colors.highlightedColor; break;
+    case SelectionState::Normal: break;
+    }
+    const float m = colors.colorMultiplier;
+    return {tint.r * m, tint.g * m, tint.b * m, tint.a * m};
+}
+
+void Selectable::OnPointerDown(PointerEventData&) { _pressed = interactable; }
+
+void Selectable::OnPointerUp(PointerEventData&) { _pressed = false; }
+
+void RegisterSelectable(TypeRegistry& registry) {
+    registry.Register<Selectable>("Selectable")
+        .Fields(VONTRA_FIELDS(interactable, colors, targetGraphic))
+        .Method("SetInteractable", &Selectable::SetInteractable)
+        .Property("interactable", &Selectable::IsInteractable);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/Math/Rect.h"
+#include "Platform/Math/Vector2.h"
+#include "Platform/Serialization/ValueCodec.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class Texture2D;
+
+/// A picture cut from a texture: the rectangle of texture pixels it shows, its pivot (a fraction
+/// of that rectangle) and how many texture pixels make one world unit.
+class Sprite {
+public:
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                          float pixelsPerUnit = 100.0f);
+
+    const std::shared_ptr<Texture2D>& texture() const { return _texture; }
+    Rect rect() const { return _rect; }
+    Vector2 pivot() const { return _pivot; }
+    float pixelsPerUnit() const { return _pixelsPerUnit; }
+
+    /// A sprite of a whole picture file (PNG or JPEG), pivot at the centre, 100 pixels per unit;
+    /// null when the file can't be read.
+    static std::shared_ptr<Sprite> FromFile(const std::filesystem::path& file);
+    /// The file it was read from, as the scene named it; empty for one made in code.
+    const std::string& Source() const { return _source; }
+    void SetSource(std::string source) { _source = std::move(source); }
+
+private:
+    std::shared_ptr<Texture2D> _texture;
+    Rect _rect;
+    Vector2 _pivot;
+    float _pixelsPerUnit = 100.0f;
+    std::string _source;
+};
+
+/// In scenes a sprite is the path of a picture file beside the scene (or null).
+template <>
+struct CodecOf<std::shared_ptr<Sprite>> {
+    static const ValueCodec& Get();
+};

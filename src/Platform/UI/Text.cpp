@@ -1,0 +1,12 @@
+#include "Platform/UI/Text.h"
+
+#include "Platform/Serialization/TypeRegistry.h"
+
+void RegisterText(TypeRegistry& registry) {
+    registry.Register<Text>("Text")
+        .Base<Graphic>()
+        .Fields(VONTRA_FIELDS(text, fontSize, alignment))
+        .Method("SetText", &Text::SetText)
+        .Property("text", &Text::GetText)
+        .Property("alignment", &Text::GetAlignment);
+}
