@@ -17,6 +17,8 @@ void RegisterQRDataItem(TypeRegistry& registry);
 void RegisterScoreTracker(TypeRegistry& registry);
 void RegisterAddScore(TypeRegistry& registry);
 void RegisterVideoPlayerController(TypeRegistry& registry);
+void RegisterPlayback(TypeRegistry& registry);
+void RegisterPoseOnScreenTouch(TypeRegistry& registry);
 void RegisterClickableObject(TypeRegistry& registry);
 void RegisterPositionByQR(TypeRegistry& registry);
 void RegisterQRHighPrecision(TypeRegistry& registry);
@@ -94,6 +96,8 @@ void RegisterAppTypes() {
     RegisterScoreTracker(registry);
     RegisterAddScore(registry);
     RegisterVideoPlayerController(registry);
+    RegisterPlayback(registry);
+    RegisterPoseOnScreenTouch(registry);
     RegisterClickableObject(registry);
     RegisterPositionByQR(registry);
     RegisterQRHighPrecision(registry);

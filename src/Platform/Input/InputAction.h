@@ -2,6 +2,7 @@
 
 #include "Platform/Math/Vector2.h"
 #include "Platform/Serialization/EnumNames.h"
+#include "Platform/Serialization/ValueCodec.h"
 
 /// What an input action is bound to.
 /// - `PointerPosition`: the pointer's screen position; in progress while the pointer is pressed
@@ -34,3 +35,7 @@ public:
 private:
     bool _enabled = false;
 };
+
+/// In a scene an action is its binding, `{"binding": "PointerPosition"}`; it starts disabled,
+/// whatever the scene says, until its component enables it.
+VONTRA_SCENE_RECORD(InputAction, binding)

@@ -1,0 +1,25 @@
+#include "App/Scenarios/Playback/PoseOnScreenTouch.h"
+
+#include "Platform/Core/Node.h"
+#include "Platform/Physics/Physics.h"
+#include "Platform/Physics/RaycastHit.h"
+#include "Platform/Rendering/Camera.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+void PoseOnScreenTouch::OnEnable() { m_cursorPosition.Enable(); }
+
+void PoseOnScreenTouch::Update() {
+    if (!m_cursorPosition.IsInProgress())
+        return;
+    Camera* camera = p_camera ? p_camera.get() : Camera::main();
+    if (!camera)
+        return;
+    const Vector2 screen = m_cursorPosition.ReadValue();
+    RaycastHit hit;
+    if (Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y, 0.0f}), hit))
+        GetNode().SetPosition(hit.point);
+}
+
+void RegisterPoseOnScreenTouch(TypeRegistry& registry) {
+    registry.Register<PoseOnScreenTouch>("PoseOnScreenTouch").Fields(VONTRA_FIELDS(m_cursorPosition, p_camera));
+}
