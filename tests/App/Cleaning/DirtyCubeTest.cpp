@@ -1,6 +1,7 @@
 #include "App/Cleaning/DirtyCube.h"
 
 #include "App/Cleaning/CleaningScene.h"
+#include "Support/PlayScripts.h"
 
 #include <vector>
 
@@ -63,6 +64,17 @@ TEST_F(CleaningFixture, ABaseMapThatIsNoRenderTextureIsOneSceneError) {
     RunSeconds(3.6);
     EXPECT_EQ(log.Count("has no render texture as \"_BaseMap\""), 1) << log.Text();
     EXPECT_EQ(At<DirtyCube>("Up")->Completion(), 100) << "nothing measurable: no dirt";
+}
+
+TEST_F(CleaningFixture, ASwipeAcrossABoxErasesDirtAndRaisesItsCompletion) {
+    LoadBoxes(R"(, {"name": "Painter", "components": [{"type": "TouchPainter", "brushSize": 0.6}]})");
+    auto script = RunPlayScript(host, R"({"steps": [{"wait": 1.2}, {"swipe": "/Middle", "rows": 4, "frames": 40}, {"wait": 1.1}]})");
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    const int completion = At<DirtyCube>("Middle")->Completion();
+    EXPECT_GT(completion, 20);
+    EXPECT_LT(completion, 100) << "the rows leave the edges";
+    EXPECT_EQ(At<DirtyCube>("Up")->Completion(), 0) << "the other zones are untouched";
 }
 
 }  // namespace
