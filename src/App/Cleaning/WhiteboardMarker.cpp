@@ -32,11 +32,12 @@ void WhiteboardMarker::Draw() {
     // Something that is no board, touched first, is not drawn on.
     if (!_whiteboard)
         return;
-    DrawAt(hit.textureCoord);
+    DrawAt(*_whiteboard, hit.textureCoord);
 }
 
-void WhiteboardMarker::DrawAt(Vector2 textureCoord) {
-    if (!_whiteboard || !_whiteboard->texture)
+void WhiteboardMarker::DrawAt(Whiteboard& board, Vector2 textureCoord) {
+    _whiteboard = &board;
+    if (!board.texture)
         return;
     _touchPos = textureCoord;
     const Vector2 size = _whiteboard->textureSize;

@@ -27,8 +27,8 @@ public:
     Quaternion lastTouchRot;
 
     const Ref<Whiteboard>& Board() const { return _whiteboard; }
-    /// One frame's drawing, given the texture coordinate of the tip's hit on the held board.
-    void DrawAt(Vector2 textureCoord);
+    /// One frame's drawing on the held board, given the texture coordinate of the tip's hit.
+    void DrawAt(Whiteboard& board, Vector2 textureCoord);
 
 protected:
     void Start() override;
