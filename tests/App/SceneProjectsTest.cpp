@@ -57,6 +57,11 @@ TEST_F(SceneProjectsTest, TheTrainingQuizIsAnsweredWrongThenRightByTapsDragsAndT
     EXPECT_FALSE(log.Contains("Error while parsing code number")) << "every code typed was digits";
 }
 
+TEST_F(SceneProjectsTest, TheBedsideTableIsWipedZoneByZoneUntilTheCleaningTaskCompletes) {
+    Play(Scenes() / "samples" / "cleaning", "cleaning.play.json");
+    EXPECT_TRUE(log.Contains("<color=green>Task complete</color> : ¤ CleanTable")) << log.Text();
+}
+
 }  // namespace
 
 // Every scene file of the project reads: a scene type that is not registered, or a field or

@@ -41,6 +41,7 @@ void RegisterMeshCollider(TypeRegistry& registry);
 void RegisterRigidbody(TypeRegistry& registry);
 void RegisterRenderer(TypeRegistry& registry);
 void RegisterMeshRenderer(TypeRegistry& registry);
+void RegisterTouchPainter(TypeRegistry& registry);
 void RegisterXRInteractionManager(TypeRegistry& registry);
 void RegisterXRBaseInteractable(TypeRegistry& registry);
 void RegisterXRBaseInteractor(TypeRegistry& registry);
@@ -92,6 +93,7 @@ void RegisterPlatformTypes() {
     RegisterRigidbody(registry);
     RegisterRenderer(registry);
     RegisterMeshRenderer(registry);
+    RegisterTouchPainter(registry);
     RegisterXRInteractionManager(registry);
     RegisterXRBaseInteractable(registry);
     RegisterXRBaseInteractor(registry);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 using nlohmann::json;
 
@@ -82,6 +83,81 @@ Error TouchStep(const json& step, const PlayScript::Progress& progress, bool& do
     return {};
 }
 
+/// The waypoints of a swipe: its list of screen points, or rows across the face of a node that
+/// the main camera sees (the node's scale in x and y about its position, inset by a tenth on
+/// each side), top row first, each row the other way from the last.
+Error SwipeWaypoints(const json& step, std::vector<Vector2>& points) {
+    const json& swipe = step["swipe"];
+    if (swipe.is_array()) {
+        for (const json& value : swipe) {
+            Vector2 point;
+            if (Error error = ScreenPoint(value, point))
+                return error;
+            points.push_back(point);
+        }
+        if (points.empty())
+            return Invalid("\"swipe\" lists at least one screen point");
+        return {};
+    }
+    if (!swipe.is_string())
+        return Invalid("\"swipe\" is a list of screen points or the path of a node");
+    Node* node = PlayScript::FindNode(swipe.get<std::string>());
+    if (!node)
+        return Invalid("no node at \"" + swipe.get<std::string>() + "\"");
+    Camera* camera = Camera::main();
+    if (!camera)
+        return Invalid("no main camera sees \"" + swipe.get<std::string>() + "\"");
+    if (step.contains("rows") && !(step["rows"].is_number_integer() && step["rows"].get<int>() >= 1 && step["rows"].get<int>() <= 100))
+        return Invalid("\"rows\" is a whole number from 1 to 100");
+    const int rows = step.value("rows", 3);
+    const Vector3 centre = node->GetPosition();
+    const Vector3 half{node->localScale.x * 0.4f, node->localScale.y * 0.4f, 0.0f};
+    for (int row = 0; row < rows; ++row) {
+        const float y = rows == 1 ? 0.0f : half.y - 2.0f * half.y * static_cast<float>(row) / static_cast<float>(rows - 1);
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = (row % 2 == 0 ? side : -side) * half.x;
+            const Vector3 screen = camera->WorldToScreenPoint({centre.x + x, centre.y + y, centre.z});
+            if (screen.z <= 0.0f)
+                return Invalid("\"" + swipe.get<std::string>() + "\" is behind the main camera");
+            points.push_back({screen.x, screen.y});
+        }
+    }
+    return {};
+}
+
+/// The point at `t` (0–1) of the way along the waypoints, by length.
+Vector2 AlongWaypoints(const std::vector<Vector2>& points, float t) {
+    float total = 0.0f;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        total += (points[i] - points[i - 1]).magnitude();
+    float left = t * total;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const float length = (points[i] - points[i - 1]).magnitude();
+        if (left <= length && length > 0.0f)
+            return points[i - 1] + (points[i] - points[i - 1]) * (left / length);
+        left -= length;
+    }
+    return points.back();
+}
+
+/// A finger that goes down at the first waypoint and moves along them over `frames` frames, then
+/// is lifted as in a touch.
+Error SwipeStep(const json& step, const PlayScript::Progress& progress, bool& done) {
+    if (step.contains("frames") && !(step["frames"].is_number_integer() && step["frames"].get<int>() >= 1 &&
+                                     step["frames"].get<int>() <= 10000))
+        return Invalid("\"frames\" is a whole number from 1 to 10000");
+    const int frames = step.value("frames", 10);
+    std::vector<Vector2> points;
+    if (Error error = SwipeWaypoints(step, points))
+        return error;
+    json touch = {{"touch", {points.front().x, points.front().y}}, {"path", json::array()}, {"finger", step.value("finger", 0)}};
+    for (int frame = 1; frame <= frames; ++frame) {
+        const Vector2 point = AlongWaypoints(points, static_cast<float>(frame) / static_cast<float>(frames));
+        touch["path"].push_back({point.x, point.y});
+    }
+    return TouchStep(touch, progress, done);
+}
+
 /// Presses a key in one frame; attaches a keyboard when there is none.
 Error KeyStep(const json& step) {
     const json& name = step["key"];
@@ -102,5 +178,6 @@ Error RunTouchStep(const json& step, const PlayScript::Progress& progress, bool&
 
 void RegisterInputSteps() {
     PlayScript::RegisterLastingStep("touch", TouchStep);
+    PlayScript::RegisterLastingStep("swipe", SwipeStep);
     PlayScript::RegisterStep("key", KeyStep);
 }

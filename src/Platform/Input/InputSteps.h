@@ -2,7 +2,7 @@
 
 #include "Platform/Host/PlayScript.h"
 
-/// Adds the play-script steps "touch" and "key" (see docs/play-script.md).
+/// Adds the play-script steps "touch", "swipe" and "key" (see docs/play-script.md).
 void RegisterInputSteps();
 
 /// The work of a "touch" step, for step kinds of other libraries that touch the screen with a

@@ -2,13 +2,27 @@
 
 #include "Platform/Math/Color.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+
+class RenderTexture;
+class Texture2D;
+
+/// A texture a material property names: a picture or a render target (at most one of the two).
+struct MaterialTexture {
+    std::shared_ptr<Texture2D> picture;
+    std::shared_ptr<RenderTexture> renderTarget;
+
+    explicit operator bool() const { return picture || renderTarget; }
+};
 
 /// How a surface looks: a named asset that renderers share. A scene defines its materials by
 /// name beside its nodes (`"materials": {"Correct": {"color": "#33CC55"}}`) and fields name them
 /// (`"material": "Correct"`); every field naming the same material of a document holds the same
-/// instance.
+/// instance. Besides its main colour a material has named properties: reals ("_Cutoff"),
+/// colours and textures ("_BaseMap", "_Mask"), declared under "floats", "colors" and "textures".
 class Material {
 public:
     explicit Material(std::string name = "Material") : _name(std::move(name)) {}
@@ -18,8 +32,24 @@ public:
 
     Color color = Color::white();
 
+    bool HasFloat(const std::string& property) const { return _floats.contains(property); }
+    /// The real property, 0 when the material has none of that name.
+    float GetFloat(const std::string& property) const;
+    void SetFloat(const std::string& property, float value) { _floats[property] = value; }
+
+    /// The colour property; "_Color" and "_BaseColor" are the main colour.
+    Color GetColor(const std::string& property) const;
+    void SetColor(const std::string& property, Color value);
+
+    /// The texture property, empty when the material has none of that name.
+    MaterialTexture GetTexture(const std::string& property) const;
+    void SetTexture(const std::string& property, MaterialTexture texture) { _textures[property] = std::move(texture); }
+
 private:
     std::string _name;
+    std::map<std::string, float> _floats;
+    std::map<std::string, Color> _colors;
+    std::map<std::string, MaterialTexture> _textures;
 };
 
 /// The material's name, or "None" for no material (for log lines).

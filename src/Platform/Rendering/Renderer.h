@@ -13,6 +13,21 @@ public:
     /// The material drawn with, shared with every renderer given the same one; may be null.
     std::shared_ptr<Material> material;
 
+    /// The renderer's own copy of its material, made at the first call (named "<name> (Instance)"
+    /// and sharing the textures), so that changing it leaves the other renderers alone. Null
+    /// without a material.
+    const std::shared_ptr<Material>& InstanceMaterial() {
+        if (material && material != _instance) {
+            _instance = std::make_shared<Material>(*material);
+            _instance->SetName(material->GetName() + " (Instance)");
+            material = _instance;
+        }
+        return material;
+    }
+
     /// The material's name, "None" without one.
     std::string MaterialNameText() const { return MaterialName(material); }
+
+private:
+    std::shared_ptr<Material> _instance;
 };

@@ -15,7 +15,8 @@ target_sources(Platform PRIVATE
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h
     Rendering/SyntheticWorldSteps.cpp Rendering/SyntheticWorldSteps.h
-    Rendering/Texture.cpp Rendering/Texture.h)
+    Rendering/Texture.cpp Rendering/Texture.h
+    Rendering/TouchPainter.cpp Rendering/TouchPainter.h)
 target_include_directories(Platform PRIVATE ${STB_INCLUDE_DIR})
 pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp)
 target_link_libraries(Platform PRIVATE PkgConfig::LIBWEBP)

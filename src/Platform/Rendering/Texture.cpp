@@ -1,5 +1,7 @@
 #include "Platform/Rendering/Texture.h"
 
+#include "Platform/Rendering/PictureDecoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -54,4 +56,33 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
 void Texture2D::SetPixels32(std::vector<Color32> pixels) {
     if (pixels.size() == _pixels.size())
         _pixels = std::move(pixels);
+}
+
+void Texture2D::SetPixel(int x, int y, Color32 colour) {
+    if (x >= 0 && y >= 0 && x < _width && y < _height)
+        _pixels[static_cast<std::size_t>(y) * _width + x] = colour;
+}
+
+bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, const std::vector<Color32>& colours) {
+    if (blockWidth < 0 || blockHeight < 0 ||
+        colours.size() != static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight))
+        return false;
+    for (int row = 0; row < blockHeight; ++row)
+        for (int column = 0; column < blockWidth; ++column)
+            SetPixel(x + column, y + row, colours[static_cast<std::size_t>(row) * blockWidth + column]);
+    return true;
+}
+
+bool Texture2D::LoadImage(const std::filesystem::path& path, std::string& reason) {
+    std::optional<DecodedPicture> picture = ReadPicture(path, reason);
+    if (!picture)
+        return false;
+    _width = picture->width;
+    _height = picture->height;
+    _pixels.resize(picture->pixels.size());
+    // Files store the top row first; textures keep the bottom row first.
+    for (int row = 0; row < _height; ++row)
+        std::copy_n(picture->pixels.begin() + static_cast<std::ptrdiff_t>(row) * _width, _width,
+                    _pixels.begin() + static_cast<std::ptrdiff_t>(_height - 1 - row) * _width);
+    return true;
 }

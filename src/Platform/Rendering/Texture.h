@@ -3,8 +3,10 @@
 #include "Platform/Math/Color.h"
 #include "Platform/Math/Rect.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 /// An off-screen colour target a camera renders into, with a depth buffer of `depth` bits.
@@ -70,6 +72,15 @@ public:
     const std::vector<Color32>& GetPixels32() const { return _pixels; }
     void SetPixels32(std::vector<Color32> pixels);
     Color32 GetPixel(int x, int y) const { return _pixels[static_cast<std::size_t>(y) * _width + x]; }
+    /// Writes one pixel; a point outside the picture is left out.
+    void SetPixel(int x, int y, Color32 colour);
+    /// Writes a block of `blockWidth` × `blockHeight` pixels (rows bottom first) with its
+    /// lower-left corner at (x, y); the part outside the picture is left out. False, and nothing
+    /// written, when `colours` does not hold the block's pixels.
+    bool SetPixels32(int x, int y, int blockWidth, int blockHeight, const std::vector<Color32>& colours);
+    /// The picture file's pixels (PNG and the other kinds `ReadPicture` opens), replacing size and
+    /// content. False with `reason` set when the file can't be read; the picture is then unchanged.
+    bool LoadImage(const std::filesystem::path& path, std::string& reason);
     /// Uploads the pixels to the device; nothing to do headless.
     void Apply() {}
 

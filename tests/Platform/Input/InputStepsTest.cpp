@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Node.h"
+#include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Host/PlayScript.h"
 #include "Platform/Input/Input.h"
@@ -109,6 +110,45 @@ TEST_F(InputStepsTest, ANodeBehindTheCameraCantBeTouched) {
     ASSERT_TRUE(script);
     ASSERT_TRUE(script->Failure());
     EXPECT_NE(script->Failure()->find("behind the main camera"), std::string::npos);
+}
+
+TEST_F(InputStepsTest, ASwipeMovesEvenlyAlongItsPointsOverItsFrames) {
+    auto script = Run(R"({"steps": [{"swipe": [[100, 100], [300, 100], [300, 300]], "frames": 4}]})");
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    ASSERT_EQ(recorder->touches.size(), 6u) << "down, four moves, lift";
+    EXPECT_EQ(recorder->touches[0].phase, TouchPhase::Began);
+    EXPECT_EQ(recorder->touches[0].position, Vector2(100, 100));
+    EXPECT_EQ(recorder->touches[1].position, Vector2(200, 100));
+    EXPECT_EQ(recorder->touches[2].position, Vector2(300, 100));
+    EXPECT_EQ(recorder->touches[3].position, Vector2(300, 200));
+    EXPECT_EQ(recorder->touches[4].phase, TouchPhase::Moved);
+    EXPECT_EQ(recorder->touches[5].phase, TouchPhase::Ended);
+    EXPECT_EQ(recorder->touches[5].position, Vector2(300, 300));
+}
+
+TEST_F(InputStepsTest, ASwipeAcrossANodeGoesRowByRowFromTheTop) {
+    Node* board = host.ActiveScene()->Find("Valve");
+    board->localScale = {2, 2, 1};
+    auto script = Run(R"({"steps": [{"swipe": "/Valve", "rows": 2, "frames": 3}]})");
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    ASSERT_EQ(recorder->touches.size(), 5u);
+    const Vector2 start = recorder->touches[0].position;
+    const Vector2 end = recorder->touches[4].position;
+    EXPECT_LT(start.x, 400.0f) << "the top row starts on the left";
+    EXPECT_GT(start.y, 300.0f);
+    EXPECT_LT(end.x, 400.0f) << "the second row comes back to the left";
+    EXPECT_LT(end.y, 300.0f);
+}
+
+TEST_F(InputStepsTest, AMalformedSwipeFailsTheRun) {
+    for (const char* step : {R"({"swipe": []})", R"({"swipe": 3})", R"({"swipe": "/Nowhere"})",
+                             R"({"swipe": [[1, 1]], "frames": 0})", R"({"swipe": "/Valve", "rows": 0})"}) {
+        auto script = Run(std::string(R"({"steps": [)") + step + "]}");
+        ASSERT_TRUE(script);
+        EXPECT_TRUE(script->Failure()) << step;
+    }
 }
 
 }  // namespace

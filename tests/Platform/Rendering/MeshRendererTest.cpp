@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Support/InlineScene.h"
 
@@ -37,6 +38,54 @@ TEST(MeshRendererTest, AnUnknownMaterialStopsTheLoad) {
       "nodes": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Shiny"}]}]})");
     ASSERT_TRUE(error);
     EXPECT_NE(error.message.find("no material named \"Shiny\""), std::string::npos) << error.ToString();
+}
+
+TEST(MeshRendererTest, MaterialsCarryNamedRealColourAndTextureProperties) {
+    Host host;
+    InlineScenes scenes(host);
+    ASSERT_FALSE(scenes.Load("dirt.scene.json", R"({
+      "materials": {"Dirt": {"color": "#FF0000", "floats": {"_Cutoff": 0.25}, "colors": {"_Tint": "#00FF00"},
+                             "textures": {"_BaseMap": {"renderTexture": [4, 2], "fill": "#55331180"},
+                                          "_Mask": {"texture": [3, 3]}}}},
+      "nodes": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Dirt"}]},
+                {"name": "B", "components": [{"type": "MeshRenderer", "material": "Dirt"}]}]})"));
+    Scene& scene = *host.ActiveScene();
+    auto* a = scene.Find("A")->GetComponent<MeshRenderer>();
+    auto* b = scene.Find("B")->GetComponent<MeshRenderer>();
+    const Material& dirt = *a->material;
+    EXPECT_FLOAT_EQ(dirt.GetFloat("_Cutoff"), 0.25f);
+    EXPECT_FLOAT_EQ(dirt.GetFloat("_Missing"), 0.0f);
+    EXPECT_EQ(dirt.GetColor("_BaseColor"), dirt.color) << "the main colour under its property names";
+    EXPECT_FLOAT_EQ(dirt.GetColor("_Tint").g, 1.0f);
+    const auto base = dirt.GetTexture("_BaseMap").renderTarget;
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->width(), 4);
+    EXPECT_EQ(base->pixels()[7].a, 128);
+    EXPECT_TRUE(dirt.GetTexture("_Mask").picture);
+    EXPECT_FALSE(dirt.GetTexture("_Mask").renderTarget);
+
+    // A renderer's own instance leaves the shared material alone but shares its textures.
+    const std::shared_ptr<Material> shared = a->material;
+    const std::shared_ptr<Material> instance = a->InstanceMaterial();
+    EXPECT_NE(instance, shared);
+    EXPECT_EQ(a->InstanceMaterial(), instance) << "made once";
+    EXPECT_EQ(instance->GetName(), "Dirt (Instance)");
+    instance->SetFloat("_Cutoff", 0.9f);
+    EXPECT_FLOAT_EQ(b->material->GetFloat("_Cutoff"), 0.25f);
+    EXPECT_EQ(instance->GetTexture("_BaseMap").renderTarget, base);
+}
+
+TEST(MeshRendererTest, AMalformedMaterialTextureStopsTheLoad) {
+    const char* cases[] = {R"({"renderTexture": [0, 4]})", R"({"renderTexture": [4]})",
+                           R"({"renderTexture": [4, 4], "texture": [4, 4]})", R"("dirt.png")",
+                           R"({"renderTexture": [100000, 4]})"};
+    for (const char* texture : cases) {
+        Host host;
+        InlineScenes scenes(host);
+        Error error = scenes.Load("bad.scene.json", std::string(R"({"materials": {"M": {"textures": {"_BaseMap": )") + texture +
+                                                        R"(}}}, "nodes": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "M"}]}]})");
+        EXPECT_TRUE(error) << texture;
+    }
 }
 
 }  // namespace

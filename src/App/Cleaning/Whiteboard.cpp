@@ -1,0 +1,28 @@
+#include "App/Cleaning/Whiteboard.h"
+
+#include "Platform/Core/Node.h"
+#include "Platform/Rendering/Renderer.h"
+#include "Platform/Rendering/Texture.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+#include <algorithm>
+
+void Whiteboard::Awake() {
+    const int width = std::clamp(static_cast<int>(textureSize.x), 1, 8192);
+    const int height = std::clamp(static_cast<int>(textureSize.y), 1, 8192);
+    texture = std::make_shared<Texture2D>(width, height);
+    if (textureOrigin) {
+        std::vector<Color32> pixels(static_cast<std::size_t>(width) * height, Color32(205, 205, 205, 255));
+        for (int y = 0; y < std::min(height, textureOrigin->height()); ++y)
+            for (int x = 0; x < std::min(width, textureOrigin->width()); ++x)
+                pixels[static_cast<std::size_t>(y) * width + x] = textureOrigin->GetPixel(x, y);
+        texture->SetPixels32(std::move(pixels));
+    }
+    texture->Apply();
+    if (auto* renderer = GetNode().GetComponent<Renderer>(); renderer && renderer->material)
+        renderer->InstanceMaterial()->SetTexture("_Mask", MaterialTexture{texture, nullptr});
+}
+
+void RegisterWhiteboard(TypeRegistry& registry) {
+    registry.Register<Whiteboard>("Whiteboard").Fields(VONTRA_FIELDS(textureSize));
+}

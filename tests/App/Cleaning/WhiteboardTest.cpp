@@ -1,0 +1,140 @@
+#include "App/Cleaning/PIxelPercentage.h"
+#include "App/Cleaning/Whiteboard.h"
+#include "App/Cleaning/WhiteboardMarker.h"
+
+#include "App/TouchScene.h"
+#include "Platform/Rendering/MeshRenderer.h"
+#include "Platform/Rendering/Texture.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace AppTesting;
+
+/// A board (tagged "Whiteboard", a 1 m box at z = 1 with a mask of `size` pixels) and a marker
+/// looking along +z whose black tip (0.4 long) touches the board's face when the marker is at z = 0.4.
+class WhiteboardFixture : public TouchFixture {
+protected:
+    void LoadBoard(int size, int pen, const std::string& more = "") {
+        Load(R"({"name": "Board", "tag": "Whiteboard", "position": [0, 0, 1], "components": [{"type": "BoxCollider"},
+                  {"type": "MeshRenderer", "material": "Board"}, {"type": "Whiteboard", "textureSize": [)" +
+                 std::to_string(size) + "," + std::to_string(size) + R"(]}]},
+                {"name": "Marker", "position": [0, 0, -5], "components": [{"type": "WhiteboardMarker", "tip": "/Marker/Tip", "penSizeX": )" +
+                 std::to_string(pen) + R"(, "penSizeY": )" + std::to_string(pen) + R"(}],
+                 "children": [{"name": "Tip", "scale": [0.05, 0.4, 0.05], "components": [{"type": "MeshRenderer", "material": "Pen"}]}]})" +
+                 more,
+             R"("materials": {"Board": {"color": "#FFFFFF"}, "Pen": {"color": "#000000"}},)");
+        host.Frame();
+        board = At<Whiteboard>("Board");
+        marker = At<WhiteboardMarker>("Marker");
+    }
+    int Inked() const {
+        int count = 0;
+        for (const Color32& pixel : board->texture->GetPixels32())
+            count += pixel.r == 0 && pixel.a == 255 ? 1 : 0;
+        return count;
+    }
+    void MarkerAt(float x, float y, float z = 0.4f) {
+        Find("Marker")->SetPosition({x, y, z});
+        host.Frame();
+    }
+
+    Whiteboard* board = nullptr;
+    WhiteboardMarker* marker = nullptr;
+};
+
+TEST_F(WhiteboardFixture, TheBoardGetsItsOwnMaskOnItsMaterialInstance) {
+    LoadBoard(10, 2);
+    ASSERT_TRUE(board->texture);
+    EXPECT_EQ(board->texture->width(), 10);
+    EXPECT_EQ(At<MeshRenderer>("Board")->material->GetTexture("_Mask").picture, board->texture);
+    EXPECT_EQ(At<MeshRenderer>("Board")->MaterialNameText(), "Board (Instance)");
+}
+
+TEST_F(WhiteboardFixture, PenBlocksLandAtTheirCornerAndOnlyFromTheSecondFrameOfAContact) {
+    LoadBoard(10, 2);
+    marker->DrawAt(*board, {0.5f, 0.5f});
+    EXPECT_EQ(Inked(), 0) << "the first frame of a contact only records";
+    EXPECT_EQ(marker->_lastTouchPos, Vector2(4, 4));
+    marker->DrawAt(*board, {0.5f, 0.5f});
+    EXPECT_EQ(Inked(), 4);
+    EXPECT_EQ(board->texture->GetPixel(4, 4).r, 0);
+    EXPECT_EQ(board->texture->GetPixel(5, 5).r, 0);
+    EXPECT_NE(board->texture->GetPixel(6, 6).r, 0);
+}
+
+TEST_F(WhiteboardFixture, BlocksOffTheMaskDrawNothingAndOnesAtTheEdgeAreClipped) {
+    LoadBoard(10, 5);
+    marker->DrawAt(*board, {0.0f, 0.0f});
+    EXPECT_FALSE(marker->touchLastFrame) << "corner (-2, -2): nothing recorded";
+    marker->DrawAt(*board, {1.0f, 1.0f});  // corner (8, 8): inside, reaching past the edges
+    marker->DrawAt(*board, {1.0f, 1.0f});
+    EXPECT_EQ(Inked(), 4) << "only (8..9, 8..9) of the block lies on the mask";
+    marker->DrawAt(*board, {1.2f, 1.2f});  // corner (10, 10): at the bound, not past it
+    marker->DrawAt(*board, {1.2f, 1.2f});
+    EXPECT_EQ(Inked(), 4 + 0) << "the line back to (8, 8) adds nothing new and nothing is written outside";
+}
+
+TEST_F(WhiteboardFixture, TwoTouchingFramesDrawAContinuousLine) {
+    LoadBoard(400, 5);
+    marker->DrawAt(*board, {102.0f / 400.0f, 102.0f / 400.0f});
+    marker->DrawAt(*board, {202.0f / 400.0f, 102.0f / 400.0f});
+    // Corners (100, 100) and (200, 100): the first contact frame only records, then the gap is
+    // filled from one hundredth of the way on, so the line runs from 101 to the far block's end.
+    for (int x = 101; x < 205; ++x)
+        EXPECT_EQ(board->texture->GetPixel(x, 102).r, 0) << x;
+    EXPECT_EQ(Inked(), 104 * 5) << "no hole and nothing beside the line";
+}
+
+TEST_F(WhiteboardFixture, AMarkerMovedAcrossTheBoardDrawsAndALiftStartsANewStroke) {
+    LoadBoard(100, 3);
+    MarkerAt(-0.2f, 0.2f);
+    MarkerAt(0.2f, 0.2f);
+    const int line = Inked();
+    EXPECT_GT(line, 3 * 30) << "a line about 40 pixels long";
+    EXPECT_TRUE(marker->Board());
+    MarkerAt(0.2f, -0.2f, -1.0f);  // lifted: the tip ray misses
+    EXPECT_FALSE(marker->touchLastFrame);
+    EXPECT_FALSE(marker->Board());
+    MarkerAt(0.2f, -0.2f);
+    MarkerAt(0.2f, -0.2f);
+    EXPECT_EQ(Inked(), line + 9) << "one block, no line back to the old stroke";
+}
+
+TEST(PIxelPercentageCountTest, OnlyTheExactColourCounts) {
+    const std::vector<Color32> pixels = {{0, 0, 0, 255}, {0, 0, 1, 255}, {0, 0, 0, 254}, {0, 0, 0, 255}};
+    EXPECT_EQ(PIxelPercentage::CountColour(pixels, Color{0, 0, 0, 1}), 2);
+    EXPECT_EQ(PIxelPercentage::CountColour(pixels, Color{0, 0, 0.5f, 1}), 0) << "no byte is 0.5";
+}
+
+TEST_F(WhiteboardFixture, TheCoverageShowsTheGaugeAtOnceAndTheTextAfterTheWait) {
+    struct Case {
+        int size;
+        int inked;
+        float fill;
+        const char* text;
+    };
+    for (const Case& c : {Case{3, 1, 1.0f / 3.0f, "33 %"}, Case{2, 4, 1.0f, "100 %"}, Case{2, 0, 0.0f, "0 %"}}) {
+        LoadBoard(1, 1, R"(, {"name": "Gauge", "components": [{"type": "Image"}]}, {"name": "Label", "components": [{"type": "Text"}]})");
+        Whiteboard* counted = board;
+        counted->texture = std::make_shared<Texture2D>(c.size, 1 + (c.size == 2));
+        std::vector<Color32> pixels(counted->texture->GetPixels32().size(), Color32(255, 255, 255, 255));
+        for (int i = 0; i < c.inked; ++i)
+            pixels[static_cast<std::size_t>(i)] = Color32(0, 0, 0, 255);
+        counted->texture->SetPixels32(pixels);
+        auto* meter = Find("Board")->AddComponent<PIxelPercentage>();
+        meter->proceduralImage = At<Image>("Gauge");
+        meter->m_text = At<Text>("Label");
+        host.Frame();
+        EXPECT_FLOAT_EQ(At<Image>("Gauge")->GetFillAmount(), c.fill) << c.text;
+        EXPECT_EQ(At<Text>("Label")->GetText(), "") << "the text waits for the frames";
+        host.RunFrames(5);
+        EXPECT_EQ(At<Text>("Label")->GetText(), c.text);
+    }
+}
+
+}  // namespace
