@@ -6,6 +6,8 @@
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/Text.h"
+#include "Platform/UI/Toggle.h"
+#include "Platform/UI/ToggleGroup.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +15,16 @@
 void EditQRController::Start() {
     CurrentPosition = Vector3(0, 0, 0);
     CurrentScale = Vector3(1, 1, 1);
+    if (toggleGroup)
+        for (Toggle* toggle : toggleGroup->GetNode().GetComponentsInChildren<Toggle>(true))
+            toggle->onValueChanged.AddListener(this, &EditQRController::OnToggleChanged);
+}
+
+void EditQRController::OnToggleChanged(bool on) {
+    if (!on || !toggleGroup)
+        return;
+    if (const Toggle* active = toggleGroup->GetFirstActiveToggle())
+        CurrentMode = static_cast<Mode>(active->GetNode().GetSiblingIndex());
 }
 
 std::optional<float> EditQRController::ReadValue(const Ref<Text>& label, const char* labelName) {
@@ -65,6 +77,7 @@ void EditQRController::Save() {
 
 void RegisterEditQRController(TypeRegistry& registry) {
     registry.Register<EditQRController>("EditQRController")
-        .Fields(VONTRA_FIELDS(CurrentMode, MainMenu, CurrentPosition, CurrentScale, ID, Name, CX, CY, CZ, SX, SY, SZ))
-        .Method("Save", &EditQRController::Save);
+        .Fields(VONTRA_FIELDS(toggleGroup, CurrentMode, MainMenu, CurrentPosition, CurrentScale, ID, Name, CX, CY, CZ, SX, SY, SZ))
+        .Method("Save", &EditQRController::Save)
+        .Method("OnToggleChanged", &EditQRController::OnToggleChanged);
 }

@@ -2,6 +2,9 @@
 
 #include "QRConfigurationFixture.h"
 
+#include "Platform/Input/Touch.h"
+#include "Platform/UI/Toggle.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +80,37 @@ TEST_F(EditQRControllerTest, AFailedWriteKeepsTheEntryInTheListButNotOnScreenAnd
     EXPECT_TRUE(PanelOpen());
     EXPECT_FALSE(MenuShown());
     EXPECT_EQ(folder.Read(kFile), kTwoEntries);
+}
+
+TEST_F(EditQRControllerTest, ATappedModeToggleChoosesWhichValueIsEdited) {
+    // Six toggles side by side under the group's node, the first one on.
+    std::string toggles;
+    for (int i = 0; i < 6; ++i)
+        toggles += std::string(i ? "," : "") + R"({"name": "M)" + std::to_string(i) + R"(", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+             "anchoredPosition": [)" + std::to_string(200 * i) + R"(, 0], "sizeDelta": [100, 100]},
+            {"type": "Image"}, {"type": "Toggle", "group": "/Canvas/Modes", "isOn": )" + (i ? "false" : "true") + "}]}";
+    extraNodes = R"(, {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Modes", "components": [{"type": "ToggleGroup"}], "children": [)" + toggles + "]}]}";
+    panelFields = R"(, "toggleGroup": "/Canvas/Modes")";
+    LoadPanel();
+    auto tap = [this](int toggle) {
+        for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+            host.Inputs().FeedTouch(0, {200.0f * toggle + 50, 50}, phase);
+            host.Frame();
+        }
+    };
+    EXPECT_EQ(panel->CurrentMode, Mode::CX);
+    const std::pair<int, Mode> taps[] = {{4, Mode::SY}, {1, Mode::CY}, {1, Mode::CY}, {5, Mode::SZ}, {0, Mode::CX},
+                                         {2, Mode::CZ}, {3, Mode::SX}};
+    for (auto [toggle, mode] : taps) {
+        SCOPED_TRACE(toggle);
+        tap(toggle);
+        EXPECT_EQ(panel->CurrentMode, mode);
+        EXPECT_TRUE(host.ActiveScene()->Find("Canvas/Modes/M" + std::to_string(toggle))->GetComponent<Toggle>()->isOn);
+    }
+    EXPECT_TRUE(log.Lines().empty()) << log.Text();
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ protected:
             {"name": "Menu", "active": false, "children": [{"name": "List"}]},
             {"name": "Editor", "children": [)" + labels + R"(], "components": [{"type": "EditQRController",
                 "MainMenu": "/Menu", "ID": "ID", "Name": "Name", "CX": "CX", "CY": "CY", "CZ": "CZ",
-                "SX": "SX", "SY": "SY", "SZ": "SZ"}]}]})");
+                "SX": "SX", "SY": "SY", "SZ": "SZ")" + panelFields + "}]}" + extraNodes + "]}");
         ASSERT_FALSE(error) << error.ToString();
         manager = host.ActiveScene()->Find("Manager")->GetComponent<QRDataManager>();
     }
@@ -85,6 +85,10 @@ protected:
         return ids;
     }
     std::string FilePath() const { return (folder / kFile).string(); }
+
+    /// Added to the scene's nodes (after a comma) and to the panel's fields.
+    std::string extraNodes;
+    std::string panelFields;
 
     TempFolder folder;
     Host host;
