@@ -452,7 +452,8 @@ Texture2D Render() {
     const int width = Screen::width(), height = Screen::height();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    // Without a camera nothing clears the screen: a light grey keeps the UI readable.
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
     cairo_paint(cr);
     {
         ScreenPass pass(cr, width, height);

@@ -10,7 +10,7 @@
 /// feed, then the mesh renderers of boxes, spheres, quads and planes in their material colour,
 /// lit from above and sorted far to near), and over it every canvas in sorting order with its
 /// images, raw images, texts, control tints, toggle marks, dropdown lists, input carets and
-/// lines. The picture is the screen's size (`Screen`), bottom row first.
+/// lines. Without a camera the screen behind the canvases is light grey. The picture is the screen's size (`Screen`), bottom row first.
 namespace ScreenRenderer {
 
 Texture2D Render();

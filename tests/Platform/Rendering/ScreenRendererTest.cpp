@@ -42,6 +42,8 @@ protected:
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
 
+    static constexpr Color32 kEmpty{217, 217, 217, 255};  // the screen without a camera
+
     Host host;
     Node* canvas = nullptr;
 };
@@ -73,7 +75,7 @@ TEST_F(ScreenRendererTest, AButtonIsDrawnInTheTintOfItsState) {
         EXPECT_TRUE(Near(screen.GetPixel(100, 80), c.expected))
             << c.state << ": " << int(screen.GetPixel(100, 80).r) << "," << int(screen.GetPixel(100, 80).g) << ","
             << int(screen.GetPixel(100, 80).b);
-        EXPECT_TRUE(Near(screen.GetPixel(10, 10), Color32(0, 0, 0, 255))) << c.state;
+        EXPECT_TRUE(Near(screen.GetPixel(10, 10), kEmpty)) << c.state;
         if (c.pressed)
             button->OnPointerUp(event);
     }
@@ -87,8 +89,8 @@ TEST_F(ScreenRendererTest, AFilledImageCoversItsShareFromTheLeft) {
     const Texture2D screen = ScreenRenderer::Render();
     EXPECT_TRUE(Near(screen.GetPixel(101, 120), Color32(255, 255, 255, 255)));
     EXPECT_TRUE(Near(screen.GetPixel(148, 120), Color32(255, 255, 255, 255)));
-    EXPECT_TRUE(Near(screen.GetPixel(152, 120), Color32(0, 0, 0, 255)));
-    EXPECT_TRUE(Near(screen.GetPixel(299, 120), Color32(0, 0, 0, 255)));
+    EXPECT_TRUE(Near(screen.GetPixel(152, 120), kEmpty));
+    EXPECT_TRUE(Near(screen.GetPixel(299, 120), kEmpty));
 }
 
 TEST_F(ScreenRendererTest, ATextIsDrawnInsideItsRectangleAtItsAlignment) {
@@ -139,7 +141,7 @@ TEST_F(ScreenRendererTest, ATextIsDrawnInsideItsRectangleAtItsAlignment) {
     int inked = 0, outside = 0;
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x)
-            if (screen.GetPixel(x, y).r > 60) {
+            if (screen.GetPixel(x, y).g < 150) {
                 ++inked;
                 if (x < bounds.x - 1 || x > bounds.xMax() + 1 || y < bounds.y - 1 || y > bounds.yMax() + 1)
                     ++outside;
