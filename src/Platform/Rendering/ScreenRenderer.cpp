@@ -8,8 +8,10 @@
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Screen.h"
+#include "Platform/Time/Time.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/Dropdown.h"
+#include "Platform/UI/GUI.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/RawImage.h"
@@ -188,21 +190,45 @@ public:
     ScreenPass(cairo_t* cr, int width, int height) : _paint{cr, width, height} {}
 
     void DrawCamera(Camera& camera) {
-        RenderTexture background(_paint.width, _paint.height, 24);
-        background.pixels().assign(static_cast<std::size_t>(_paint.width) * _paint.height,
-                                   Color32::FromColor(camera.backgroundColor));
+        Color clear = camera.backgroundColor;
+        clear.a = 1.0f;
+        _paint.FillRect(Rect(0, 0, _paint.width, _paint.height), clear);
         CameraFeed* feed = camera.GetComponent<CameraFeed>();
-        if (feed && feed->IsActiveAndEnabled())
-            feed->Draw(camera, background);
+        if (feed && feed->IsActiveAndEnabled()) {
+            RenderTexture background(_paint.width, _paint.height, 24);
+            background.pixels().assign(static_cast<std::size_t>(_paint.width) * _paint.height, Color32::FromColor(clear));
+            if (feed->Draw(camera, background))
+                DrawFeed(background);
+        }
+        DrawMeshes(camera);
+    }
+
+private:
+    void DrawFeed(const RenderTexture& background) {
         std::vector<Color32> opaque = background.pixels();
         for (Color32& p : opaque)
             p.a = 255;
         _paint.DrawPixels(opaque, _paint.width, _paint.height, Rect(0, 0, _paint.width, _paint.height),
                           Rect(0, 0, _paint.width, _paint.height), Color::white());
-        DrawMeshes(camera);
     }
 
+public:
     void DrawCanvas(Canvas& canvas) { DrawTree(canvas.GetNode(), true); }
+
+    /// The immediate-mode overlay of the latest frame: white text with a dark shadow.
+    void DrawOverlay() {
+        const GUI::Recorded& recorded = GUI::LastFrame();
+        if (recorded.frame != Time::frameCount())
+            return;
+        for (const GUIRecord& control : recorded.controls) {
+            const Rect box(control.position.x, _paint.height - control.position.yMax(), control.position.width,
+                           control.position.height);
+            const int size = control.fontSize > 0 ? control.fontSize : 14;
+            DrawText(control.text, size, TextAnchor::UpperLeft, Rect(box.x + 1, box.y - 1, box.width, box.height),
+                     Color(0, 0, 0, 0.8f));
+            DrawText(control.text, size, TextAnchor::UpperLeft, box, Color::white());
+        }
+    }
 
 private:
     struct Face {
@@ -467,6 +493,7 @@ Texture2D Render() {
                          [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
         for (Canvas* canvas : canvases)
             pass.DrawCanvas(*canvas);
+        pass.DrawOverlay();
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -9,6 +9,7 @@
 #include "Platform/Rendering/Screen.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/GUI.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
@@ -170,6 +171,25 @@ TEST_F(ScreenRendererTest, ABoxAheadOfTheCameraIsDrawnWhereItProjectsInItsMateri
     EXPECT_LT(at.g, 10);
     EXPECT_TRUE(Near(screen.GetPixel(200, 150), Color32(0, 0, 0, 255)));  // the centre of the view is empty
     EXPECT_TRUE(Near(screen.GetPixel(static_cast<int>(expected.x) + 40, static_cast<int>(expected.y)), Color32(0, 0, 0, 255)));
+}
+
+TEST_F(ScreenRendererTest, TheOverlayOfTheLatestFrameIsDrawnFromTheTopLeft) {
+    host.Frame();
+    GUI::Label(Rect(10, 10, 200, 30), "Tracking: Registered");
+    const Texture2D screen = ScreenRenderer::Render();
+    int white = 0, whiteElsewhere = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.GetPixel(x, y).r > 245) {
+                const bool inLabel = x >= 10 && x < 210 && y <= 300 - 10 && y > 300 - 40;
+                ++(inLabel ? white : whiteElsewhere);
+            }
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(whiteElsewhere, 0);
+    host.Frame();  // a frame that draws no overlay shows none
+    const Texture2D next = ScreenRenderer::Render();
+    EXPECT_TRUE(Near(next.GetPixel(15, 280), kEmpty));
+    GUI::ClearRecords();
 }
 
 }  // namespace
