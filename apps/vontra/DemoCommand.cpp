@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ScreenShots.h"
 
 #include "App/AREventsHandler.h"
 #include "App/AppTypes.h"
@@ -44,6 +45,7 @@ struct DemoSettings {
     std::string lms;      // another LMS; empty: the test LMS on loopback
     std::string payload;  // the login payload when the LMS is another one
     bool realtime = false;
+    std::string shots;    // a folder for screenshots; empty: none
 };
 
 /// What the demo measures along the road.
@@ -138,6 +140,8 @@ int RunDemo(const DemoSettings& settings) {
     options.target = login.string();
     options.script = (login / "login.play.json").string();
     options.realtime = settings.realtime;
+    if (!settings.shots.empty())
+        options.onShot = ScreenShotsInto(settings.shots);
     options.beforeRun = [road](Host& host) {
         host.SceneLoaded().AddListener(road.get(), "demo", [road](Scene& scene, LoadSceneMode) {
             if (scene.name == "Login") {
@@ -239,5 +243,7 @@ void AddDemoCommand(CLI::App& app) {
     command->add_option("--lms", settings->lms, "another LMS's base URL (default: the test LMS on loopback)");
     command->add_option("--payload", settings->payload, "the login payload shown by that LMS's activity page");
     command->add_flag("--realtime", settings->realtime, "follow the wall clock instead of simulated time");
+    command->add_option("--shots", settings->shots,
+                        "write a PNG of the screen into this folder at each scene load and at the end");
     command->callback([settings] { CommandExitStatus() = RunDemo(*settings); });
 }

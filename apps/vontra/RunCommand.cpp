@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ScreenShots.h"
 
 #include "App/AppTypes.h"
 #include "Platform/Host/HeadlessRunner.h"
@@ -21,8 +22,14 @@ void AddRunCommand(CLI::App& app) {
     command->add_flag("--editor", options->editor, "run in editor mode (debug skips take effect)");
     command->add_flag("--read-only-streaming-assets", options->readOnlyStreamingAssets,
                       "refuse writes into the project's StreamingAssets folder, as on a device");
-    command->callback([options] {
+    auto shots = std::make_shared<std::string>();
+    command->add_option("--shots", *shots,
+                        "write a PNG of the screen into this folder at each scene load, each {\"shot\": NAME} "
+                        "step of the play script and at the end");
+    command->callback([options, shots] {
         RegisterAppTypes();
+        if (!shots->empty())
+            options->onShot = ScreenShotsInto(*shots);
         CommandExitStatus() = RunHeadless(*options);
     });
 }

@@ -1,6 +1,7 @@
 #include "Platform/Host/HeadlessRunner.h"
 
 #include "Platform/Core/Scene.h"
+#include "Platform/Core/SceneManager.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Host/PlayScript.h"
 #include "Platform/Log/Debug.h"
@@ -9,6 +10,7 @@
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Services/Stopwatch.h"
 #include "Platform/UI/GUI.h"
+#include "Platform/UI/ScreenTranscript.h"
 
 #include <nlohmann/json.hpp>
 
@@ -98,6 +100,19 @@ std::filesystem::path FindProjectFor(const std::filesystem::path& scene) {
     return {};
 }
 
+/// The pictures asked for during the current frame, taken once it has ended.
+std::vector<std::string>& PendingShots() {
+    static std::vector<std::string> pending;
+    return pending;
+}
+
+Error ShotStep(const nlohmann::json& step) {
+    if (!step["shot"].is_string() || step["shot"].get<std::string>().empty())
+        return Error{ErrorCode::InvalidInput, "a shot step names its picture: {\"shot\": \"name\"}", {}};
+    PendingShots().push_back(step["shot"].get<std::string>());
+    return {};
+}
+
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
@@ -121,6 +136,8 @@ int RunHeadless(const RunOptions& options) {
         projectFile = FindProjectFor(target);
     }
 
+    PlayScript::RegisterStep("shot", ShotStep);
+    PendingShots().clear();
     std::shared_ptr<PlayScript> script;
     if (!options.script.empty()) {
         Result<std::shared_ptr<PlayScript>> loaded = PlayScript::Load(options.script);
@@ -151,6 +168,22 @@ int RunHeadless(const RunOptions& options) {
     host.SetProject(manifest);
     if (options.beforeRun)
         options.beforeRun(host);
+    SceneManager::sceneLoaded().AddListener(&PendingShots(), "shot", [](Scene& scene, LoadSceneMode) {
+        PendingShots().push_back(scene.name);
+    });
+    struct StopListening {
+        ~StopListening() { SceneManager::sceneLoaded().RemoveListener(&PendingShots(), "shot"); }
+    } stopListening;
+    ScreenTranscript transcript;
+    auto afterFrame = [&] {
+        if (options.screenTranscript)
+            transcript.AfterFrame();
+        std::vector<std::string> shots;
+        shots.swap(PendingShots());
+        if (options.onShot)
+            for (const std::string& name : shots)
+                options.onShot(name);
+    };
 
     Error loadError = sceneFile.empty() ? host.LoadSceneNow(0) : host.LoadSceneNow(sceneFile.string());
     if (loadError)
@@ -179,6 +212,7 @@ int RunHeadless(const RunOptions& options) {
         host.Frame();
         ++frames;
         overlay.AfterFrame();
+        afterFrame();
         if (std::optional<Error> error = host.TakeLoadError()) {
             status = Fail(error->ToString(), 1);
             break;
@@ -198,6 +232,9 @@ int RunHeadless(const RunOptions& options) {
         script->Detach();
     if (status == 0 && options.afterRun)
         status = options.afterRun(host);
+    afterFrame();
+    if (options.onShot)
+        options.onShot("end");
 
     Scene* scene = host.ActiveScene();
     std::fprintf(stderr, "vontra run: %lld frames, %s s of %s time (%s s wall), scene \"%s\"%s\n", frames,

@@ -22,6 +22,12 @@ struct RunOptions {
     /// Called after the last frame while the host still runs; its status is the run's when the
     /// run itself went through. It may run more frames.
     std::function<int(Host&)> afterRun;
+    /// Called with a name for a picture of the screen: after the frame in which a scene was
+    /// loaded (the scene's name), after the frame of each play-script step {"shot": "name"}
+    /// (its name) and after the last frame ("end"). Without it shot steps do nothing.
+    std::function<void(const std::string& name)> onShot;
+    /// Writes each change of a shown text label to the log ("[screen] /Canvas/Label: text").
+    bool screenTranscript = true;
 };
 
 /// Runs and returns the exit status: 0 when the run went through, 1 when the play script failed

@@ -1,4 +1,4 @@
-# Cameras, render targets and textures, materials and renderers, the camera feed (picture files or the synthetic world
+# The screen renderer; cameras, render targets and textures, materials and renderers, the camera feed (picture files or the synthetic world
 # of printed codes, with its ground truth), recorded debug lines and markers, and the
 # play-script steps that stage the synthetic world.
 target_sources(Platform PRIVATE
@@ -12,6 +12,7 @@ target_sources(Platform PRIVATE
     Rendering/PictureDecoder.cpp Rendering/PictureDecoder.h
     Rendering/PictureHeader.cpp Rendering/PictureHeader.h
     Rendering/Screen.cpp Rendering/Screen.h
+    Rendering/ScreenRenderer.cpp Rendering/ScreenRenderer.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h
     Rendering/SyntheticWorldSteps.cpp Rendering/SyntheticWorldSteps.h
@@ -20,6 +21,10 @@ target_sources(Platform PRIVATE
 target_include_directories(Platform PRIVATE ${STB_INCLUDE_DIR})
 pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp)
 target_link_libraries(Platform PRIVATE PkgConfig::LIBWEBP)
+# The screen renderer draws with Cairo and the DejaVu fonts through FreeType; their headers stay in
+# ScreenRenderer.cpp.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2 fontconfig)
+target_link_libraries(Platform PRIVATE PkgConfig::CAIRO)
 
 # Per-file flags:
 # - the stb decoder is third-party code: keep its warnings out of the build;

@@ -20,6 +20,7 @@ target_sources(Platform PRIVATE
     UI/Text.cpp UI/Text.h
     UI/Toggle.cpp UI/Toggle.h UI/ToggleGroup.h
     UI/UILineRenderer.cpp UI/UILineRenderer.h
+    UI/ScreenTranscript.cpp UI/ScreenTranscript.h
     UI/VerticalLayoutGroup.cpp UI/VerticalLayoutGroup.h
     UI/UISteps.cpp UI/UISteps.h)
 set_source_files_properties(UI/Sprite.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-function)
