@@ -251,15 +251,10 @@ Outcome LaunchSco(CallContext& context, const Json& parameters) {
 /// stored; then the values the LMS derives (some of them numbers), the stored elements by
 /// name, and the user and SCO ids.
 Outcome GetStandardScoTracks(CallContext& context, const Json& parameters) {
-    std::int64_t scoId = parameters["scoid"].get<std::int64_t>();
-    if (std::optional<Failure> refused = OpenSco(context, scoId))
+    std::variant<TrackQuery, Failure> read = ReadTrackQuery(context, parameters);
+    if (const Failure* refused = std::get_if<Failure>(&read))
         return *refused;
-    std::int64_t userId = parameters["userid"].get<std::int64_t>();
-    if (std::optional<Failure> refused = CheckOwnData(context, userId))
-        return *refused;
-    std::int64_t attempt = parameters["attempt"].get<std::int64_t>();
-    if (attempt < 0 || attempt > kMaxAttempt)
-        return Failures::InvalidParameter();
+    auto [scoId, userId, attempt] = std::get<TrackQuery>(read);
     // Attempt 0 asks for the latest attempt; with none yet that is attempt 1.
     if (attempt == 0)
         attempt = std::max<std::int64_t>(1, context.site.LatestAttempt(userId, scoId));

@@ -9,15 +9,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Outcome GetScoTracks(CallContext& context, const Json& parameters) {
-    std::int64_t scoId = parameters["scoid"].get<std::int64_t>();
-    if (std::optional<Failure> refused = OpenSco(context, scoId))
+    std::variant<TrackQuery, Failure> read = ReadTrackQuery(context, parameters);
+    if (const Failure* refused = std::get_if<Failure>(&read))
         return *refused;
-    std::int64_t userId = parameters["userid"].get<std::int64_t>();
-    if (std::optional<Failure> refused = CheckOwnData(context, userId))
-        return *refused;
-    std::int64_t attempt = parameters["attempt"].get<std::int64_t>();
-    if (attempt < 0 || attempt > kMaxAttempt)
-        return Failures::InvalidParameter();
+    auto [scoId, userId, attempt] = std::get<TrackQuery>(read);
     // Attempt 0 asks for the latest attempt; with none yet the answer is attempt 0.
     if (attempt == 0)
         attempt = context.site.LatestAttempt(userId, scoId);

@@ -70,6 +70,20 @@ std::optional<Failure> OpenSco(CallContext& context, std::int64_t scoId) {
     return OpenScorm(context, sco->scorm).failure;
 }
 
+std::variant<TrackQuery, Failure> ReadTrackQuery(CallContext& context, const nlohmann::ordered_json& parameters) {
+    TrackQuery query;
+    query.scoId = parameters["scoid"].get<std::int64_t>();
+    if (std::optional<Failure> refused = OpenSco(context, query.scoId))
+        return *refused;
+    query.userId = parameters["userid"].get<std::int64_t>();
+    if (std::optional<Failure> refused = CheckOwnData(context, query.userId))
+        return *refused;
+    query.attempt = parameters["attempt"].get<std::int64_t>();
+    if (query.attempt < 0 || query.attempt > kMaxAttempt)
+        return Failures::InvalidParameter();
+    return query;
+}
+
 Outcome InsertScoTracks(CallContext& context, std::int64_t scoId, std::int64_t attempt,
                         const nlohmann::ordered_json& items) {
     constexpr std::size_t kMaxElementLength = 255;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // Internal to the server: the REST entry point and its functions.
@@ -61,6 +62,17 @@ std::optional<Failure> CheckOwnData(CallContext& context, std::int64_t userId);
 std::optional<Failure> OpenSco(CallContext& context, std::int64_t scoId);
 /// Attempt numbers the LMS keeps: 1 up to what a 32-bit unsigned number holds, as the client does.
 constexpr std::int64_t kMaxAttempt = 4294967295;
+
+/// The SCO, learner and attempt a track read names, once the checks every track read makes have
+/// passed: the SCO can be launched, the tracks are the caller's own, the attempt fits in 32 bits.
+/// Attempt 0 (the latest) is left for the caller to resolve.
+struct TrackQuery {
+    std::int64_t scoId = 0;
+    std::int64_t userId = 0;
+    std::int64_t attempt = 0;
+};
+/// The query of "scoid", "userid" and "attempt", or the failure to answer with.
+std::variant<TrackQuery, Failure> ReadTrackQuery(CallContext& context, const nlohmann::ordered_json& parameters);
 /// Stores `tracks` (a list of {element, value}) for the caller's attempt: the answer
 /// {"trackids":[…],"warnings":[]}.
 Outcome InsertScoTracks(CallContext& context, std::int64_t scoId, std::int64_t attempt,
