@@ -80,6 +80,12 @@ std::string RenderActivityPage(const ActivityPageView& view) {
             "<p>Scannez ce code avec l'application. Il est valable 10 minutes et une seule fois.</p>\n";
     if (!view.qrCodePng.empty())
         html += "<img alt=\"QR code de connexion\" src=\"data:image/png;base64," + Base64(view.qrCodePng) + "\">\n";
+    // Signing out uses up the code's key, so the code shown until then logs nobody in.
+    html += "<form method=\"post\" action=\"view.php?id=" + std::to_string(view.activity.id) + "\">\n"
+            "<input type=\"hidden\" name=\"signout\" value=\"1\">\n";
+    if (!view.qrLoginKey.empty())
+        html += "<input type=\"hidden\" name=\"qrlogin\" value=\"" + Escape(view.qrLoginKey) + "\">\n";
+    html += "<button type=\"submit\">Se déconnecter</button>\n</form>\n";
     html += "<h2>Tentatives</h2>\n";
     if (view.attempts.empty())
         html += "<p>Aucune tentative.</p>\n";

@@ -17,11 +17,12 @@ struct ActivityPageView {
     std::string message;        // a refusal to show above the form
     std::string learnerName;    // signed in when not empty
     std::string qrCodePng;      // the login payload's QR code
+    std::string qrLoginKey;     // the payload's key, used up by the sign-out button
     std::vector<std::pair<std::int64_t, std::vector<Track>>> attempts;
 };
 
-/// The page as HTML: the sign-in form, or once signed in the QR code and the attempts.
-/// Every text from the data is escaped.
+/// The page as HTML: the sign-in form, or once signed in the QR code, the sign-out button
+/// and the attempts. Every text from the data is escaped.
 std::string RenderActivityPage(const ActivityPageView& view);
 
 /// A plain page with a title and one line of text.

@@ -325,6 +325,15 @@ bool Server::Start(std::string* error) {
         view.activity = *activity;
         if (std::optional<CourseRecord> course = _site.FindCourse(activity->course))
             view.courseName = course->fullname;
+        if (request.method == "POST" && Find(pairs, "signout")) {
+            // The key is used up whoever it was made for; then the page is loaded afresh.
+            _site.RedeemQrLoginKey(Find(pairs, "qrlogin").value_or(""), 0);
+            response.status = 303;
+            NoCache(response);
+            response.set_header("Location", ActivityPage(activity->id));
+            response.set_content("", kHtml);
+            return;
+        }
         if (request.method == "POST") {
             view.username = Lower(Trimmed(Find(pairs, "username").value_or("")));
             std::optional<UserRecord> user = _site.CheckPassword(view.username, Find(pairs, "password").value_or(""));
@@ -334,7 +343,9 @@ bool Server::Start(std::string* error) {
                 view.message = "Vous n'êtes pas inscrit à ce cours.";
             else {
                 view.learnerName = user->FullName();
-                view.qrCodePng = QrCodePng(LoginPayload(user->id, activity->id));
+                view.qrLoginKey = _site.CreateQrLoginKey(user->id);
+                if (!view.qrLoginKey.empty())
+                    view.qrCodePng = QrCodePng(Payload(view.qrLoginKey, user->id, *activity));
                 std::optional<ScoRecord> sco = _site.FindSco(activity->sco);
                 for (std::int64_t attempt : sco ? _site.Attempts(user->id, sco->scorm) : std::vector<std::int64_t>{})
                     view.attempts.emplace_back(attempt, _site.Tracks(user->id, activity->sco, attempt));
@@ -443,8 +454,12 @@ std::string Server::LoginPayload(std::int64_t userId, std::int64_t activityId) {
     std::string key = _site.CreateQrLoginKey(userId);
     if (key.empty())
         return {};
-    return BaseUrl() + "?qrlogin=" + key + "&userid=" + std::to_string(userId) + "&scoid=" +
-           std::to_string(activity->sco) + "&linktoactivity=" + ActivityLink(activityId);
+    return Payload(key, userId, *activity);
+}
+
+std::string Server::Payload(std::string_view key, std::int64_t userId, const ActivityRecord& activity) const {
+    return BaseUrl() + "?qrlogin=" + std::string(key) + "&userid=" + std::to_string(userId) + "&scoid=" +
+           std::to_string(activity.sco) + "&linktoactivity=" + ActivityLink(activity.id);
 }
 
 std::string Server::ActivityLink(std::int64_t activityId) const {

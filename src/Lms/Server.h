@@ -97,6 +97,9 @@ public:
 private:
     struct Listener;
 
+    /// The login payload with `key` for the user on the activity.
+    std::string Payload(std::string_view key, std::int64_t userId, const ActivityRecord& activity) const;
+
     ServerOptions _options;
     std::string _siteTokenDigest;
     std::string _certificateFile;

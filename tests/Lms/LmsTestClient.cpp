@@ -87,6 +87,25 @@ HttpAnswer Call(int port, std::string_view function, const Pairs& parameters, st
     return Get(port, "/webservice/rest/server.php?" + Query(pairs), userAgent);
 }
 
+std::string Base64Decode(std::string_view text) {
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned value = 0;
+    int bits = 0;
+    for (char c : text) {
+        std::size_t index = kAlphabet.find(c);
+        if (index == std::string_view::npos)
+            break;
+        value = value << 6 | static_cast<unsigned>(index);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>(value >> bits & 0xff);
+        }
+    }
+    return bytes;
+}
+
 std::string Cut(const std::string& text, const std::string& marker) {
     std::size_t start = text.find(marker);
     if (start == std::string::npos)

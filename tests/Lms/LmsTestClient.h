@@ -36,6 +36,9 @@ HttpAnswer PostForm(int port, const std::string& path, const Pairs& form);
 HttpAnswer Call(int port, std::string_view function, const Pairs& parameters, std::string_view token,
                 const std::string& userAgent = "");
 
+/// The bytes of base64 text (standard alphabet); decoding stops at the first other character.
+std::string Base64Decode(std::string_view text);
+
 /// The value of `key` in a login payload or link ("userid=" …), up to the next "&".
 std::string Cut(const std::string& text, const std::string& marker);
 

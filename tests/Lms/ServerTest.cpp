@@ -26,25 +26,6 @@ constexpr const char* kSiteToken = "0123456789abcdef0123456789abcdef";
 constexpr const char* kPassword = "Demo-Pass-1";
 constexpr const char* kMobile = "Mozilla/5.0 (Linux; Android 14) MoodleMobile 4.4";
 
-std::string Base64Decode(std::string_view text) {
-    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    unsigned value = 0;
-    int bits = 0;
-    for (char c : text) {
-        std::size_t index = kAlphabet.find(c);
-        if (index == std::string::npos)
-            break;
-        value = value << 6 | static_cast<unsigned>(index);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes += static_cast<char>(value >> bits & 0xff);
-        }
-    }
-    return bytes;
-}
-
 /// The text of the QR code that an HTML page shows as a PNG data URI; empty when none.
 std::string QrTextOfPage(const std::string& html) {
     const std::string marker = "data:image/png;base64,";
@@ -583,6 +564,24 @@ TEST_F(ServerTest, ActivityPageSignsInAndShowsAWorkingLoginCodeAndTheAttempts) {
               "invalidkey");
 
     EXPECT_EQ(Get(port, "/mod/tamberol/view.php?id=999").status, 404);
+}
+
+TEST_F(ServerTest, SigningOutOfTheActivityPageUsesUpTheKeyOfItsCode) {
+    std::string pagePath = server->ActivityPage(demo.activityId).substr(server->BaseUrl().size());
+    HttpAnswer page = PostForm(port, pagePath, {{"username", "learner"}, {"password", kPassword}});
+    std::string key = Cut(QrTextOfPage(page.body), "qrlogin=");
+    ASSERT_EQ(key.size(), 32u);
+    EXPECT_NE(page.body.find("<input type=\"hidden\" name=\"qrlogin\" value=\"" + key + "\">"), std::string::npos);
+
+    // Signing out sends the browser to the page afresh, with or without a key to use up.
+    for (const Pairs& form : {Pairs{{"signout", "1"}, {"qrlogin", key}}, Pairs{{"signout", "1"}}}) {
+        HttpAnswer out = PostForm(port, pagePath, form);
+        EXPECT_EQ(out.status, 303);
+        EXPECT_EQ(out.location, server->ActivityPage(demo.activityId));
+    }
+    Pairs login = {{"qrloginkey", key}, {"userid", std::to_string(demo.userId)}};
+    EXPECT_EQ(Call(port, "tool_mobile_get_tokens_for_qr_login", login, kSiteToken, kMobile).Json()["errorcode"],
+              "invalidkey");
 }
 
 TEST_F(ServerTest, NoSecretReachesTheLog) {
