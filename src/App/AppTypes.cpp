@@ -82,6 +82,11 @@ void RegisterScenarioManager_Bionettoyage(TypeRegistry& registry);
 void RegisterScenarioManager_Imprimante3D(TypeRegistry& registry);
 void RegisterScenarioSplitter(TypeRegistry& registry);
 void RegisterSlotsManager(TypeRegistry& registry);
+void RegisterSouilledObject(TypeRegistry& registry);
+void RegisterStoreSouilled(TypeRegistry& registry);
+void RegisterPoubelleSouillure(TypeRegistry& registry);
+void RegisterFilterSelector(TypeRegistry& registry);
+void RegisterTaskSouillure(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -168,4 +173,9 @@ void RegisterAppTypes() {
     RegisterScenarioManager_Imprimante3D(registry);
     RegisterScenarioSplitter(registry);
     RegisterSlotsManager(registry);
+    RegisterSouilledObject(registry);
+    RegisterStoreSouilled(registry);
+    RegisterPoubelleSouillure(registry);
+    RegisterFilterSelector(registry);
+    RegisterTaskSouillure(registry);
 }
