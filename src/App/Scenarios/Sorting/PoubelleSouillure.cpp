@@ -15,7 +15,7 @@ void PoubelleSouillure::Trash() {
         if (object)
             object->Trash();
     for (SouilledObject* object : FindObjectsOfType<SouilledObject>(true))
-        if (!object->IsTrashed() && !object->IsStored)
+        if (!object->IsTrashed())
             return;
     NoTrashLeft.Invoke();
 }

@@ -5,8 +5,8 @@
 #include "Platform/Events/Event.h"
 
 /// A bin for one family: `Trash` throws away the selected objects of its family (each plays its
-/// disposal and disappears) and invokes `NoTrashLeft`, before the disposals end, once no object
-/// is left that is neither thrown away nor stored.
+/// disposal and disappears) and invokes `NoTrashLeft`, before the disposals end, once every soiled
+/// object of the loaded scenes is thrown away (a stored object is not).
 class PoubelleSouillure : public Component {
 public:
     void Trash();

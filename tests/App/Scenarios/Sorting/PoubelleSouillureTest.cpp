@@ -42,7 +42,7 @@ TEST_F(PoubelleSouillureTest, TheBinTakesTheSelectedObjectsOfItsFamilyAndCountsW
     const Case cases[] = {
         {"an unselected object of the family stays", "," + Object("Needle", "Type3", "[0.1, 0, 1]"), 0, {"Needle"}},
         {"a selected object of another family stays", "," + Object("Glove", "Type2", "[0.1, 0, 1]"), 0, {"Glove"}},
-        {"a stored object is not left to throw away", "," + Object("Gauze", "Type1", "[0.1, 0, 1]", R"(, "IsStored": true)"), 1,
+        {"a stored object still counts as not thrown away", "," + Object("Gauze", "Type1", "[0.1, 0, 1]", R"(, "IsStored": true)"), 0,
          {"Gauze"}},
     };
     for (const Case& c : cases) {
