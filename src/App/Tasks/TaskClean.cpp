@@ -33,8 +33,10 @@ void TaskClean::Init() {
     _startPlay = Time::realtimeSinceStartup();
     p_MousePainter = FindObjectOfType<TouchPainter>(true);
     if (p_MousePainter) {
-        p_MousePointerScaleOrignale = p_MousePainter->GetBrushScale();
+        if (!_brushScaleChanged)
+            p_MousePointerScaleOrignale = p_MousePainter->GetBrushScale();
         p_MousePainter->SetBrushScale(p_MousePointerScale);
+        _brushScaleChanged = true;
     }
 }
 
@@ -59,6 +61,7 @@ void TaskClean::Update() {
         }
     if (p_MousePainter)
         p_MousePainter->SetBrushScale(p_MousePointerScaleOrignale);
+    _brushScaleChanged = false;
     OnDone();
 }
 

@@ -11,8 +11,9 @@ class TouchPainter;
 
 /// Cleaning a surface of three zones (upper, middle, lower dirt boxes): reports the cleaned
 /// fraction each frame, records the order in which the zones became clean and completes when the
-/// whole surface is clean, never in its first second. The touch painter's brush scale is set for
-/// the task and restored at completion.
+/// whole surface is clean, never in its first second (counted from the last start). The touch
+/// painter's brush scale is set for the task and the one from before the task is restored at
+/// completion, also after restarts. A restart keeps the zones recorded in p_cleaningOrder.
 class TaskClean : public Corvane::Vontra::Runtime::ATaskScenario {
 public:
     /// A skipped cleaning task keeps running until the surface is clean.
@@ -43,4 +44,7 @@ private:
     bool Contains(int zone) const;
 
     float _startPlay = 0.0f;
+    /// The painter wears the task's brush scale and p_MousePointerScaleOrignale holds the one to
+    /// give back: a restart before completion keeps that one.
+    bool _brushScaleChanged = false;
 };

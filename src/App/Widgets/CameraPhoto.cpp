@@ -4,6 +4,8 @@
 #include "App/Widgets/Photo.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Media/WebCamTexture.h"
+#include "Platform/Rendering/Material.h"
+#include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
@@ -31,6 +33,12 @@ void CameraPhoto::Initialize() {
 void CameraPhoto::StartCamera(Photo* requestAuthor) {
     Initialize();
     _requestAuthor = Ref<Photo>(requestAuthor);
+    if (_imageRenderer) {
+        // The renderer's own copy: other surfaces sharing the material keep their texture.
+        if (!_imageRenderer->material)
+            _imageRenderer->material = std::make_shared<Material>("Camera preview");
+        _imageRenderer->InstanceMaterial()->SetMainTexture(MaterialTexture{.live = webCamTexture});
+    }
     webCamTexture->Play();
 }
 
@@ -86,7 +94,7 @@ void CameraPhoto::SetTexture(std::shared_ptr<Texture2D> tex) {
 
 void RegisterCameraPhoto(TypeRegistry& registry) {
     registry.Register<CameraPhoto>("CameraPhoto")
-        .Fields(VONTRA_FIELDS(_image, PhotoTaken, TakePhotoButton, PhotoTakenHolder, buttonSelector))
+        .Fields(VONTRA_FIELDS(_image, _imageRenderer, PhotoTaken, TakePhotoButton, PhotoTakenHolder, buttonSelector))
         .Method("TakePhoto", &CameraPhoto::TakePhoto)
         .Method("Validate", &CameraPhoto::Validate)
         .Method("Retake", &CameraPhoto::Retake)

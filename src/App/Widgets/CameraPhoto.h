@@ -8,6 +8,7 @@
 
 class Button;
 class ButtonSelector;
+class MeshRenderer;
 class Photo;
 class RawImage;
 class Texture2D;
@@ -30,6 +31,9 @@ public:
     static constexpr const char* kCameraPermission = "android.permission.CAMERA";
 
     Ref<RawImage> _image;
+    /// A second live preview in the 3D view: `StartCamera` makes the camera picture the main
+    /// texture of the renderer's own material (one is made when it has none).
+    Ref<MeshRenderer> _imageRenderer;
     std::shared_ptr<WebCamTexture> webCamTexture;
     std::shared_ptr<Texture2D> _photoTaken;
     Event<> PhotoTaken;

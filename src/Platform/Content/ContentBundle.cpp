@@ -269,6 +269,14 @@ std::optional<ContentBundle::SceneText> ContentBundle::FindScene(std::string_vie
     return std::nullopt;
 }
 
+std::optional<ContentBundle::EntryBytes> ContentBundle::FindEntry(const std::string& entry) {
+    std::vector<std::shared_ptr<ContentBundle>> open = OpenBundles();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (auto found = (*it)->_entries.find(entry); found != (*it)->_entries.end())
+            return EntryBytes{found->second, (*it)->_name + ":" + entry};
+    return std::nullopt;
+}
+
 Result<std::vector<std::byte>> ContentBundle::Build(const std::filesystem::path& projectFolder) {
     std::filesystem::path manifest = projectFolder / "project.json";
     if (!std::filesystem::exists(manifest))

@@ -62,6 +62,13 @@ public:
         std::string displayPath;
     };
     static std::optional<SceneText> FindScene(std::string_view pathOrName);
+    /// An entry of the open bundles, from the newest bundle that has it: its bytes and a name
+    /// for messages ("bundle:entry").
+    struct EntryBytes {
+        std::string bytes;
+        std::string displayPath;
+    };
+    static std::optional<EntryBytes> FindEntry(const std::string& entry);
 
     /// Zips a project folder (its "project.json", scenes and assets) into bundle bytes.
     static Result<std::vector<std::byte>> Build(const std::filesystem::path& projectFolder);

@@ -19,11 +19,8 @@ namespace {
 Result<std::unique_ptr<VideoDecoder>> OpenClip(const std::string& url) {
     std::filesystem::path path = url;
     if (path.is_relative()) {
-        std::vector<std::shared_ptr<ContentBundle>> bundles = ContentBundle::OpenBundles();
-        for (auto bundle = bundles.rbegin(); bundle != bundles.rend(); ++bundle)
-            if ((*bundle)->Contains(url))
-                if (std::optional<std::string> bytes = (*bundle)->ReadText(url))
-                    return VideoDecoder::OpenBytes(std::move(*bytes), (*bundle)->name() + ":" + url);
+        if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(url))
+            return VideoDecoder::OpenBytes(std::move(entry->bytes), entry->displayPath);
         if (SceneRunner* runner = SceneRunner::Current(); runner && !runner->ProjectRoot().empty())
             path = std::filesystem::path(runner->ProjectRoot()) / path;
     }

@@ -1,5 +1,7 @@
 #include "Platform/Rendering/Material.h"
 
+#include "Platform/Content/ContentBundle.h"
+#include "Platform/Core/SceneRunner.h"
 #include "Platform/Rendering/MaterialCodec.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/ReadContext.h"
@@ -7,6 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <system_error>
 
 std::string MaterialName(const std::shared_ptr<Material>& material) { return material ? material->GetName() : "None"; }
 
@@ -14,8 +20,41 @@ namespace {
 
 bool IsMainColour(const std::string& property) { return property == "_Color" || property == "_BaseColor"; }
 
-/// A texture of a material definition: a render target of a size, filled with one colour
-/// (`{"renderTexture": [64, 64], "fill": "#553311FF"}`) or a picture of a size (`"texture"`).
+/// The picture file a material's texture names by its path in the project: an entry of an open
+/// bundle (the newest that has it), else a file of the project's folder. The path stays inside
+/// the project: relative, without "..", a backslash or a drive letter, and not led out of the
+/// folder by a link.
+std::shared_ptr<Texture2D> ReadProjectPicture(const std::string& name, ReadContext& context) {
+    if (!IsSafeEntryName(name))
+        context.Fail("the picture file \"" + name +
+                     "\" is not a path inside the project's folder (relative, with \"/\" between folders and no \"..\")");
+    auto picture = std::make_shared<Texture2D>(1, 1);
+    std::string reason;
+    if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(name)) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(entry->bytes.data());
+        if (!picture->LoadImage(std::span<const std::uint8_t>(bytes, entry->bytes.size()), reason))
+            context.Fail("can't read the picture file \"" + entry->displayPath + "\": " + reason);
+        return picture;
+    }
+    SceneRunner* runner = SceneRunner::Current();
+    const std::string root = runner ? runner->ProjectRoot() : std::string();
+    if (root.empty())
+        context.Fail("the picture file \"" + name + "\" can't be read: there is no project folder");
+    const std::filesystem::path path = std::filesystem::path(root) / name;
+    std::error_code folderError, fileError;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(root, folderError);
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, fileError);
+    const std::filesystem::path inside = file.lexically_relative(folder);
+    if (folderError || fileError || inside.empty() || *inside.begin() == "..")
+        context.Fail("the picture file \"" + name + "\" leads out of the project's folder");
+    if (!picture->LoadImage(path, reason))
+        context.Fail("can't read the picture file \"" + name + "\": " + reason);
+    return picture;
+}
+
+/// A texture of a material definition: a render target or a picture, of a size and filled with
+/// one colour (`{"renderTexture": [64, 64], "fill": "#553311FF"}`, `{"texture": [w, h]}`), or
+/// holding a picture file of the project (`{"texture": "textures/dirt.png"}`).
 MaterialTexture ReadMaterialTexture(const nlohmann::json& value, ReadContext& context) {
     if (!value.is_object())
         context.Fail("expected a texture ({\"renderTexture\": [w, h]} or {\"texture\": [w, h]}), found " + JsonKindName(value));
@@ -24,13 +63,27 @@ MaterialTexture ReadMaterialTexture(const nlohmann::json& value, ReadContext& co
     if (render == value.contains("texture"))
         context.Fail("a material's texture is either a \"renderTexture\" or a \"texture\"");
     const nlohmann::json& size = render ? value["renderTexture"] : value["texture"];
+    MaterialTexture texture;
+    if (size.is_string()) {
+        if (value.contains("fill"))
+            context.Fail("a texture read from a picture file has no \"fill\"");
+        context.Push(render ? "renderTexture" : "texture");
+        std::shared_ptr<Texture2D> picture = ReadProjectPicture(size.get<std::string>(), context);
+        context.Pop();
+        if (!render) {
+            texture.picture = std::move(picture);
+            return texture;
+        }
+        texture.renderTarget = std::make_shared<RenderTexture>(picture->width(), picture->height(), 0);
+        texture.renderTarget->pixels() = picture->GetPixels32();
+        return texture;
+    }
     if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer() ||
         size[0].get<int>() < 1 || size[1].get<int>() < 1 || size[0].get<int>() > 8192 || size[1].get<int>() > 8192)
-        context.Fail("a texture's size is two whole numbers from 1 to 8192");
+        context.Fail("a texture's size is two whole numbers from 1 to 8192, or a picture file of the project");
     Color32 fill(255, 255, 255, 255);
     if (value.contains("fill"))
         fill = Color32::FromColor(ReadWith<Color>(value["fill"], context));
-    MaterialTexture texture;
     const int width = size[0].get<int>();
     const int height = size[1].get<int>();
     if (render) {
@@ -102,12 +155,17 @@ const ValueCodec& CodecOf<std::shared_ptr<Material>>::Get() {
                     if (!fields[group].is_object())
                         context.Fail(std::string("a material's \"") + group + "\" is an object of named properties");
                     for (const auto& [property, value] : fields[group].items()) {
+                        // Where in the material: ".../material/textures/_BaseMap".
+                        context.Push(group);
+                        context.Push(property);
                         if (group[0] == 'f')
                             material->SetFloat(property, ReadWith<float>(value, context));
                         else if (group[0] == 'c')
                             material->SetColor(property, ReadWith<Color>(value, context));
                         else
                             material->SetTexture(property, ReadMaterialTexture(value, context));
+                        context.Pop();
+                        context.Pop();
                     }
                 }
                 made = material;

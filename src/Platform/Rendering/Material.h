@@ -9,13 +9,16 @@
 
 class RenderTexture;
 class Texture2D;
+class WebCamTexture;
 
-/// A texture a material property names: a picture or a render target (at most one of the two).
+/// A texture a material property names: a picture, a render target or a live camera picture (at
+/// most one of the three).
 struct MaterialTexture {
     std::shared_ptr<Texture2D> picture;
     std::shared_ptr<RenderTexture> renderTarget;
+    std::shared_ptr<WebCamTexture> live;
 
-    explicit operator bool() const { return picture || renderTarget; }
+    explicit operator bool() const { return picture || renderTarget || live; }
 };
 
 /// How a surface looks: a named asset that renderers share. A scene defines its materials by
@@ -44,6 +47,10 @@ public:
     /// The texture property, empty when the material has none of that name.
     MaterialTexture GetTexture(const std::string& property) const;
     void SetTexture(const std::string& property, MaterialTexture texture) { _textures[property] = std::move(texture); }
+    /// The main texture is the base map, "_BaseMap".
+    static constexpr const char* kMainTexture = "_BaseMap";
+    MaterialTexture GetMainTexture() const { return GetTexture(kMainTexture); }
+    void SetMainTexture(MaterialTexture texture) { SetTexture(kMainTexture, std::move(texture)); }
 
 private:
     std::string _name;

@@ -9,6 +9,10 @@
 #define STBI_ONLY_PNM
 #define STBI_NO_STDIO  // bytes only: files are read here, with their own reasons
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
 
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -130,5 +134,19 @@ std::vector<std::uint8_t> EncodeWebP(const DecodedPicture& picture, bool lossles
                  : WebPEncodeRGBA(rgba, picture.width, picture.height, stride, quality, &output);
     std::vector<std::uint8_t> bytes(output, output + size);
     WebPFree(output);
+    return bytes;
+}
+
+std::vector<std::uint8_t> EncodePng(const DecodedPicture& picture) {
+    std::vector<std::uint8_t> bytes;
+    const auto append = [](void* context, void* data, int size) {
+        const auto* from = static_cast<const std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),
+                                                                 from, from + size);
+    };
+    if (picture.width < 1 || picture.height < 1 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) ||
+        !stbi_write_png_to_func(append, &bytes, picture.width, picture.height, 4, picture.pixels.data(), picture.width * 4))
+        return {};
     return bytes;
 }

@@ -31,3 +31,5 @@ std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std
 
 /// The picture as a WebP file: lossless, or lossy at `quality` (0–100). Empty on failure.
 std::vector<std::uint8_t> EncodeWebP(const DecodedPicture& picture, bool lossless, float quality = 90.0f);
+/// The picture as a PNG file (8-bit RGBA). Empty on failure.
+std::vector<std::uint8_t> EncodePng(const DecodedPicture& picture);

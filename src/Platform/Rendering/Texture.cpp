@@ -77,12 +77,24 @@ bool Texture2D::LoadImage(const std::filesystem::path& path, std::string& reason
     std::optional<DecodedPicture> picture = ReadPicture(path, reason);
     if (!picture)
         return false;
-    _width = picture->width;
-    _height = picture->height;
-    _pixels.resize(picture->pixels.size());
+    Take(std::move(*picture));
+    return true;
+}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string& reason) {
+    std::optional<DecodedPicture> picture = DecodePicture(bytes, reason);
+    if (!picture)
+        return false;
+    Take(std::move(*picture));
+    return true;
+}
+
+void Texture2D::Take(DecodedPicture&& picture) {
+    _width = picture.width;
+    _height = picture.height;
+    _pixels.resize(picture.pixels.size());
     // Files store the top row first; textures keep the bottom row first.
     for (int row = 0; row < _height; ++row)
-        std::copy_n(picture->pixels.begin() + static_cast<std::ptrdiff_t>(row) * _width, _width,
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * _width, _width,
                     _pixels.begin() + static_cast<std::ptrdiff_t>(_height - 1 - row) * _width);
-    return true;
 }

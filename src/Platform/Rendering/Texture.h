@@ -5,9 +5,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+struct DecodedPicture;
 
 /// An off-screen colour target a camera renders into, with a depth buffer of `depth` bits.
 /// Pixels are kept bottom row first, as a frame capture delivers them.
@@ -81,10 +85,14 @@ public:
     /// The picture file's pixels (PNG and the other kinds `ReadPicture` opens), replacing size and
     /// content. False with `reason` set when the file can't be read; the picture is then unchanged.
     bool LoadImage(const std::filesystem::path& path, std::string& reason);
+    /// The same for a picture file's bytes.
+    bool LoadImage(std::span<const std::uint8_t> bytes, std::string& reason);
     /// Uploads the pixels to the device; nothing to do headless.
     void Apply() {}
 
 private:
+    void Take(DecodedPicture&& picture);
+
     int _width;
     int _height;
     TextureFormat _format;

@@ -1,6 +1,7 @@
 #include "App/Cleaning/DirtyCube.h"
 
 #include "App/Cleaning/CleaningScene.h"
+#include "App/Tasks/TaskClean.h"
 #include "Support/PlayScripts.h"
 
 #include <vector>
@@ -75,6 +76,42 @@ TEST_F(CleaningFixture, ASwipeAcrossABoxErasesDirtAndRaisesItsCompletion) {
     EXPECT_GT(completion, 20);
     EXPECT_LT(completion, 100) << "the rows leave the edges";
     EXPECT_EQ(At<DirtyCube>("Up")->Completion(), 0) << "the other zones are untouched";
+}
+
+TEST_F(CleaningFixture, ASecondVersionBoxKeepsTheCountOfItsLastMeasurementOverAllItsActiveRenderers) {
+    // Two renderers of 10 × 10 opaque texels: the box's own and an active child's; an inactive
+    // child's dirt is not collected.
+    Load(R"({"name": "Table", "scale": [2, 1, 3]},
+            {"name": "Box", "components": [{"type": "BoxCollider"}, {"type": "MeshRenderer", "material": "DirtUp"},
+               {"type": "DirtyCube2", "m_object": "/Table"}],
+             "children": [{"name": "Side", "components": [{"type": "MeshRenderer", "material": "DirtMiddle"}]},
+                          {"name": "Hidden", "active": false, "components": [{"type": "MeshRenderer", "material": "DirtDown"}]}]},
+            {"name": "Clean", "components": [{"type": "TaskClean", "p_dirtyCubeUp": "/Box", "p_dirtyCubeMiddle": "/Box",
+               "p_dirtyCubeDown": "/Box"}]})",
+         "\"materials\": {" + Material("Up") + "," + Material("Middle") + "," + Material("Down") + "},");
+    auto* box = At<DirtyCube2>("Box");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(At<TaskClean>("Clean")->p_dirtyCubeUp.get(), box) << "a second-version box serves where a box is named";
+    EXPECT_EQ(box->numberOfNonTransparentPixel, 0);
+    RunSeconds(0.6);
+    ASSERT_TRUE(Find("Table/Box")) << "fitted onto its object";
+    EXPECT_EQ(box->m_totalOfNonTransPixels, 200);
+    EXPECT_EQ(box->numberOfNonTransparentPixel, 200) << "the count of the set-up";
+
+    auto erase = [](MeshRenderer* renderer, int count) {
+        auto& pixels = renderer->material->GetTexture("_BaseMap").renderTarget->pixels();
+        for (int i = 0; i < count; ++i)
+            pixels[static_cast<std::size_t>(i)].a = 0;
+    };
+    erase(box->GetComponent<MeshRenderer>(), 30);
+    erase(Find("Table/Box/Side")->GetComponent<MeshRenderer>(), 20);
+    erase(Find("Table/Box/Hidden")->GetComponent<MeshRenderer>(), 100);
+    RunSeconds(0.3);
+    EXPECT_EQ(box->numberOfNonTransparentPixel, 200) << "kept until the next measurement, at 1 s";
+    RunSeconds(0.2);
+    EXPECT_EQ(box->numberOfNonTransparentPixel, 150);
+    EXPECT_EQ(box->Completion(), 25);
+    EXPECT_EQ(box->m_totalOfNonTransPixels, 200) << "the starting count stays";
 }
 
 }  // namespace

@@ -79,4 +79,36 @@ TEST_F(TaskCleanTest, ASkippedTaskKeepsRunning) {
     EXPECT_EQ(task->p_cleaningOrder, (std::vector<int>{1}));
 }
 
+TEST_F(TaskCleanTest, ARestartTimesItsFirstSecondAfreshKeepsTheOrderAndRestoresTheBrushOfBeforeTheFirstStart) {
+    task->OnInit();
+    Erase("Down", 100);
+    RunSeconds(1.1);
+    ASSERT_EQ(task->p_cleaningOrder, (std::vector<int>{2}));
+
+    // Started again while running: the brush is the task's own by now.
+    task->OnInit();
+    EXPECT_FLOAT_EQ(Painter()->GetBrushScale(), 4.0f);
+    EXPECT_EQ(task->p_cleaningOrder, (std::vector<int>{2})) << "a restart keeps the zones recorded";
+    Erase("Up", 100);
+    Erase("Middle", 100);
+    RunSeconds(0.95);
+    EXPECT_FALSE(task->IsComplete()) << "never in the first second after the restart";
+    RunSeconds(0.2);
+    ASSERT_TRUE(task->IsComplete());
+    EXPECT_EQ(task->p_cleaningOrder, (std::vector<int>{2, 0, 1}));
+    EXPECT_FLOAT_EQ(Painter()->GetBrushScale(), 1.5f) << "the scale from before the task, not the task's own";
+
+    // Started again once complete: it runs, then completes again on the clean surface.
+    int done = 0;
+    task->onDoneEvent.AddListener(this, "done", [&done] { ++done; });
+    task->OnInit();
+    EXPECT_FALSE(task->IsComplete());
+    EXPECT_FLOAT_EQ(Painter()->GetBrushScale(), 4.0f);
+    RunSeconds(1.1);
+    EXPECT_TRUE(task->IsComplete());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(task->p_cleaningOrder, (std::vector<int>{2, 0, 1})) << "nothing appended twice";
+    EXPECT_FLOAT_EQ(Painter()->GetBrushScale(), 1.5f);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include "App/Widgets/PhotoPhotoTextButton.h"
 #include "App/Widgets/TextWithValue.h"
 #include "Platform/Media/WebCamTexture.h"
+#include "Platform/Rendering/Material.h"
+#include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Services/Application.h"
 #include "Platform/UI/Button.h"
@@ -29,7 +31,7 @@ std::string Slot(const std::string& name, float y) {
            ButtonAt("Thumb", 150, y, "[]", false) + "]}";
 }
 
-std::string Form(const std::string& photos) {
+std::string Form(const std::string& photos, const std::string& more) {
     return R"({"name": "ARCamera", "components": [{"type": "Camera"}, {"type": "CameraFeed", "noise": 30}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
            Slot("Slot1", 0) + ", " + Slot("Slot2", 100) + ", " +
@@ -45,13 +47,13 @@ std::string Form(const std::string& photos) {
             )" + ButtonAt("Take", 600, 0, R"([{"target": "/Canvas/Camera", "call": "TakePhoto"}])") + ", " +
            ButtonAt("Validate", 600, 100, R"([{"target": "/Canvas/Camera", "call": "Validate"}])") + ", " +
            ButtonAt("Retake", 600, 200, R"([{"target": "/Canvas/Camera", "call": "Retake"}])") + R"(]}]},
-        {"name": "Counter", "components": [{"type": "Text"}, {"type": "TextWithValue"}]})";
+        {"name": "Counter", "components": [{"type": "Text"}, {"type": "TextWithValue"}]})" + more;
 }
 
 class CameraPhotoTest : public WidgetFixture {
 protected:
-    void LoadForm(const std::string& photos = R"(["/Canvas/Slot1", "/Canvas/Slot2"])") {
-        Load(Form(photos));
+    void LoadForm(const std::string& photos = R"(["/Canvas/Slot1", "/Canvas/Slot2"])", const std::string& more = "") {
+        Load(Form(photos, more));
         camera = Get<CameraPhoto>("/Canvas/Camera");
     }
     bool HasPicture(const std::string& slot) { return Get<Photo>(slot)->GetImage()->sprite() != nullptr; }
@@ -119,6 +121,37 @@ TEST_F(CameraPhotoTest, WithoutThePermissionTheCameraStillStartsAndItsActionsAre
     ASSERT_TRUE(camera->GetWebCamTexture());
     EXPECT_EQ(Get<RawImage>("/Canvas/Camera/Preview")->liveTexture(), camera->GetWebCamTexture());
     EXPECT_TRUE(Get<Button>("/Canvas/Camera/Take")->IsInteractable());
+}
+
+TEST_F(CameraPhotoTest, EachCameraStartShowsTheNewCameraPictureOnThePreviewSurfaceOnly) {
+    LoadForm(R"(["/Canvas/Slot1", "/Canvas/Slot2"])", R"(, {"name": "Board", "components": [{"type": "MeshRenderer"}]},
+        {"name": "Poster", "components": [{"type": "MeshRenderer"}]})");
+    auto* board = Get<MeshRenderer>("/Board");
+    auto* poster = Get<MeshRenderer>("/Poster");
+    auto shared = std::make_shared<Material>("Wall");
+    board->material = poster->material = shared;
+    camera->_imageRenderer = board;
+
+    Play(R"([{"tap": "/Canvas/Slot1/Open"}])");
+    const std::shared_ptr<WebCamTexture> first = camera->GetWebCamTexture();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(board->material->GetMainTexture().live, first);
+    EXPECT_EQ(board->material->GetTexture("_BaseMap").live, first);
+    EXPECT_NE(board->material, shared) << "the surface's own copy of the material";
+    EXPECT_FALSE(poster->material->GetMainTexture()) << "a surface sharing the material keeps its texture";
+
+    Play(R"([{"tap": "/Canvas/Camera/Take"}, {"tap": "/Canvas/Camera/Validate"}, {"tap": "/Canvas/Slot2/Open"}])");
+    const std::shared_ptr<WebCamTexture> second = camera->GetWebCamTexture();
+    ASSERT_NE(second, first) << "each start makes a new camera texture";
+    EXPECT_EQ(board->material->GetMainTexture().live, second);
+    EXPECT_TRUE(second->isPlaying());
+
+    // A preview surface without a material gets one.
+    poster->material = nullptr;
+    camera->_imageRenderer = poster;
+    camera->StartCamera(Get<Photo>("/Canvas/Slot1"));
+    ASSERT_TRUE(poster->material);
+    EXPECT_EQ(poster->material->GetMainTexture().live, camera->GetWebCamTexture());
 }
 
 }  // namespace

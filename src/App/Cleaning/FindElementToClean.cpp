@@ -1,0 +1,9 @@
+#include "App/Cleaning/FindElementToClean.h"
+
+#include "Platform/Serialization/TypeRegistry.h"
+
+void FindElementToClean::OnCodeRegistered(std::string /*content*/, Node* /*node*/) {}
+
+void RegisterFindElementToClean(TypeRegistry& registry) {
+    registry.Register<FindElementToClean>("FindElementToClean").Base<AQRCodeListener>();
+}
