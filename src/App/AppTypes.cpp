@@ -82,6 +82,13 @@ void RegisterScenarioManager_Bionettoyage(TypeRegistry& registry);
 void RegisterScenarioManager_Imprimante3D(TypeRegistry& registry);
 void RegisterScenarioSplitter(TypeRegistry& registry);
 void RegisterSlotsManager(TypeRegistry& registry);
+void RegisterElectricSchemeSelectionElement(TypeRegistry& registry);
+void RegisterElectricSchemeObservation(TypeRegistry& registry);
+void RegisterCableHighlightCondition(TypeRegistry& registry);
+void RegisterConsignation(TypeRegistry& registry);
+void RegisterCurveData(TypeRegistry& registry);
+void RegisterTerminalVoltageReading(TypeRegistry& registry);
+void RegisterGameManager_MoteurMarlisse(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -168,4 +175,11 @@ void RegisterAppTypes() {
     RegisterScenarioManager_Imprimante3D(registry);
     RegisterScenarioSplitter(registry);
     RegisterSlotsManager(registry);
+    RegisterElectricSchemeSelectionElement(registry);
+    RegisterElectricSchemeObservation(registry);
+    RegisterCableHighlightCondition(registry);
+    RegisterConsignation(registry);
+    RegisterCurveData(registry);
+    RegisterTerminalVoltageReading(registry);
+    RegisterGameManager_MoteurMarlisse(registry);
 }
