@@ -5,7 +5,6 @@
 #include "Platform/Events/Event.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class Button;
