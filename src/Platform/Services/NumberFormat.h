@@ -10,8 +10,8 @@ namespace NumberFormat {
 std::string General(double value);
 std::string General(float value);
 /// General format with at most `significantDigits` (1–40) significant digits, rounded to the
-/// nearest, trailing zeros dropped; scientific from an exponent of `significantDigits` on or
-/// below -4. A single-precision float's default text is `General(value, 7)`: 12 → "12",
+/// nearest, trailing zeros dropped; scientific for exponents of `significantDigits` and above or
+/// under -4. A single-precision float's default text is `General(value, 7)`: 12 → "12",
 /// 12.5 → "12.5", 33.333332 → "33.33333", 1e7 → "1E+07".
 std::string General(double value, int significantDigits);
 /// Fixed-point with `decimals` digits, rounding half away from zero ("F2": 3.125 → "3.13").
