@@ -91,6 +91,13 @@ void RegisterStoreSouilled(TypeRegistry& registry);
 void RegisterPoubelleSouillure(TypeRegistry& registry);
 void RegisterFilterSelector(TypeRegistry& registry);
 void RegisterTaskSouillure(TypeRegistry& registry);
+void RegisterElectricSchemeSelectionElement(TypeRegistry& registry);
+void RegisterElectricSchemeObservation(TypeRegistry& registry);
+void RegisterCableHighlightCondition(TypeRegistry& registry);
+void RegisterConsignation(TypeRegistry& registry);
+void RegisterCurveData(TypeRegistry& registry);
+void RegisterTerminalVoltageReading(TypeRegistry& registry);
+void RegisterGameManager_MoteurMarlisse(TypeRegistry& registry);
 
 void RegisterAppTypes() {
     static bool registered = false;
@@ -186,4 +193,11 @@ void RegisterAppTypes() {
     RegisterPoubelleSouillure(registry);
     RegisterFilterSelector(registry);
     RegisterTaskSouillure(registry);
+    RegisterElectricSchemeSelectionElement(registry);
+    RegisterElectricSchemeObservation(registry);
+    RegisterCableHighlightCondition(registry);
+    RegisterConsignation(registry);
+    RegisterCurveData(registry);
+    RegisterTerminalVoltageReading(registry);
+    RegisterGameManager_MoteurMarlisse(registry);
 }

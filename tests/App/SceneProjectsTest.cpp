@@ -1,5 +1,6 @@
 // The project's own scenes and play scripts, run as the runner runs them, against the test LMS.
 #include "App/LmsFixture.h"
+#include "Platform/Host/HeadlessRunner.h"
 #include "Platform/Host/PlayScript.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Serialization/TypeRegistry.h"
@@ -60,6 +61,26 @@ TEST_F(SceneProjectsTest, TheTrainingQuizIsAnsweredWrongThenRightByTapsDragsAndT
 TEST_F(SceneProjectsTest, TheBedsideTableIsWipedZoneByZoneUntilTheCleaningTaskCompletes) {
     Play(Scenes() / "samples" / "cleaning", "cleaning.play.json");
     EXPECT_TRUE(log.Contains("<color=green>Task complete</color> : ¤ CleanTable")) << log.Text();
+}
+
+// Run as `vontra run` runs it, taking its screenshots where the script asks for them.
+TEST(SceneSamplesTest, TheMotorRoomIsSwitchedOffLockedOutAndItsFaultyMotorFoundAfterOneWrongVoltage) {
+    RegisterAppTypes();
+    RunOptions options;
+    options.target = (Scenes() / "samples" / "electrical").string();
+    options.script = (Scenes() / "samples" / "electrical" / "electrical.play.json").string();
+    std::vector<std::string> shots;
+    options.onShot = [&shots](const std::string& name) { shots.push_back(name); };
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    const int status = RunHeadless(options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(shots, (std::vector<std::string>{"MotorRoom", "scheme", "scheme-switched-off", "lockout", "lockout-choice", "curves",
+                                               "machine-list", "wrong-voltage", "done", "end"}));
+    EXPECT_TRUE(log.Contains("Scenario: Scénario terminé")) << out;
+    EXPECT_EQ(log.Count("<color=green>Task complete</color> : ¤ "), 3) << out;
+    EXPECT_EQ(log.Count("[ERR]"), 0) << out;
 }
 
 }  // namespace

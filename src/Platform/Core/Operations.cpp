@@ -8,17 +8,29 @@
 
 bool InvokeOperation(Object& target, std::string_view operation, std::span<const Variant> arguments) {
     const TypeInfo* type = TypeRegistry::Instance().FindFor(target);
-    const MethodInfo* method = type ? type->FindMethod(operation, static_cast<int>(arguments.size())) : nullptr;
-    if (!method) {
+    const int arity = static_cast<int>(arguments.size());
+    // Operations of one name and arity are overloads: the first, from the object's own type
+    // towards its bases, whose parameters take the arguments runs (an unconvertible argument
+    // calls nothing, so trying the next one is safe).
+    std::string error;
+    bool found = false;
+    for (const TypeInfo* t = type; t; t = t->Base())
+        for (const MethodInfo& method : t->methods) {
+            if (method.name != operation || method.Arity() != arity)
+                continue;
+            std::string attempt;
+            if (method.invoke(target, arguments, attempt))
+                return true;
+            if (!found)
+                error = std::move(attempt);
+            found = true;
+        }
+    if (!found) {
         Debug::LogError("No operation " + std::string(operation) + " with " + std::to_string(arguments.size()) +
                         " arguments on " + (type ? type->name : std::string("an unregistered type")) + " of " +
                         target.GetName());
         return false;
     }
-    std::string error;
-    if (!method->invoke(target, arguments, error)) {
-        Debug::LogError("Operation " + std::string(operation) + " of " + target.GetName() + ": " + error);
-        return false;
-    }
-    return true;
+    Debug::LogError("Operation " + std::string(operation) + " of " + target.GetName() + ": " + error);
+    return false;
 }

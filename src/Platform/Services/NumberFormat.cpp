@@ -1,5 +1,6 @@
 #include "Platform/Services/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -56,8 +57,9 @@ std::string LayOutGeneral(std::string_view scientific, int exponentThreshold) {
     return out;
 }
 
+/// Shortest digits when `significantDigits` is 0, else rounded to that many digits.
 template <typename T>
-std::string GeneralOf(T value, int exponentThreshold) {
+std::string GeneralOf(T value, int exponentThreshold, int significantDigits = 0) {
     if (std::isnan(value))
         return "NaN";
     if (std::isinf(value))
@@ -65,7 +67,9 @@ std::string GeneralOf(T value, int exponentThreshold) {
     if (value == 0)
         return std::signbit(value) ? "-0" : "0";
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    auto result = significantDigits > 0 ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                                        significantDigits - 1)
+                                        : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     return LayOutGeneral(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), exponentThreshold);
 }
 
@@ -75,6 +79,10 @@ namespace NumberFormat {
 
 std::string General(double value) { return GeneralOf(value, 15); }
 std::string General(float value) { return GeneralOf(value, 7); }
+std::string General(double value, int significantDigits) {
+    significantDigits = std::clamp(significantDigits, 1, 40);
+    return GeneralOf(value, significantDigits, significantDigits);
+}
 
 std::string Fixed(double value, int decimals) {
     if (std::isnan(value))

@@ -28,6 +28,28 @@ TEST(NumberFormatTest, GeneralIsTheShortestInvariantText) {
     EXPECT_EQ(NumberFormat::General(33.333332f), "33.333332");
 }
 
+struct DigitsCase {
+    double value;
+    int digits;
+    std::string_view expected;
+};
+
+// The default text of a single-precision float is the general format with 7 digits.
+constexpr DigitsCase kDigits[] = {
+    {12.0f, 7, "12"},          {12.5f, 7, "12.5"},         {33.333332f, 7, "33.33333"}, {0.1f, 7, "0.1"},
+    {1.0 / 3.0, 7, "0.3333333"}, {2.0 / 3.0, 7, "0.6666667"}, {9999999.5, 7, "1E+07"},    {1234567.0f, 7, "1234567"},
+    {12345678.0f, 7, "1.234568E+07"}, {0.0001f, 7, "0.0001"}, {0.00001f, 7, "1E-05"},     {-318.0f, 7, "-318"},
+    {0.0, 7, "0"},             {1.35, 2, "1.4"},           {100.0, 1, "1E+02"},
+};
+
+TEST(NumberFormatTest, GeneralWithDigitsRoundsToThatManySignificantDigits) {
+    for (const DigitsCase& c : kDigits) {
+        SCOPED_TRACE(testing::Message() << c.expected << " from " << c.digits << " digits");
+        EXPECT_EQ(NumberFormat::General(c.value, c.digits), c.expected);
+    }
+    EXPECT_EQ(NumberFormat::General(12.0, 0), "1E+01") << "fewer than one digit counts as one";
+}
+
 struct FixedCase {
     double value;
     int decimals;
