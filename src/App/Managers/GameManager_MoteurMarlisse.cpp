@@ -1,6 +1,6 @@
 #include "App/Managers/GameManager_MoteurMarlisse.h"
 
-#include "App/Electrical/CurveData.h"
+#include "App/Scenarios/Electrical/CurveData.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Random.h"

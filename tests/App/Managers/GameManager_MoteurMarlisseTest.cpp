@@ -1,5 +1,5 @@
 // The motor-room game manager: colours dealt to the curves at random, the faulty curve marked.
-#include "App/Electrical/CurveData.h"
+#include "App/Scenarios/Electrical/CurveData.h"
 #include "App/Managers/GameManager_MoteurMarlisse.h"
 #include "App/WidgetFixture.h"
 #include "Platform/Services/Random.h"

@@ -1,5 +1,5 @@
 // The lock-out panel: items selected by taps, assigned one of three states by the panel's buttons.
-#include "App/Electrical/Consignation.h"
+#include "App/Scenarios/Electrical/Consignation.h"
 #include "App/WidgetFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "App/Electrical/ElectricSchemeSelectionElement.h"
+#include "App/Scenarios/Electrical/ElectricSchemeSelectionElement.h"
 
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/Image.h"

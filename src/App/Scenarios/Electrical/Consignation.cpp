@@ -1,4 +1,4 @@
-#include "App/Electrical/Consignation.h"
+#include "App/Scenarios/Electrical/Consignation.h"
 
 #include "Platform/Core/Node.h"
 #include "Platform/Serialization/TypeRegistry.h"

@@ -1,6 +1,6 @@
-#include "App/Electrical/CableHighlightCondition.h"
+#include "App/Scenarios/Electrical/CableHighlightCondition.h"
 
-#include "App/Electrical/ElectricSchemeSelectionElement.h"
+#include "App/Scenarios/Electrical/ElectricSchemeSelectionElement.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Serialization/TypeRegistry.h"
 

@@ -1,6 +1,6 @@
 // A cable's highlight, shown while every element of its group is on.
-#include "App/Electrical/CableHighlightCondition.h"
-#include "App/Electrical/SchemeScene.h"
+#include "App/Scenarios/Electrical/CableHighlightCondition.h"
+#include "App/Scenarios/Electrical/SchemeScene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "App/Electrical/CurveData.h"
+#include "App/Scenarios/Electrical/CurveData.h"
 
 #include "Platform/Serialization/TypeRegistry.h"
 

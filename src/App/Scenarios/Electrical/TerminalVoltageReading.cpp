@@ -1,6 +1,6 @@
-#include "App/Electrical/TerminalVoltageReading.h"
+#include "App/Scenarios/Electrical/TerminalVoltageReading.h"
 
-#include "App/Electrical/CurveData.h"
+#include "App/Scenarios/Electrical/CurveData.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/NumberFormat.h"

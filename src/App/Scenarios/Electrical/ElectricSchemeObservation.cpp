@@ -1,6 +1,6 @@
-#include "App/Electrical/ElectricSchemeObservation.h"
+#include "App/Scenarios/Electrical/ElectricSchemeObservation.h"
 
-#include "App/Electrical/ElectricSchemeSelectionElement.h"
+#include "App/Scenarios/Electrical/ElectricSchemeSelectionElement.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/Button.h"
 #include "Vontra/Logging/ALogger.h"

@@ -1,6 +1,6 @@
 // The voltage-curve reading: the machine and voltage chosen in two dropdowns, judged on a tap.
-#include "App/Electrical/CurveData.h"
-#include "App/Electrical/TerminalVoltageReading.h"
+#include "App/Scenarios/Electrical/CurveData.h"
+#include "App/Scenarios/Electrical/TerminalVoltageReading.h"
 #include "App/WidgetFixture.h"
 #include "Platform/UI/Dropdown.h"
 #include "Platform/UI/Text.h"

@@ -1,6 +1,6 @@
 // The scheme's completion button, available exactly while the expected elements are off.
-#include "App/Electrical/ElectricSchemeObservation.h"
-#include "App/Electrical/SchemeScene.h"
+#include "App/Scenarios/Electrical/ElectricSchemeObservation.h"
+#include "App/Scenarios/Electrical/SchemeScene.h"
 #include "Platform/UI/Button.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A scheme element's two looks, switched by taps.
-#include "App/Electrical/ElectricSchemeSelectionElement.h"
-#include "App/Electrical/SchemeScene.h"
+#include "App/Scenarios/Electrical/ElectricSchemeSelectionElement.h"
+#include "App/Scenarios/Electrical/SchemeScene.h"
 #include "Platform/UI/Image.h"
 
 namespace {
