@@ -1,12 +1,16 @@
 #include "Commands.h"
+#include "Report.h"
 #include "ScreenShots.h"
 
 #include "App/AppTypes.h"
 #include "Platform/Host/HeadlessRunner.h"
+#include "Platform/Host/RunReport.h"
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 void AddRunCommand(CLI::App& app) {
     auto options = std::make_shared<RunOptions>();
@@ -26,10 +30,35 @@ void AddRunCommand(CLI::App& app) {
     command->add_option("--shots", *shots,
                         "write a PNG of the screen into this folder at each scene load, each {\"shot\": NAME} "
                         "step of the play script and at the end");
-    command->callback([options, shots] {
+    auto report = std::make_shared<std::string>();
+    command->add_option("--report", *report,
+                        "write a page (HTML, self-contained) of the run: settings, timeline of tasks and scores, "
+                        "warnings and errors, screenshots");
+    command->callback([options, shots, report] {
         RegisterAppTypes();
-        if (!shots->empty())
-            options->onShot = ScreenShotsInto(*shots);
-        CommandExitStatus() = RunHeadless(*options);
+        if (report->empty()) {
+            if (!shots->empty())
+                options->onShot = ScreenShotsInto(*shots);
+            CommandExitStatus() = RunHeadless(*options);
+            return;
+        }
+        // The report shows the screenshots: without a folder for them they go to a temporary one.
+        std::filesystem::path folder = *shots;
+        const bool temporary = folder.empty();
+        if (temporary)
+            folder = std::filesystem::temp_directory_path() / ("vontra-report-" + std::to_string(::getpid()));
+        RunReport page("vontra run " + options->target);
+        ReportRun(*options, page);
+        options->onShot = ScreenShotsInto(folder.string(), &page);
+        int status = RunHeadless(*options);
+        if (!page.HasOutcome())
+            page.SetOutcome(status, "the run could not start (see the error output)");
+        if (!WriteReport(page, *report) && status == 0)
+            status = 1;
+        if (temporary) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+        CommandExitStatus() = status;
     });
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class RunReport;
+struct RunOptions;
+
+/// Makes the run recorded in `report`: its settings, the application's events (task starts,
+/// completions and skips, scores sent, the tracker's states…) and its log. Call after the run's
+/// own `beforeRun` is set; screenshots join the report through `ScreenShotsInto`.
+void ReportRun(RunOptions& options, RunReport& report);
+
+/// Writes the page and prints its path; false, with a message, when it can't be written.
+bool WriteReport(const RunReport& report, const std::string& file);
