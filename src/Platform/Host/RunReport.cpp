@@ -340,7 +340,7 @@ std::string RunReport::Html() const {
         } else {
             out("<p>(");
             text(file.string());
-            out(error || !stream ? " can't be read" : " is too large to put on the page");
+            text(error || !stream ? " can't be read" : " is too large to put on the page");
             out(")</p>");
         }
         out("<figcaption>");
