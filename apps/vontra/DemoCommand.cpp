@@ -228,10 +228,15 @@ int RunDemo(const DemoSettings& settings) {
         return tracksStatus;
     };
 
-    if (!reportFile.empty())
+    std::optional<ShotsFolder> reportShots;
+    if (!reportFile.empty()) {
         ReportRun(options, report);
-    if (!settings.shots.empty())
-        options.onShot = ScreenShotsInto(settings.shots, reportFile.empty() ? nullptr : &report);
+        reportShots.emplace(settings.shots);
+        if (!reportShots->path().empty())
+            options.onShot = ScreenShotsInto(reportShots->path(), &report);
+    } else if (!settings.shots.empty()) {
+        options.onShot = ScreenShotsInto(settings.shots);
+    }
     int status = RunHeadless(options);
     WebRequestPump::Shared().CloseIdleConnections();
     if (server)

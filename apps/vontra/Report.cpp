@@ -6,6 +6,7 @@
 #include "Platform/Services/NumberFormat.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 void ReportRun(RunOptions& options, RunReport& report) {
@@ -40,4 +41,21 @@ bool WriteReport(const RunReport& report, const std::string& file) {
     }
     std::fprintf(stderr, "vontra: run report %s\n", file.c_str());
     return true;
+}
+
+ShotsFolder::ShotsFolder(const std::string& asked) : _path(asked) {
+    if (!_path.empty())
+        return;
+    std::string pattern = (std::filesystem::temp_directory_path() / "vontra-shots-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+        _path = pattern;
+        _temporary = true;
+    }
+}
+
+ShotsFolder::~ShotsFolder() {
+    if (!_temporary)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
 }

@@ -12,3 +12,19 @@ void ReportRun(RunOptions& options, RunReport& report);
 
 /// Writes the page and prints its path; false, with a message, when it can't be written.
 bool WriteReport(const RunReport& report, const std::string& file);
+
+/// The folder a reported run's screenshots go to: the one asked for, or, when none is, a
+/// temporary one that goes away with this (the page holds the pictures).
+class ShotsFolder {
+public:
+    explicit ShotsFolder(const std::string& asked);
+    ~ShotsFolder();
+    ShotsFolder(const ShotsFolder&) = delete;
+    ShotsFolder& operator=(const ShotsFolder&) = delete;
+
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+    bool _temporary = false;
+};

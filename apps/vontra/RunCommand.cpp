@@ -8,9 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 void AddRunCommand(CLI::App& app) {
     auto options = std::make_shared<RunOptions>();
@@ -42,23 +40,16 @@ void AddRunCommand(CLI::App& app) {
             CommandExitStatus() = RunHeadless(*options);
             return;
         }
-        // The report shows the screenshots: without a folder for them they go to a temporary one.
-        std::filesystem::path folder = *shots;
-        const bool temporary = folder.empty();
-        if (temporary)
-            folder = std::filesystem::temp_directory_path() / ("vontra-report-" + std::to_string(::getpid()));
+        ShotsFolder folder(*shots);
         RunReport page("vontra run " + options->target);
         ReportRun(*options, page);
-        options->onShot = ScreenShotsInto(folder.string(), &page);
+        if (!folder.path().empty())
+            options->onShot = ScreenShotsInto(folder.path(), &page);
         int status = RunHeadless(*options);
         if (!page.HasOutcome())
             page.SetOutcome(status, "the run could not start (see the error output)");
         if (!WriteReport(page, *report) && status == 0)
             status = 1;
-        if (temporary) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
         CommandExitStatus() = status;
     });
 }

@@ -158,25 +158,19 @@ int RunHeadless(const RunOptions& options) {
         failure = message;
         return Fail(message, status);
     };
-    struct AttachedReport {
+    int status = 0;
+    // The report hears how the run ended, whichever way it ends from here on.
+    struct ReportOutcome {
         RunReport* report;
-        Host& host;
-        int* status;
-        std::string* failure;
-        AttachedReport(RunReport* report, Host& host, int* status, std::string* failure)
-            : report(report), host(host), status(status), failure(failure) {
-            if (report)
-                report->Attach(host);
-        }
-        ~AttachedReport() {
+        const int& status;
+        const std::string& failure;
+        ~ReportOutcome() {
             if (!report)
                 return;
             report->Detach();
-            report->SetOutcome(*status, *failure);
+            report->SetOutcome(status, failure);
         }
-    };
-    int status = 0;
-    AttachedReport attachedReport(options.report, host, &status, &failure);
+    } reportOutcome{options.report, status, failure};
 
     ProjectManifest manifest;
     if (!projectFile.empty()) {
@@ -193,6 +187,9 @@ int RunHeadless(const RunOptions& options) {
     host.SetProject(manifest);
     if (options.beforeRun)
         options.beforeRun(host);
+    // Attached once the caller has set it up, before the first scene loads.
+    if (options.report)
+        options.report->Attach(host);
     SceneManager::sceneLoaded().AddListener(&PendingShots(), "shot", [](Scene& scene, LoadSceneMode) {
         PendingShots().push_back(scene.name);
     });
