@@ -18,10 +18,10 @@ using Plinthar::TrackingState;
 
 namespace {
 
-/// Takes the lines that contain `marker` and gives them whole.
-RunReport::LogRule Containing(std::string marker) {
+/// Takes the lines that start with `marker` and gives them whole.
+RunReport::LogRule StartingWith(std::string marker) {
     return [marker = std::move(marker)](std::string_view message) -> std::optional<std::string> {
-        if (message.find(marker) == std::string_view::npos)
+        if (!message.starts_with(marker))
             return std::nullopt;
         return std::string(message);
     };
@@ -64,10 +64,10 @@ void AddAppEvents(RunReport& report, Host& host) {
     report.AddLogRule("task start", RunReport::After("<color=blue>Task start</color> : "));
     report.AddLogRule("task complete", RunReport::After("<color=green>Task complete</color> : "));
     report.AddLogRule("task skip", RunReport::After("<color=orange>Task skip</color> : "));
-    report.AddLogRule("score sent", Containing("Update track "));
+    report.AddLogRule("score sent", StartingWith("Update track "));
     for (const char* marker : {"QRCode : ", "User id : ", "Nb Attempt : ", "Scorm attempt was successfully recorded",
                                "AssetBundle loading : "})
-        report.AddLogRule("login", Containing(marker));
+        report.AddLogRule("login", StartingWith(marker));
     report.AddLogRule("screen", RunReport::After("[screen] "));
     for (const ALogger* category : {&ALogger::Scenario, &ALogger::Task, &ALogger::Menu, &ALogger::XRInput,
                                     &ALogger::Utils, &ALogger::Editor})
