@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "Report.h"
 #include "ScreenShots.h"
 
 #include "App/AREventsHandler.h"
@@ -13,6 +14,7 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/HeadlessRunner.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Host/RunReport.h"
 #include "Platform/Net/WebRequestPump.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Services/NumberFormat.h"
@@ -46,6 +48,7 @@ struct DemoSettings {
     std::string payload;  // the login payload when the LMS is another one
     bool realtime = false;
     std::string shots;    // a folder for screenshots; empty: none
+    std::string report;   // the run report's file; empty: "report.html" in the shots folder, if any
 };
 
 /// What the demo measures along the road.
@@ -83,6 +86,10 @@ void PrintTracks(const std::vector<std::pair<std::string, std::string>>& tracks,
 
 int RunDemo(const DemoSettings& settings) {
     RegisterAppTypes();
+    RunReport report("vontra demo: QR login, the scenario and its scores");
+    const std::string reportFile =
+        !settings.report.empty() ? settings.report
+                                 : (settings.shots.empty() ? std::string() : (fs::path(settings.shots) / "report.html").string());
     fs::path scenes = settings.scenes;
     fs::path login = scenes / "login";
     if (!fs::exists(login / "project.json") || !fs::exists(scenes / "demo" / "project.json")) {
@@ -118,6 +125,10 @@ int RunDemo(const DemoSettings& settings) {
         Application::SetSetting("lms.cafile", server->CertificateFile());
         std::string payload = server->LoginPayload(demo.userId, demo.activityId);
         Application::SetSetting("lms.payload", payload);
+        report.AddSetting("LMS", server->BaseUrl() + " (the test LMS on loopback)");
+        report.AddSetting("learner", demo.username);
+        report.AddSetting("activity", std::to_string(demo.activityId) + ", a " + std::to_string(bundle->size()) +
+                                          "-byte scenario bundle");
         std::printf("vontra demo: test LMS at %s, learner \"%s\", activity %lld (%zu-byte scenario bundle), "
                     "%zu-character login payload\n",
                     server->BaseUrl().c_str(), demo.username.c_str(), static_cast<long long>(demo.activityId),
@@ -132,6 +143,7 @@ int RunDemo(const DemoSettings& settings) {
             return 2;
         }
         Application::SetSetting("lms.payload", payload);
+        report.AddSetting("LMS", settings.lms);
     }
     std::fflush(stdout);
 
@@ -140,8 +152,6 @@ int RunDemo(const DemoSettings& settings) {
     options.target = login.string();
     options.script = (login / "login.play.json").string();
     options.realtime = settings.realtime;
-    if (!settings.shots.empty())
-        options.onShot = ScreenShotsInto(settings.shots);
     options.beforeRun = [road](Host& host) {
         host.SceneLoaded().AddListener(road.get(), "demo", [road](Scene& scene, LoadSceneMode) {
             if (scene.name == "Login") {
@@ -205,12 +215,28 @@ int RunDemo(const DemoSettings& settings) {
             host.RunFrames(30);
         }
         PrintTracks(stored, scoId, attempt);
+        RunReport::Table table{"Tracks stored by the LMS for SCO " + std::to_string(scoId) + ", attempt " +
+                                   std::to_string(attempt),
+                               {"element", "value"},
+                               {}};
+        for (const auto& [element, value] : stored)
+            table.rows.push_back({element, value});
+        report.AddTable(std::move(table));
         int tracksStatus = lastRaw() == "100.00" ? 0 : 1;
         if (tracksStatus != 0)
             std::fprintf(stderr, "vontra demo: the last raw score stored is \"%s\", not \"100.00\"\n", lastRaw().c_str());
         return tracksStatus;
     };
 
+    std::optional<ShotsFolder> reportShots;
+    if (!reportFile.empty()) {
+        ReportRun(options, report);
+        reportShots.emplace(settings.shots);
+        if (!reportShots->path().empty())
+            options.onShot = ScreenShotsInto(reportShots->path(), &report);
+    } else if (!settings.shots.empty()) {
+        options.onShot = ScreenShotsInto(settings.shots);
+    }
     int status = RunHeadless(options);
     WebRequestPump::Shared().CloseIdleConnections();
     if (server)
@@ -230,6 +256,9 @@ int RunDemo(const DemoSettings& settings) {
                     road->scenarioFrameSeconds / static_cast<double>(road->framesInScenario) * 1e6,
                     road->framesInScenario);
     std::printf(".\n");
+    std::fflush(stdout);
+    if (!reportFile.empty() && !WriteReport(report, reportFile) && status == 0)
+        status = 1;
     return status;
 }
 
@@ -244,6 +273,8 @@ void AddDemoCommand(CLI::App& app) {
     command->add_option("--payload", settings->payload, "the login payload shown by that LMS's activity page");
     command->add_flag("--realtime", settings->realtime, "follow the wall clock instead of simulated time");
     command->add_option("--shots", settings->shots,
-                        "write a PNG of the screen into this folder at each scene load and at the end");
+                        "write a PNG of the screen into this folder at each scene load, each shot step and at the "
+                        "end, and the run report beside them (report.html)");
+    command->add_option("--report", settings->report, "write the run report (a self-contained HTML page) here");
     command->callback([settings] { CommandExitStatus() = RunDemo(*settings); });
 }

@@ -1,8 +1,10 @@
 #include "Commands.h"
+#include "Report.h"
 #include "ScreenShots.h"
 
 #include "App/AppTypes.h"
 #include "Platform/Host/HeadlessRunner.h"
+#include "Platform/Host/RunReport.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,10 +28,28 @@ void AddRunCommand(CLI::App& app) {
     command->add_option("--shots", *shots,
                         "write a PNG of the screen into this folder at each scene load, each {\"shot\": NAME} "
                         "step of the play script and at the end");
-    command->callback([options, shots] {
+    auto report = std::make_shared<std::string>();
+    command->add_option("--report", *report,
+                        "write a page (HTML, self-contained) of the run: settings, timeline of tasks and scores, "
+                        "warnings and errors, screenshots");
+    command->callback([options, shots, report] {
         RegisterAppTypes();
-        if (!shots->empty())
-            options->onShot = ScreenShotsInto(*shots);
-        CommandExitStatus() = RunHeadless(*options);
+        if (report->empty()) {
+            if (!shots->empty())
+                options->onShot = ScreenShotsInto(*shots);
+            CommandExitStatus() = RunHeadless(*options);
+            return;
+        }
+        ShotsFolder folder(*shots);
+        RunReport page("vontra run " + options->target);
+        ReportRun(*options, page);
+        if (!folder.path().empty())
+            options->onShot = ScreenShotsInto(folder.path(), &page);
+        int status = RunHeadless(*options);
+        if (!page.HasOutcome())
+            page.SetOutcome(status, "the run could not start (see the error output)");
+        if (!WriteReport(page, *report) && status == 0)
+            status = 1;
+        CommandExitStatus() = status;
     });
 }

@@ -1,6 +1,7 @@
 #include "ScreenShots.h"
 
 #include "PictureFile.h"
+#include "Platform/Host/RunReport.h"
 #include "Platform/Rendering/ScreenRenderer.h"
 
 #include <cstdio>
@@ -21,9 +22,9 @@ std::string FileNamePart(const std::string& name) {
 
 }  // namespace
 
-std::function<void(const std::string& name)> ScreenShotsInto(const std::string& folder) {
+std::function<void(const std::string& name)> ScreenShotsInto(const std::string& folder, RunReport* report) {
     auto taken = std::make_shared<int>(0);
-    return [folder, taken](const std::string& name) {
+    return [folder, taken, report](const std::string& name) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         char number[16];
@@ -31,9 +32,11 @@ std::function<void(const std::string& name)> ScreenShotsInto(const std::string& 
         const std::string path = (std::filesystem::path(folder) / (number + FileNamePart(name) + ".png")).string();
         const Texture2D screen = ScreenRenderer::Render();
         PictureFile picture{screen.width(), screen.height(), screen.GetPixels32()};
-        if (picture.Write(path))
+        if (picture.Write(path)) {
             std::fprintf(stderr, "vontra: screenshot %s\n", path.c_str());
-        else
+            if (report)
+                report->AddShot(name, path);
+        } else
             std::fprintf(stderr, "vontra: could not write the screenshot %s\n", path.c_str());
     };
 }

@@ -16,7 +16,12 @@ void ATaskScenario::OnInit() {
     onInitEvent.Invoke();
     Init();
     if (IsDebugSkip())
-        OnSkip();
+        Skip();
+}
+
+void ATaskScenario::Skip() {
+    Debug::Log("<color=orange>Task skip</color> : " + GetNode().GetName());
+    OnSkip();
 }
 
 void ATaskScenario::OnDone() {
@@ -50,7 +55,7 @@ void RegisterATaskScenario(TypeRegistry& registry) {
                               onInitEvent, onDoneEvent))
         .Method("OnInit", &ATaskScenario::OnInit)
         .Method("OnDone", &ATaskScenario::OnDone)
-        .Method("OnSkip", &ATaskScenario::OnSkip)
+        .Method("OnSkip", &ATaskScenario::Skip)
         .Method("SkipByScenario", &ATaskScenario::SkipByScenario)
         .Method("DisableAllSkipInScene", &ATaskScenario::DisableAllSkipInScene)
         .Property("IsComplete", &ATaskScenario::IsComplete)

@@ -20,6 +20,9 @@ public:
     virtual void OnDone();
     /// Skips the task: puts the scene into the state the task would produce and completes it.
     virtual void OnSkip() = 0;
+    /// Logs the skip ("Task skip : " and the node's name) and calls OnSkip; the task runners
+    /// and the registered "OnSkip" operation skip through it.
+    void Skip();
 
     /// Makes every later start skip the task, in any mode.
     void SkipByScenario() { _skipForcedByScenario = true; }

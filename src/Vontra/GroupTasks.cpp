@@ -64,7 +64,7 @@ void GroupTasks::NextStep() {
         const auto& tasks = ListTasks();
         if (_currentTaskIndex >= 0 && static_cast<std::size_t>(_currentTaskIndex) < tasks.size())
             if (const Ref<ATaskScenario>& current = tasks[static_cast<std::size_t>(_currentTaskIndex)])
-                current->OnSkip();
+                current->Skip();
     }
 }
 
@@ -92,7 +92,7 @@ void GroupTasks::OnSkip() {
         std::vector<Ref<ATaskScenario>> tasks = ListTasks();
         for (const Ref<ATaskScenario>& task : tasks)
             if (task)
-                task->OnSkip();
+                task->Skip();
         return;
     }
     _skipping = true;
@@ -103,7 +103,7 @@ void GroupTasks::OnSkip() {
                             ? static_cast<std::size_t>(_currentTaskIndex)
                             : 0;
     if (index < tasks.size() && tasks[index])
-        tasks[index]->OnSkip();
+        tasks[index]->Skip();
 }
 
 void GroupTasks::OnDone() {

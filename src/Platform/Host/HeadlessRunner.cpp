@@ -4,6 +4,7 @@
 #include "Platform/Core/SceneManager.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Host/PlayScript.h"
+#include "Platform/Host/RunReport.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Services/Application.h"
@@ -152,12 +153,30 @@ int RunHeadless(const RunOptions& options) {
     LogPrinter printer;
     Host host(settings);
     Application::SetEditorMode(options.editor);
+    std::string failure;
+    auto fail = [&failure](const std::string& message, int status) {
+        failure = message;
+        return Fail(message, status);
+    };
+    int status = 0;
+    // The report hears how the run ended, whichever way it ends from here on.
+    struct ReportOutcome {
+        RunReport* report;
+        const int& status;
+        const std::string& failure;
+        ~ReportOutcome() {
+            if (!report)
+                return;
+            report->Detach();
+            report->SetOutcome(status, failure);
+        }
+    } reportOutcome{options.report, status, failure};
 
     ProjectManifest manifest;
     if (!projectFile.empty()) {
         Result<ProjectManifest> read = ProjectManifest::Read(projectFile);
         if (!read)
-            return Fail(read.error().ToString(), 1);
+            return status = fail(read.error().ToString(), 1);
         manifest = *read;
     } else {
         manifest.root = sceneFile.parent_path();
@@ -168,6 +187,9 @@ int RunHeadless(const RunOptions& options) {
     host.SetProject(manifest);
     if (options.beforeRun)
         options.beforeRun(host);
+    // Attached once the caller has set it up, before the first scene loads.
+    if (options.report)
+        options.report->Attach(host);
     SceneManager::sceneLoaded().AddListener(&PendingShots(), "shot", [](Scene& scene, LoadSceneMode) {
         PendingShots().push_back(scene.name);
     });
@@ -187,7 +209,7 @@ int RunHeadless(const RunOptions& options) {
 
     Error loadError = sceneFile.empty() ? host.LoadSceneNow(0) : host.LoadSceneNow(sceneFile.string());
     if (loadError)
-        return Fail(loadError.ToString(), 1);
+        return status = fail(loadError.ToString(), 1);
     host.TakeLoadError();
     if (script)
         script->Attach(host);
@@ -206,7 +228,6 @@ int RunHeadless(const RunOptions& options) {
 
     Stopwatch wall = Stopwatch::StartNew();
     long long frames = 0;
-    int status = 0;
     OverlayPrinter overlay;
     while (frames < maxFrames) {
         host.Frame();
@@ -214,11 +235,11 @@ int RunHeadless(const RunOptions& options) {
         overlay.AfterFrame();
         afterFrame();
         if (std::optional<Error> error = host.TakeLoadError()) {
-            status = Fail(error->ToString(), 1);
+            status = fail(error->ToString(), 1);
             break;
         }
         if (script && script->Failure()) {
-            status = Fail(*script->Failure(), 1);
+            status = fail(*script->Failure(), 1);
             break;
         }
         if (Application::IsQuitRequested())
@@ -227,7 +248,7 @@ int RunHeadless(const RunOptions& options) {
             break;
     }
     if (status == 0 && untilScriptEnds && !script->IsFinished())
-        status = Fail("the play script did not finish within " + std::to_string(maxFrames) + " frames", 1);
+        status = fail("the play script did not finish within " + std::to_string(maxFrames) + " frames", 1);
     if (script)
         script->Detach();
     if (status == 0 && options.afterRun)

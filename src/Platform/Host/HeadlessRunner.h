@@ -5,6 +5,7 @@
 #include <string>
 
 class Host;
+class RunReport;
 
 /// What `vontra run` does: load a scene or project, optionally a play script, and run frames.
 struct RunOptions {
@@ -28,6 +29,9 @@ struct RunOptions {
     std::function<void(const std::string& name)> onShot;
     /// Writes each change of a shown text label to the log ("[screen] /Canvas/Label: text").
     bool screenTranscript = true;
+    /// Records the run (its log, scene loads and outcome) from the host's start to the end;
+    /// the caller adds what it knows and writes the page.
+    RunReport* report = nullptr;
 };
 
 /// Runs and returns the exit status: 0 when the run went through, 1 when the play script failed

@@ -1,0 +1,99 @@
+#include "App/RunReportEvents.h"
+
+#include "Plinthar/QRCodeTracker.h"
+#include "Platform/Core/Find.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Core/Scene.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Host/RunReport.h"
+#include "Vontra/Logging/ALogger.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Plinthar::QRCodeTracker;
+using Plinthar::TrackingState;
+
+namespace {
+
+/// Takes the lines that start with `marker` and gives them whole.
+RunReport::LogRule StartingWith(std::string marker) {
+    return [marker = std::move(marker)](std::string_view message) -> std::optional<std::string> {
+        if (!message.starts_with(marker))
+            return std::nullopt;
+        return std::string(message);
+    };
+}
+
+/// Takes a category logger's lines, "[time] Name: text" or "Name: text", and gives the text.
+RunReport::LogRule Category(const ALogger& category) {
+    return [prefix = category.name() + ": "](std::string_view message) -> std::optional<std::string> {
+        if (message.starts_with('[')) {
+            const std::size_t end = message.find("] ");
+            if (end == std::string_view::npos)
+                return std::nullopt;
+            message.remove_prefix(end + 2);
+        }
+        if (!message.starts_with(prefix))
+            return std::nullopt;
+        return std::string(message.substr(prefix.size()));
+    };
+}
+
+std::string NameOf(TrackingState state) {
+    for (const EnumName& name : NamesOfEnum<TrackingState>())
+        if (name.value == static_cast<int>(state))
+            return std::string(name.name);
+    return std::to_string(static_cast<int>(state));
+}
+
+/// The trackers of the loaded scenes with the state each was last seen in.
+struct Trackers {
+    struct Seen {
+        Ref<QRCodeTracker> tracker;
+        TrackingState state;
+    };
+    std::vector<Seen> seen;
+};
+
+}  // namespace
+
+void AddAppEvents(RunReport& report, Host& host) {
+    report.AddLogRule("task start", RunReport::After("<color=blue>Task start</color> : "));
+    report.AddLogRule("task complete", RunReport::After("<color=green>Task complete</color> : "));
+    report.AddLogRule("task skip", RunReport::After("<color=orange>Task skip</color> : "));
+    report.AddLogRule("score sent", StartingWith("Update track "));
+    for (const char* marker : {"QRCode : ", "User id : ", "Nb Attempt : ", "Scorm attempt was successfully recorded",
+                               "AssetBundle loading : "})
+        report.AddLogRule("login", StartingWith(marker));
+    report.AddLogRule("screen", RunReport::After("[screen] "));
+    for (const ALogger* category : {&ALogger::Scenario, &ALogger::Task, &ALogger::Menu, &ALogger::XRInput,
+                                    &ALogger::Utils, &ALogger::Editor})
+        report.AddLogRule(category->name(), Category(*category));
+
+    auto trackers = std::make_shared<Trackers>();
+    RunReport* to = &report;
+    host.SceneLoaded().AddListener(trackers.get(), "report", [trackers](Scene&, LoadSceneMode) {
+        std::erase_if(trackers->seen, [](const Trackers::Seen& seen) { return !seen.tracker; });
+        for (QRCodeTracker* tracker : FindObjectsOfType<QRCodeTracker>(true)) {
+            const bool known = std::ranges::any_of(trackers->seen, [tracker](const Trackers::Seen& seen) {
+                return seen.tracker.get() == tracker;
+            });
+            if (!known)
+                trackers->seen.push_back({Ref<QRCodeTracker>(tracker), tracker->trackingState()});
+        }
+    });
+    // Once a frame has run: what the tracker took up in it (never the code's content, which
+    // may be a login key).
+    host.AddFrameHook(FramePhase::EndOfFrame, [trackers, to] {
+        for (Trackers::Seen& seen : trackers->seen) {
+            if (!seen.tracker || seen.tracker->trackingState() == seen.state)
+                continue;
+            const TrackingState now = seen.tracker->trackingState();
+            to->AddEvent("tracker", seen.tracker->GetNode().GetPath() + ": " + NameOf(seen.state) + " → " + NameOf(now));
+            seen.state = now;
+        }
+    });
+}

@@ -1,0 +1,369 @@
+#include "Platform/Host/RunReport.h"
+
+#include "Platform/Core/Scene.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Log/Debug.h"
+#include "Platform/Services/NumberFormat.h"
+#include "Platform/Services/TextFile.h"
+#include "Platform/Time/Time.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+/// Lines kept in all; a run that logs more keeps its first ones and counts the rest.
+constexpr std::size_t kMaxEntries = 50'000;
+/// A screenshot file past this size is named on the page but not put in it.
+constexpr std::uintmax_t kMaxShotBytes = 32u << 20;
+
+std::string Base64(const std::string& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        text += kDigits[(v >> 18) & 63];
+        text += kDigits[(v >> 12) & 63];
+        text += kDigits[(v >> 6) & 63];
+        text += kDigits[v & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        text += kDigits[(v >> 18) & 63];
+        text += kDigits[(v >> 12) & 63];
+        text += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+        text += '=';
+    }
+    return text;
+}
+
+/// The length of the UTF-8 sequence at `at`, or 0 when the bytes there are not one.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length;
+    std::uint32_t code;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+const char* SeverityClass(LogType type) {
+    switch (type) {
+    case LogType::Warning: return "warning";
+    case LogType::Error: return "error";
+    default: return "info";
+    }
+}
+
+constexpr const char* kStyle = R"(
+body { font-family: "DejaVu Sans", sans-serif; margin: 2em auto; max-width: 72em; color: #222; }
+h1 { font-size: 1.6em; } h2 { font-size: 1.2em; margin-top: 2em; border-bottom: 1px solid #ccc; }
+table { border-collapse: collapse; } td, th { padding: 0.2em 0.8em; text-align: left; vertical-align: top; }
+tr:nth-child(even) { background: #f4f4f4; } th { background: #e4e8ee; }
+td.num { text-align: right; font-variant-numeric: tabular-nums; }
+.kind { font-size: 0.85em; padding: 0.1em 0.5em; border-radius: 0.6em; background: #dde; white-space: nowrap; }
+.warning { background: #fff3cd; } .error { background: #f8d7da; }
+.passed { color: #176c2f; } .failed { color: #a4161a; }
+figure { display: inline-block; margin: 0.5em; } figure img { max-width: 34em; border: 1px solid #999; }
+pre { white-space: pre-wrap; font-size: 0.85em; }
+)";
+
+}  // namespace
+
+RunReport::RunReport(std::string title) : _title(std::move(title)) {}
+
+RunReport::~RunReport() { Detach(); }
+
+RunReport::LogRule RunReport::After(std::string marker) {
+    return [marker = std::move(marker)](std::string_view message) -> std::optional<std::string> {
+        if (!message.starts_with(marker))
+            return std::nullopt;
+        return std::string(message.substr(marker.size()));
+    };
+}
+
+void RunReport::AddSetting(std::string name, std::string value) {
+    _settings.emplace_back(std::move(name), std::move(value));
+}
+
+void RunReport::AddLogRule(std::string kind, LogRule rule) { _rules.emplace_back(std::move(kind), std::move(rule)); }
+
+void RunReport::AddEvent(std::string kind, std::string text) {
+    Push(Entry{Time::timeAsDouble(), Time::frameCount(), std::move(kind), LogType::Log, std::move(text), {}});
+}
+
+void RunReport::AddTable(Table table) { _tables.push_back(std::move(table)); }
+
+void RunReport::AddShot(std::string name, std::filesystem::path pngFile) {
+    _shots.emplace_back(std::move(name), std::move(pngFile));
+}
+
+void RunReport::SetOutcome(int status, std::string message) { _outcome.emplace(status, std::move(message)); }
+
+void RunReport::Attach(Host& host) {
+    Detach();
+    _host = &host;
+    _time = Time::timeAsDouble();
+    _frame = Time::frameCount();
+    _frameHook = host.AddFrameHook(FramePhase::BeginFrame, [this] {
+        _time = Time::timeAsDouble();
+        _frame = Time::frameCount();
+    });
+    host.SceneLoaded().AddListener(this, "report", [this](Scene& scene, LoadSceneMode) {
+        AddEvent("scene", scene.name);
+    });
+    _logCallback = Debug::AddLogCallback(
+        [this](LogType type, std::string_view message, std::string_view) { Record(type, message); });
+}
+
+void RunReport::Detach() {
+    if (_logCallback != 0)
+        Debug::RemoveLogCallback(_logCallback);
+    _logCallback = 0;
+    if (_host) {
+        _host->RemoveFrameHook(_frameHook);
+        _host->SceneLoaded().RemoveListener(this, "report");
+    }
+    _host = nullptr;
+}
+
+void RunReport::Record(LogType type, std::string_view message) {
+    Entry entry{_time.load(), _frame.load(), {}, type, std::string(message), std::string(message)};
+    if (type == LogType::Log) {
+        for (const auto& [kind, rule] : _rules) {
+            if (std::optional<std::string> text = rule(message)) {
+                entry.kind = kind;
+                entry.text = std::move(*text);
+                break;
+            }
+        }
+    } else {
+        entry.kind = SeverityClass(type);
+    }
+    Push(std::move(entry));
+}
+
+void RunReport::Push(Entry entry) {
+    std::lock_guard lock(_mutex);
+    if (_entries.size() >= kMaxEntries) {
+        ++_dropped;
+        return;
+    }
+    _entries.push_back(std::move(entry));
+}
+
+std::vector<RunReport::Entry> RunReport::Entries() const {
+    std::lock_guard lock(_mutex);
+    return _entries;
+}
+
+std::vector<RunReport::Entry> RunReport::Timeline() const {
+    std::vector<Entry> timeline;
+    for (Entry& entry : Entries())
+        if (!entry.kind.empty())
+            timeline.push_back(std::move(entry));
+    return timeline;
+}
+
+std::string RunReport::Escape(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text, at);
+        if (length == 0) {
+            escaped += "\xEF\xBF\xBD";
+            ++at;
+            continue;
+        }
+        if (length > 1) {
+            escaped.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        const char c = text[at++];
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        case '\0': escaped += "\xEF\xBF\xBD"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string RunReport::Html() const {
+    const std::vector<Entry> entries = Entries();
+    std::size_t dropped;
+    {
+        std::lock_guard lock(_mutex);
+        dropped = _dropped;
+    }
+    std::string html;
+    auto out = [&html](std::string_view text) { html.append(text); };
+    auto text = [&html](std::string_view text) { html += Escape(text); };
+    auto row = [&](const std::vector<std::string>& cells, const char* tag = "td") {
+        out("<tr>");
+        for (const std::string& cell : cells) {
+            out("<");
+            out(tag);
+            out(">");
+            text(cell);
+            out("</");
+            out(tag);
+            out(">");
+        }
+        out("</tr>\n");
+    };
+
+    out("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
+    // Nothing on the page may run or be fetched: the pictures are data URIs.
+    out("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
+        "style-src 'unsafe-inline'\">\n<title>");
+    text(_title);
+    out("</title>\n<style>");
+    out(kStyle);
+    out("</style>\n</head>\n<body>\n<h1>");
+    text(_title);
+    out("</h1>\n");
+    if (_outcome) {
+        out(_outcome->first == 0 ? "<p class=\"passed\">" : "<p class=\"failed\">");
+        text(_outcome->first == 0 ? "The run went through" : "The run failed (status " + std::to_string(_outcome->first) + ")");
+        if (!_outcome->second.empty()) {
+            out(": ");
+            text(_outcome->second);
+        }
+        out(".</p>\n");
+    }
+
+    out("<h2>Settings</h2>\n<table>\n");
+    for (const auto& [name, value] : _settings)
+        row({name, value});
+    out("</table>\n");
+
+    out("<h2>Timeline</h2>\n<table>\n");
+    row({"time (s)", "frame", "what", "text"}, "th");
+    std::vector<const Entry*> problems;
+    for (const Entry& entry : entries) {
+        if (entry.kind.empty())
+            continue;
+        if (entry.severity != LogType::Log)
+            problems.push_back(&entry);
+        out("<tr class=\"");
+        out(SeverityClass(entry.severity));
+        out("\"><td class=\"num\">");
+        text(NumberFormat::Fixed(entry.time, 3));
+        out("</td><td class=\"num\">");
+        text(std::to_string(entry.frame));
+        out("</td><td><span class=\"kind\">");
+        text(entry.kind);
+        out("</span></td><td>");
+        text(entry.text);
+        out("</td></tr>\n");
+    }
+    out("</table>\n");
+
+    for (const Table& table : _tables) {
+        out("<h2>");
+        text(table.title);
+        out("</h2>\n<table>\n");
+        if (!table.header.empty())
+            row(table.header, "th");
+        for (const auto& cells : table.rows)
+            row(cells);
+        out("</table>\n");
+    }
+
+    out("<h2>Warnings and errors</h2>\n");
+    if (problems.empty()) {
+        out("<p>None.</p>\n");
+    } else {
+        out("<table>\n");
+        for (const Entry* entry : problems) {
+            out("<tr class=\"");
+            out(SeverityClass(entry->severity));
+            out("\"><td class=\"num\">");
+            text(NumberFormat::Fixed(entry->time, 3));
+            out("</td><td>");
+            text(entry->text);
+            out("</td></tr>\n");
+        }
+        out("</table>\n");
+    }
+
+    out("<h2>Screenshots</h2>\n");
+    if (_shots.empty())
+        out("<p>None were taken.</p>\n");
+    for (const auto& [name, file] : _shots) {
+        out("<figure>");
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        std::ifstream stream(file, std::ios::binary);
+        if (!error && size <= kMaxShotBytes && stream) {
+            const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+            out("<img alt=\"");
+            text(name);
+            out("\" src=\"data:image/png;base64,");
+            out(Base64(bytes));
+            out("\">");
+        } else {
+            out("<p>(");
+            text(file.string());
+            text(error || !stream ? " can't be read" : " is too large to put on the page");
+            out(")</p>");
+        }
+        out("<figcaption>");
+        text(name);
+        out("</figcaption></figure>\n");
+    }
+
+    out("<h2>Host log</h2>\n<details><summary>");
+    const auto lines = std::ranges::count_if(entries, [](const Entry& entry) { return !entry.line.empty(); });
+    text(std::to_string(lines) + (lines == 1 ? " line" : " lines"));
+    if (dropped > 0)
+        text(", and " + std::to_string(dropped) + " more not kept");
+    out("</summary>\n<pre>");
+    for (const Entry& entry : entries) {
+        if (entry.line.empty())
+            continue;
+        text("[" + NumberFormat::Fixed(entry.time, 3) + "] [" + LogTypeName(entry.severity) + "] " + entry.line);
+        out("\n");
+    }
+    out("</pre></details>\n</body>\n</html>\n");
+    return html;
+}
+
+Error RunReport::Write(const std::filesystem::path& file) const {
+    return TextFile::WriteAllText(file, Html(), false);
+}

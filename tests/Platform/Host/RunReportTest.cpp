@@ -1,0 +1,93 @@
+#include "Platform/Host/RunReport.h"
+
+#include "Platform/Host/Host.h"
+#include "Platform/Log/Debug.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(RunReportTest, EscapesMarkupQuotesAndBytesThatAreNotUtf8) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain", "plain"},
+        {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+        {"a=\"1\" & b", "a=&quot;1&quot; &amp; b"},
+        {"&amp;", "&amp;amp;"},
+        {"Sc\xC3\xA9nario termin\xC3\xA9 \xC2\xA4 \xF0\x9F\x94\xA7", "Sc\xC3\xA9nario termin\xC3\xA9 \xC2\xA4 \xF0\x9F\x94\xA7"},
+        {"cut \xC3", "cut \xEF\xBF\xBD"},
+        {"lone \x80<", "lone \xEF\xBF\xBD&lt;"},
+        {"overlong \xC0\xBC", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},  // an overlong '<'
+        {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {std::string("nul \0 byte", 10), "nul \xEF\xBF\xBD byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RunReport::Escape(c.text), c.shown);
+    }
+}
+
+TEST(RunReportTest, RecordsLinesOfEveryThreadAtTheFrameTheyCameInAndPutsShotsInline) {
+    TempFolder folder;
+    folder.Write("a.png", "ab");     // base64 "YWI="
+    folder.Write("b.png", "Man!");   // base64 "TWFuIQ=="
+    RunReport report("<b>run</b>");
+    report.AddSetting("target", "scenes/<x>");
+    report.AddLogRule("step", RunReport::After("Step: "));
+    report.AddShot("first", folder / "a.png");
+    report.AddShot("second", folder / "b.png");
+    report.AddShot("gone", folder / "missing.png");
+    report.AddTable({"Stored", {"element", "value"}, {{"cmi.core.score.raw", "100.00"}}});
+    {
+        HostSettings settings;
+        settings.frameRate = 10.0;
+        Host host(settings);
+        report.Attach(host);
+        Debug::Log("Step: before the first frame");
+        host.RunFrames(3);
+        std::thread([] { Debug::LogWarning("from a worker <w>"); }).join();
+        Debug::Log("an ordinary line");
+        host.RunFrames(1);
+        Debug::LogError("Step: an error is an error");
+        report.Detach();
+        Debug::Log("Step: after the report let go");
+    }
+    report.SetOutcome(1, "step 2 failed");
+
+    const std::vector<RunReport::Entry> timeline = report.Timeline();
+    ASSERT_EQ(timeline.size(), 3u);
+    EXPECT_EQ(timeline[0].kind, "step");
+    EXPECT_EQ(timeline[0].text, "before the first frame");
+    EXPECT_EQ(timeline[0].frame, 0);
+    EXPECT_EQ(timeline[1].kind, "warning");
+    EXPECT_EQ(timeline[1].frame, 3);
+    EXPECT_NEAR(timeline[1].time, 0.3, 1e-9);
+    EXPECT_EQ(timeline[2].kind, "error");
+    EXPECT_EQ(timeline[2].frame, 4);
+    EXPECT_EQ(report.Entries().size(), 4u);  // and the ordinary line, in the log only
+
+    const std::string html = report.Html();
+    EXPECT_NE(html.find("<h1>&lt;b&gt;run&lt;/b&gt;</h1>"), std::string::npos);
+    EXPECT_NE(html.find("<td>scenes/&lt;x&gt;</td>"), std::string::npos);
+    EXPECT_NE(html.find("The run failed (status 1): step 2 failed."), std::string::npos);
+    EXPECT_NE(html.find("<img alt=\"first\" src=\"data:image/png;base64,YWI=\">"), std::string::npos);
+    EXPECT_NE(html.find("<img alt=\"second\" src=\"data:image/png;base64,TWFuIQ==\">"), std::string::npos);
+    EXPECT_NE(html.find("missing.png can&#39;t be read"), std::string::npos);
+    EXPECT_NE(html.find("<td>cmi.core.score.raw</td><td>100.00</td>"), std::string::npos);
+    EXPECT_NE(html.find("from a worker &lt;w&gt;"), std::string::npos);
+    EXPECT_NE(html.find("[0.300] [info] an ordinary line"), std::string::npos);
+    EXPECT_EQ(html.find("after the report let go"), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+
+    const std::filesystem::path page = folder / "report.html";
+    ASSERT_FALSE(report.Write(page));
+    std::ifstream written(page, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), html);
+}
+
+}  // namespace
