@@ -33,6 +33,7 @@ void RegisterDirtyCube2(TypeRegistry& registry);
 void RegisterCleanBlocker(TypeRegistry& registry);
 void RegisterWhiteboard(TypeRegistry& registry);
 void RegisterWhiteboardMarker(TypeRegistry& registry);
+void RegisterWhiteboardDecal(TypeRegistry& registry);
 void RegisterPIxelPercentage(TypeRegistry& registry);
 void RegisterTaskScanQR(TypeRegistry& registry);
 void RegisterTaskTapAndPlace(TypeRegistry& registry);
@@ -119,6 +120,7 @@ void RegisterAppTypes() {
     RegisterCleanBlocker(registry);
     RegisterWhiteboard(registry);
     RegisterWhiteboardMarker(registry);
+    RegisterWhiteboardDecal(registry);
     RegisterPIxelPercentage(registry);
     RegisterTaskScanQR(registry);
     RegisterTaskTapAndPlace(registry);

@@ -6,6 +6,7 @@
 #include "Platform/Physics/SphereCollider.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
+#include "Platform/Rendering/DecalProjector.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Time/Time.h"
@@ -49,6 +50,30 @@ cairo_font_face_t* FontFace() {
     return face;
 }
 
+/// Bottom-first RGBA pixels as a Cairo picture (top row first, premultiplied), each multiplied
+/// by `tint`; null when the pixels don't fill `w` × `h`.
+cairo_surface_t* PictureSurface(const std::vector<Color32>& pixels, int w, int h, Color tint) {
+    if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(h - 1 - y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const Color32 p = pixels[static_cast<std::size_t>(y) * w + x];
+            const float a = p.a / 255.0f * std::clamp(tint.a, 0.0f, 1.0f);
+            auto channel = [a](std::uint8_t v, float t) {
+                return static_cast<std::uint32_t>(std::lround(v * std::clamp(t, 0.0f, 1.0f) * a));
+            };
+            row[x] = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (channel(p.r, tint.r) << 16) |
+                     (channel(p.g, tint.g) << 8) | channel(p.b, tint.b);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
 /// Draws in screen coordinates: x right, y up from the bottom-left, the picture `height` high.
 struct Painter {
     cairo_t* cr;
@@ -74,25 +99,11 @@ struct Painter {
     }
     /// Bottom-first RGBA pixels stretched over `r`, each multiplied by `tint`.
     void DrawPixels(const std::vector<Color32>& pixels, int w, int h, Rect source, Rect r, Color tint) const {
-        if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h || source.width <= 0 ||
-            source.height <= 0)
+        if (source.width <= 0 || source.height <= 0)
             return;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        const int stride = cairo_image_surface_get_stride(surface);
-        unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(h - 1 - y) * stride);
-            for (int x = 0; x < w; ++x) {
-                const Color32 p = pixels[static_cast<std::size_t>(y) * w + x];
-                const float a = p.a / 255.0f * std::clamp(tint.a, 0.0f, 1.0f);
-                auto channel = [a](std::uint8_t v, float t) {
-                    return static_cast<std::uint32_t>(std::lround(v * std::clamp(t, 0.0f, 1.0f) * a));
-                };
-                row[x] = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (channel(p.r, tint.r) << 16) |
-                         (channel(p.g, tint.g) << 8) | channel(p.b, tint.b);
-            }
-        }
-        cairo_surface_mark_dirty(surface);
+        cairo_surface_t* surface = PictureSurface(pixels, w, h, tint);
+        if (!surface)
+            return;
         cairo_save(cr);
         cairo_rectangle(cr, r.x, Top(r.yMax()), r.width, r.height);
         cairo_clip(cr);
@@ -201,6 +212,7 @@ public:
                 DrawFeed(background);
         }
         DrawMeshes(camera);
+        DrawSurfacePictures(camera);
     }
 
 private:
@@ -340,6 +352,131 @@ private:
             cairo_set_line_width(cr, 0.5);
             cairo_stroke(cr);  // closes the hairline seams between neighbouring faces
         }
+    }
+
+    /// The pictures laid on surfaces, over the meshes: each decal's projected quad, and the
+    /// "_Mask" picture of a mesh renderer's material on the faces of its box, quad or plane that
+    /// face the camera (placed as the collider's texture coordinates run, so a mark appears
+    /// where a ray hit the surface).
+    void DrawSurfacePictures(const Camera& camera) {
+        const Vector3 eye = camera.GetNode().GetPosition();
+        for (DecalProjector* decal : FindObjectsOfType<DecalProjector>()) {
+            if (!decal->IsActiveAndEnabled() || !decal->material)
+                continue;
+            const std::optional<std::array<Vector3, 4>> quad = decal->ProjectedQuad();
+            if (!quad || Vector3::Dot(decal->GetNode().Forward(), eye - ((*quad)[0] + (*quad)[2]) * 0.5f) >= 0)
+                continue;  // on no surface, or seen from behind the surface it lies on
+            const Material& material = *decal->material;
+            MaterialTexture picture = material.GetTexture("_Mask");
+            if (!picture)
+                picture = material.GetTexture("_BaseMap");
+            DrawOnQuad(camera, *quad, picture, material.color);
+        }
+        for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
+            if (!renderer->IsActiveAndEnabled() || !renderer->material)
+                continue;
+            const MaterialTexture mask = renderer->material->GetTexture("_Mask");
+            if (!mask)
+                continue;
+            const Node& node = renderer->GetNode();
+            for (const TexturedFace& face : TexturedFaces(node)) {
+                std::array<Vector3, 4> world;
+                for (std::size_t i = 0; i < face.corners.size(); ++i)
+                    world[i] = node.TransformPoint(face.corners[i]);
+                const Vector3 centre = (world[0] + world[2]) * 0.5f;
+                if (face.outward && Vector3::Dot(node.TransformDirection(*face.outward), eye - centre) <= 0)
+                    continue;  // a back face
+                DrawOnQuad(camera, world, mask, Color::white());
+            }
+        }
+    }
+
+    struct TexturedFace {
+        std::array<Vector3, 4> corners;
+        std::optional<Vector3> outward;  // none for a two-sided face
+    };
+
+    /// The faces of the shape the node is drawn as, each as the local corners of its texture's
+    /// (0, 0), (1, 0), (1, 1) and (0, 1), as the colliders give texture coordinates: a box's faces
+    /// map the two axes across them, a quad its x–y square, a plane its 10 m x–z square. None
+    /// for a sphere.
+    static std::vector<TexturedFace> TexturedFaces(const Node& node) {
+        if (node.GetComponent<SphereCollider>())
+            return {};
+        if (auto* mesh = node.GetComponent<MeshCollider>()) {
+            if (mesh->mesh == MeshShape::Quad)
+                return {{{{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}}, std::nullopt}};
+            return {{{{{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}}, std::nullopt}};
+        }
+        Vector3 centre, size = Vector3::one();
+        if (auto* box = node.GetComponent<BoxCollider>())
+            centre = box->center, size = box->size;
+        const Vector3 h = size * 0.5f;
+        auto at = [&](float x, float y, float z) { return Vector3(centre.x + x * h.x, centre.y + y * h.y, centre.z + z * h.z); };
+        std::vector<TexturedFace> faces;
+        for (const float side : {-1.0f, 1.0f}) {
+            faces.push_back({{at(-1, -1, side), at(1, -1, side), at(1, 1, side), at(-1, 1, side)}, Vector3(0, 0, side)});  // u = x, v = y
+            faces.push_back({{at(side, -1, -1), at(side, -1, 1), at(side, 1, 1), at(side, 1, -1)}, Vector3(side, 0, 0)});  // u = z, v = y
+            faces.push_back({{at(-1, side, -1), at(1, side, -1), at(1, side, 1), at(-1, side, 1)}, Vector3(0, side, 0)});  // u = x, v = z
+        }
+        return faces;
+    }
+
+    /// Lays `picture` (or, without one, a fill) in `tint` over the world quad whose corners are
+    /// the picture's (0, 0), (1, 0), (1, 1) and (0, 1), as two triangles each mapped exactly at
+    /// its corners. Nothing when a corner is outside the view's depth.
+    void DrawOnQuad(const Camera& camera, const std::array<Vector3, 4>& world, const MaterialTexture& picture, Color tint) {
+        std::array<std::array<double, 2>, 4> device;
+        for (std::size_t i = 0; i < world.size(); ++i) {
+            const Vector3 s = camera.WorldToScreenPoint(world[i]);
+            if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane)
+                return;
+            device[i] = {s.x, _paint.Top(s.y)};
+        }
+        cairo_t* cr = _paint.cr;
+        if (!picture) {
+            _paint.SetColor(tint);
+            for (std::size_t i = 0; i < device.size(); ++i)
+                (i == 0 ? cairo_move_to : cairo_line_to)(cr, device[i][0], device[i][1]);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            return;
+        }
+        const std::vector<Color32>& pixels = picture.picture ? picture.picture->GetPixels32() : picture.renderTarget->pixels();
+        const int w = picture.picture ? picture.picture->width() : picture.renderTarget->width();
+        const int h = picture.picture ? picture.picture->height() : picture.renderTarget->height();
+        cairo_surface_t* surface = PictureSurface(pixels, w, h, tint);
+        if (!surface)
+            return;
+        // Each triangle maps the picture affinely: a point (u, v) of it goes to p0 + u a + v b.
+        const auto minus = [&](std::size_t i, std::size_t j) {
+            return std::array<double, 2>{device[i][0] - device[j][0], device[i][1] - device[j][1]};
+        };
+        struct Triangle {
+            std::array<std::size_t, 3> corners;
+            std::array<double, 2> a, b;
+        };
+        for (const Triangle& t : {Triangle{{0, 1, 2}, minus(1, 0), minus(2, 1)}, Triangle{{0, 2, 3}, minus(2, 3), minus(3, 0)}}) {
+            // Picture pixel (x, y) from its top row is (u, v) = (x / w, 1 - y / h).
+            cairo_matrix_t map;
+            cairo_matrix_init(&map, t.a[0] / w, t.a[1] / w, -t.b[0] / h, -t.b[1] / h, device[0][0] + t.b[0],
+                              device[0][1] + t.b[1]);
+            const double determinant = map.xx * map.yy - map.xy * map.yx;
+            if (!(std::fabs(determinant) > 1e-9))
+                continue;  // seen edge on
+            cairo_save(cr);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // no seam where the two triangles meet
+            for (std::size_t i = 0; i < t.corners.size(); ++i)
+                (i == 0 ? cairo_move_to : cairo_line_to)(cr, device[t.corners[i]][0], device[t.corners[i]][1]);
+            cairo_close_path(cr);
+            cairo_clip(cr);
+            cairo_transform(cr, &map);
+            cairo_set_source_surface(cr, surface, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        cairo_surface_destroy(surface);
     }
 
     void DrawTree(const Node& node, bool isRoot) {
