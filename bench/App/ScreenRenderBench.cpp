@@ -1,4 +1,5 @@
-// Drawing one 2400 × 1080 screen: the quiz sample (UI only) and the assembly sample (3D and UI).
+// Drawing one 2400 × 1080 screen: the quiz sample (UI only), the assembly sample (3D and UI) and
+// the whiteboard sample (3D with a board's mask, a decal and UI).
 #include "App/AppTypes.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Rendering/Screen.h"
@@ -43,8 +44,10 @@ void RenderSample(benchmark::State& state, const char* folder) {
 
 void BM_RenderTheQuizScreen(benchmark::State& state) { RenderSample(state, "quiz"); }
 void BM_RenderTheAssemblyScreen(benchmark::State& state) { RenderSample(state, "assembly"); }
+void BM_RenderTheWhiteboardScreen(benchmark::State& state) { RenderSample(state, "whiteboard"); }
 
 }  // namespace
 
 BENCHMARK(BM_RenderTheQuizScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheAssemblyScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheWhiteboardScreen)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,14 @@
 // The project's own scenes and play scripts, run as the runner runs them, against the test LMS.
 #include "App/LmsFixture.h"
+#include "Platform/Host/HeadlessRunner.h"
 #include "Platform/Host/PlayScript.h"
+#include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -60,6 +63,33 @@ TEST_F(SceneProjectsTest, TheTrainingQuizIsAnsweredWrongThenRightByTapsDragsAndT
 TEST_F(SceneProjectsTest, TheBedsideTableIsWipedZoneByZoneUntilTheCleaningTaskCompletes) {
     Play(Scenes() / "samples" / "cleaning", "cleaning.play.json");
     EXPECT_TRUE(log.Contains("<color=green>Task complete</color> : ¤ CleanTable")) << log.Text();
+}
+
+// Run as `vontra run` runs it, with its shot steps: the lines show on the screen.
+TEST(SampleRunsTest, AMarkerMovedAcrossTheWhiteboardDrawsLinesThatShowAndTheCoverageRises) {
+    RegisterAppTypes();
+    const std::filesystem::path project = Scenes() / "samples" / "whiteboard";
+    RunOptions options;
+    options.target = project.string();
+    options.script = (project / "whiteboard.play.json").string();
+    std::map<std::string, int> inked;  // near-black screen pixels at each shot
+    options.onShot = [&inked](const std::string& name) {
+        const Texture2D screen = ScreenRenderer::Render();
+        int dark = 0;
+        for (const Color32& p : screen.GetPixels32())
+            dark += p.r < 40 && p.g < 40 && p.b < 40 ? 1 : 0;
+        inked[name] = dark;
+    };
+    testing::internal::CaptureStdout();
+    const int status = RunHeadless(options);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << log;
+    for (const char* text : {"[screen] /Canvas/Coverage/Label: 0 %", "[screen] /Canvas/Coverage/Label: 3 %",
+                             "[screen] /Canvas/Coverage/Label: 7 %"})
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+    ASSERT_TRUE(inked.contains("clean-board") && inked.contains("line") && inked.contains("two-strokes"));
+    EXPECT_GT(inked["line"], inked["clean-board"] + 3000) << "a line a metre long, 4 cm wide";
+    EXPECT_GT(inked["two-strokes"], inked["line"] + 2000);
 }
 
 }  // namespace

@@ -249,7 +249,8 @@ private:
         Color color;
     };
 
-    void DrawMeshes(const Camera& camera) {
+    /// Draws the mesh renderers (those `only` accepts, when given).
+    void DrawMeshes(const Camera& camera, const std::function<bool(const MeshRenderer&)>& only = nullptr) {
         const Vector3 light = Vector3(0.3f, -1.0f, 0.5f).normalized();
         const Vector3 eye = camera.GetNode().GetPosition();
         std::vector<Face> faces;
@@ -281,7 +282,7 @@ private:
             faces.push_back(std::move(face));
         };
         for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
-            if (!renderer->IsActiveAndEnabled())
+            if (!renderer->IsActiveAndEnabled() || (only && !only(*renderer)))
                 continue;
             const Node& node = renderer->GetNode();
             const Color color = renderer->material ? renderer->material->color : Color::white();
@@ -357,9 +358,30 @@ private:
     /// The pictures laid on surfaces, over the meshes: each decal's projected quad, and the
     /// "_Mask" picture of a mesh renderer's material on the faces of its box, quad or plane that
     /// face the camera (placed as the collider's texture coordinates run, so a mark appears
-    /// where a ray hit the surface).
+    /// where a ray hit the surface). They go far to near, each followed by the meshes that stand
+    /// on the camera's side of its plane (and before the pictures lying there), so what is in front of a surface stays in front of its
+    /// picture.
     void DrawSurfacePictures(const Camera& camera) {
+        struct Picture {
+            std::array<Vector3, 4> corners;
+            MaterialTexture texture;
+            Color tint;
+            Vector3 centre;
+            Vector3 towardsEye;  // the normal of its plane on the camera's side
+            float depth;
+        };
+        std::vector<Picture> pictures;
         const Vector3 eye = camera.GetNode().GetPosition();
+        auto add = [&](const std::array<Vector3, 4>& corners, MaterialTexture texture, Color tint) {
+            const Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+            Vector3 normal = Vector3::Cross(corners[1] - corners[0], corners[3] - corners[0]).normalized();
+            const float facing = Vector3::Dot(normal, (eye - centre).normalized());
+            if (std::fabs(facing) < 1e-3f)
+                return;  // seen edge on: it covers nothing, and which side is in front is unclear
+            if (facing < 0)
+                normal = normal * -1.0f;
+            pictures.push_back({corners, std::move(texture), tint, centre, normal, camera.WorldToScreenPoint(centre).z});
+        };
         for (DecalProjector* decal : FindObjectsOfType<DecalProjector>()) {
             if (!decal->IsActiveAndEnabled() || !decal->material)
                 continue;
@@ -370,7 +392,7 @@ private:
             MaterialTexture picture = material.GetTexture("_Mask");
             if (!picture)
                 picture = material.GetTexture("_BaseMap");
-            DrawOnQuad(camera, *quad, picture, material.color);
+            add(*quad, picture, material.color);
         }
         for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
             if (!renderer->IsActiveAndEnabled() || !renderer->material)
@@ -386,8 +408,29 @@ private:
                 const Vector3 centre = (world[0] + world[2]) * 0.5f;
                 if (face.outward && Vector3::Dot(node.TransformDirection(*face.outward), eye - centre) <= 0)
                     continue;  // a back face
-                DrawOnQuad(camera, world, mask, Color::white());
+                add(world, mask, renderer->material->color);
             }
+        }
+        auto inFront = [](const Picture& of, Vector3 point) { return Vector3::Dot(of.towardsEye, point - of.centre) > 1e-4f; };
+        // Far to near, but a picture whose centre is in front of another's plane comes after it:
+        // the meshes drawn again after that one would cover it otherwise.
+        std::stable_sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) { return a.depth > b.depth; });
+        std::vector<bool> drawn(pictures.size(), false);
+        for (std::size_t step = 0; step < pictures.size(); ++step) {
+            std::size_t next = pictures.size();
+            for (std::size_t i = 0; i < pictures.size() && next == pictures.size(); ++i) {
+                bool free = !drawn[i];
+                for (std::size_t j = 0; free && j < pictures.size(); ++j)
+                    free = drawn[j] || j == i || !inFront(pictures[j], pictures[i].centre);
+                if (free)
+                    next = i;
+            }
+            if (next == pictures.size())  // a cycle: the farthest left goes first
+                next = static_cast<std::size_t>(std::find(drawn.begin(), drawn.end(), false) - drawn.begin());
+            drawn[next] = true;
+            const Picture& picture = pictures[next];
+            DrawOnQuad(camera, picture.corners, picture.texture, picture.tint);
+            DrawMeshes(camera, [&](const MeshRenderer& renderer) { return inFront(picture, renderer.GetNode().GetPosition()); });
         }
     }
 
@@ -423,21 +466,28 @@ private:
     }
 
     /// Lays `picture` (or, without one, a fill) in `tint` over the world quad whose corners are
-    /// the picture's (0, 0), (1, 0), (1, 1) and (0, 1), as two triangles each mapped exactly at
-    /// its corners. Nothing when a corner is outside the view's depth.
+    /// the picture's (0, 0), (1, 0), (1, 1) and (0, 1). The picture goes on in a grid of cells,
+    /// two triangles each mapped exactly at its corners, so perspective bends no straight mark
+    /// by more than a little. Nothing when a corner is outside the view's depth.
     void DrawOnQuad(const Camera& camera, const std::array<Vector3, 4>& world, const MaterialTexture& picture, Color tint) {
-        std::array<std::array<double, 2>, 4> device;
-        for (std::size_t i = 0; i < world.size(); ++i) {
-            const Vector3 s = camera.WorldToScreenPoint(world[i]);
-            if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane)
-                return;
-            device[i] = {s.x, _paint.Top(s.y)};
-        }
+        constexpr int kCells = 8;
+        // Grid point (i, j), at (u, v) = (i, j) / kCells, in device coordinates (y down).
+        std::array<std::array<std::array<double, 2>, kCells + 1>, kCells + 1> grid;
+        for (int j = 0; j <= kCells; ++j)
+            for (int i = 0; i <= kCells; ++i) {
+                const float u = static_cast<float>(i) / kCells, v = static_cast<float>(j) / kCells;
+                const Vector3 point = world[0] * ((1 - u) * (1 - v)) + world[1] * (u * (1 - v)) + world[2] * (u * v) +
+                                      world[3] * ((1 - u) * v);
+                const Vector3 s = camera.WorldToScreenPoint(point);
+                if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane)
+                    return;
+                grid[j][i] = {s.x, _paint.Top(s.y)};
+            }
         cairo_t* cr = _paint.cr;
-        if (!picture) {
+        if (!picture) {  // a flat quad: its projection is the polygon of its corners
             _paint.SetColor(tint);
-            for (std::size_t i = 0; i < device.size(); ++i)
-                (i == 0 ? cairo_move_to : cairo_line_to)(cr, device[i][0], device[i][1]);
+            for (const auto& [i, j] : {std::pair{0, 0}, std::pair{kCells, 0}, std::pair{kCells, kCells}, std::pair{0, kCells}})
+                cairo_line_to(cr, grid[j][i][0], grid[j][i][1]);
             cairo_close_path(cr);
             cairo_fill(cr);
             return;
@@ -448,35 +498,54 @@ private:
         cairo_surface_t* surface = PictureSurface(pixels, w, h, tint);
         if (!surface)
             return;
-        // Each triangle maps the picture affinely: a point (u, v) of it goes to p0 + u a + v b.
-        const auto minus = [&](std::size_t i, std::size_t j) {
-            return std::array<double, 2>{device[i][0] - device[j][0], device[i][1] - device[j][1]};
-        };
-        struct Triangle {
-            std::array<std::size_t, 3> corners;
-            std::array<double, 2> a, b;
-        };
-        for (const Triangle& t : {Triangle{{0, 1, 2}, minus(1, 0), minus(2, 1)}, Triangle{{0, 2, 3}, minus(2, 3), minus(3, 0)}}) {
-            // Picture pixel (x, y) from its top row is (u, v) = (x / w, 1 - y / h).
-            cairo_matrix_t map;
-            cairo_matrix_init(&map, t.a[0] / w, t.a[1] / w, -t.b[0] / h, -t.b[1] / h, device[0][0] + t.b[0],
-                              device[0][1] + t.b[1]);
-            const double determinant = map.xx * map.yy - map.xy * map.yx;
-            if (!(std::fabs(determinant) > 1e-9))
-                continue;  // seen edge on
-            cairo_save(cr);
-            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // no seam where the two triangles meet
-            for (std::size_t i = 0; i < t.corners.size(); ++i)
-                (i == 0 ? cairo_move_to : cairo_line_to)(cr, device[t.corners[i]][0], device[t.corners[i]][1]);
-            cairo_close_path(cr);
-            cairo_clip(cr);
-            cairo_transform(cr, &map);
-            cairo_set_source_surface(cr, surface, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            cairo_paint(cr);
-            cairo_restore(cr);
-        }
+        cairo_save(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // no seams where the triangles meet
+        for (int j = 0; j < kCells; ++j)
+            for (int i = 0; i < kCells; ++i) {
+                using Corner = std::pair<int, int>;
+                for (const std::array<Corner, 3>& triangle : {std::array<Corner, 3>{{{i, j}, {i + 1, j}, {i + 1, j + 1}}},
+                                                              std::array<Corner, 3>{{{i, j}, {i + 1, j + 1}, {i, j + 1}}}}) {
+                    // Picture pixel (x, y) from its top row is (u, v) = (x / w, 1 - y / h).
+                    std::array<std::array<double, 2>, 3> from, to;
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        const auto [ci, cj] = triangle[k];
+                        from[k] = {static_cast<double>(ci) / kCells * w, (1.0 - static_cast<double>(cj) / kCells) * h};
+                        to[k] = grid[cj][ci];
+                    }
+                    cairo_matrix_t map;
+                    if (!AffineMap(from, to, map))
+                        continue;  // seen edge on
+                    cairo_save(cr);
+                    for (const std::array<double, 2>& corner : to)
+                        cairo_line_to(cr, corner[0], corner[1]);
+                    cairo_close_path(cr);
+                    cairo_clip(cr);
+                    cairo_transform(cr, &map);
+                    cairo_set_source_surface(cr, surface, 0, 0);
+                    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                    cairo_paint(cr);
+                    cairo_restore(cr);
+                }
+            }
+        cairo_restore(cr);
         cairo_surface_destroy(surface);
+    }
+
+    /// The affine map taking the three points `from` to `to`; false when `to` is degenerate.
+    static bool AffineMap(const std::array<std::array<double, 2>, 3>& from, const std::array<std::array<double, 2>, 3>& to,
+                          cairo_matrix_t& map) {
+        const double d1x = from[1][0] - from[0][0], d1y = from[1][1] - from[0][1];
+        const double d2x = from[2][0] - from[0][0], d2y = from[2][1] - from[0][1];
+        const double e1x = to[1][0] - to[0][0], e1y = to[1][1] - to[0][1];
+        const double e2x = to[2][0] - to[0][0], e2y = to[2][1] - to[0][1];
+        const double det = d1x * d2y - d2x * d1y;
+        if (!(std::fabs(det) > 1e-12) || !(std::fabs(e1x * e2y - e2x * e1y) > 1e-9))
+            return false;
+        const double xx = (e1x * d2y - e2x * d1y) / det, xy = (e2x * d1x - e1x * d2x) / det;
+        const double yx = (e1y * d2y - e2y * d1y) / det, yy = (e2y * d1x - e1y * d2x) / det;
+        cairo_matrix_init(&map, xx, yx, xy, yy, to[0][0] - xx * from[0][0] - xy * from[0][1],
+                          to[0][1] - yx * from[0][0] - yy * from[0][1]);
+        return true;
     }
 
     void DrawTree(const Node& node, bool isRoot) {

@@ -2,9 +2,12 @@
 // surfaces: a decal's quad and a mesh's "_Mask".
 #include "Platform/Rendering/DecalProjector.h"
 
+#include "Platform/Core/Node.h"
+
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Rendering/Texture.h"
@@ -114,9 +117,22 @@ TEST_F(DecalProjectorTest, AMeshsMaskIsDrawnWhereItsCollidersTextureCoordinatesP
     EXPECT_TRUE(Near(Seen(screen, {0.25f, 0.25f, 1.95f}), Color32(255, 255, 255, 255)));
     EXPECT_TRUE(Near(Seen(screen, {-0.25f, -0.25f, 1.95f}), Color32(255, 255, 255, 255)));
 
+    // What stands in front of the board stays in front of its picture; the wall behind it doesn't.
+    Node* blocker = Node::Create("Blocker");
+    blocker->SetPosition({-0.25f, 0.25f, 1.5f});
+    blocker->localScale = {0.1f, 0.1f, 0.1f};
+    auto blue = std::make_shared<Material>("Blue");
+    blue->color = {0, 0, 1, 1};
+    blocker->AddComponent<MeshRenderer>()->material = blue;
+    screen = ScreenRenderer::Render();
+    const Color32 blocked = Seen(screen, {-0.25f, 0.25f, 1.5f});
+    EXPECT_TRUE(blocked.b > 100 && blocked.r < 10) << int(blocked.r) << "," << int(blocked.g) << "," << int(blocked.b);
+    EXPECT_TRUE(Near(Seen(screen, {0.25f, 0.25f, 1.95f}), Color32(255, 255, 255, 255)));
+    Object::Destroy(blocker);
+
     // From behind, the back face's coordinates run across the box as the front's do: the mark
     // is at the same place of the board (mirrored on the screen).
-    host.ActiveScene()->Find("Main Camera")->SetPosition({0, 0, 4});
+    host.ActiveScene()->Find("Main Camera")->SetPosition({0, 0, 2.8f});
     host.ActiveScene()->Find("Main Camera")->SetRotation(Quaternion::Euler(0, 180, 0));
     screen = ScreenRenderer::Render();
     EXPECT_TRUE(Near(Seen(screen, {-0.25f, 0.25f, 2.05f}), Color32(0, 0, 0, 255)));
