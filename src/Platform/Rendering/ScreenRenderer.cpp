@@ -498,6 +498,8 @@ private:
         cairo_surface_t* surface = PictureSurface(pixels, w, h, tint);
         if (!surface)
             return;
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
         cairo_save(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // no seams where the triangles meet
         for (int j = 0; j < kCells; ++j)
@@ -513,21 +515,18 @@ private:
                         to[k] = grid[cj][ci];
                     }
                     cairo_matrix_t map;
-                    if (!AffineMap(from, to, map))
+                    if (!AffineMap(from, to, map) || cairo_matrix_invert(&map) != CAIRO_STATUS_SUCCESS)
                         continue;  // seen edge on
-                    cairo_save(cr);
+                    cairo_pattern_set_matrix(pattern, &map);  // from the screen into the picture
+                    cairo_set_source(cr, pattern);
                     for (const std::array<double, 2>& corner : to)
                         cairo_line_to(cr, corner[0], corner[1]);
                     cairo_close_path(cr);
-                    cairo_clip(cr);
-                    cairo_transform(cr, &map);
-                    cairo_set_source_surface(cr, surface, 0, 0);
-                    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-                    cairo_paint(cr);
-                    cairo_restore(cr);
+                    cairo_fill(cr);
                 }
             }
         cairo_restore(cr);
+        cairo_pattern_destroy(pattern);
         cairo_surface_destroy(surface);
     }
 
