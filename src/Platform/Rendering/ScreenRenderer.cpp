@@ -359,8 +359,8 @@ private:
     /// "_Mask" picture of a mesh renderer's material on the faces of its box, quad or plane that
     /// face the camera (placed as the collider's texture coordinates run, so a mark appears
     /// where a ray hit the surface). They go far to near, each followed by the meshes that stand
-    /// on the camera's side of its plane (and before the pictures lying there), so what is in front of a surface stays in front of its
-    /// picture.
+    /// on the camera's side of its plane (and before the pictures lying there), so what is in
+    /// front of a surface stays in front of its picture.
     void DrawSurfacePictures(const Camera& camera) {
         struct Picture {
             std::array<Vector3, 4> corners;
@@ -458,9 +458,10 @@ private:
         auto at = [&](float x, float y, float z) { return Vector3(centre.x + x * h.x, centre.y + y * h.y, centre.z + z * h.z); };
         std::vector<TexturedFace> faces;
         for (const float side : {-1.0f, 1.0f}) {
-            faces.push_back({{at(-1, -1, side), at(1, -1, side), at(1, 1, side), at(-1, 1, side)}, Vector3(0, 0, side)});  // u = x, v = y
-            faces.push_back({{at(side, -1, -1), at(side, -1, 1), at(side, 1, 1), at(side, 1, -1)}, Vector3(side, 0, 0)});  // u = z, v = y
-            faces.push_back({{at(-1, side, -1), at(1, side, -1), at(1, side, 1), at(-1, side, 1)}, Vector3(0, side, 0)});  // u = x, v = z
+            // The z faces run (u, v) along (x, y), the x faces along (z, y), the y faces along (x, z).
+            faces.push_back({{at(-1, -1, side), at(1, -1, side), at(1, 1, side), at(-1, 1, side)}, Vector3(0, 0, side)});
+            faces.push_back({{at(side, -1, -1), at(side, -1, 1), at(side, 1, 1), at(side, 1, -1)}, Vector3(side, 0, 0)});
+            faces.push_back({{at(-1, side, -1), at(1, side, -1), at(1, side, 1), at(-1, side, 1)}, Vector3(0, side, 0)});
         }
         return faces;
     }
