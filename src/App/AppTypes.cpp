@@ -37,6 +37,7 @@ void RegisterScanAllElementToCleanBehaviour(TypeRegistry& registry);
 void RegisterFindElementToClean(TypeRegistry& registry);
 void RegisterWhiteboard(TypeRegistry& registry);
 void RegisterWhiteboardMarker(TypeRegistry& registry);
+void RegisterWhiteboardDecal(TypeRegistry& registry);
 void RegisterPIxelPercentage(TypeRegistry& registry);
 void RegisterTaskScanQR(TypeRegistry& registry);
 void RegisterTaskTapAndPlace(TypeRegistry& registry);
@@ -139,6 +140,7 @@ void RegisterAppTypes() {
     RegisterFindElementToClean(registry);
     RegisterWhiteboard(registry);
     RegisterWhiteboardMarker(registry);
+    RegisterWhiteboardDecal(registry);
     RegisterPIxelPercentage(registry);
     RegisterTaskScanQR(registry);
     RegisterTaskTapAndPlace(registry);

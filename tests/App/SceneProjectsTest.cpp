@@ -2,11 +2,13 @@
 #include "App/LmsFixture.h"
 #include "Platform/Host/HeadlessRunner.h"
 #include "Platform/Host/PlayScript.h"
+#include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -81,6 +83,33 @@ TEST(SceneSamplesTest, TheMotorRoomIsSwitchedOffLockedOutAndItsFaultyMotorFoundA
     EXPECT_TRUE(log.Contains("Scenario: Scénario terminé")) << out;
     EXPECT_EQ(log.Count("<color=green>Task complete</color> : ¤ "), 3) << out;
     EXPECT_EQ(log.Count("[ERR]"), 0) << out;
+}
+
+// Run as `vontra run` runs it, with its shot steps: the lines show on the screen.
+TEST(SampleRunsTest, AMarkerMovedAcrossTheWhiteboardDrawsLinesThatShowAndTheCoverageRises) {
+    RegisterAppTypes();
+    const std::filesystem::path project = Scenes() / "samples" / "whiteboard";
+    RunOptions options;
+    options.target = project.string();
+    options.script = (project / "whiteboard.play.json").string();
+    std::map<std::string, int> inked;  // near-black screen pixels at each shot
+    options.onShot = [&inked](const std::string& name) {
+        const Texture2D screen = ScreenRenderer::Render();
+        int dark = 0;
+        for (const Color32& p : screen.GetPixels32())
+            dark += p.r < 40 && p.g < 40 && p.b < 40 ? 1 : 0;
+        inked[name] = dark;
+    };
+    testing::internal::CaptureStdout();
+    const int status = RunHeadless(options);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << log;
+    for (const char* text : {"[screen] /Canvas/Coverage/Label: 0 %", "[screen] /Canvas/Coverage/Label: 3 %",
+                             "[screen] /Canvas/Coverage/Label: 7 %"})
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+    ASSERT_TRUE(inked.contains("clean-board") && inked.contains("line") && inked.contains("two-strokes"));
+    EXPECT_GT(inked["line"], inked["clean-board"] + 3000) << "a line a metre long, 4 cm wide";
+    EXPECT_GT(inked["two-strokes"], inked["line"] + 2000);
 }
 
 }  // namespace

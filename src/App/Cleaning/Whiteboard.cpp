@@ -7,10 +7,15 @@
 
 #include <algorithm>
 
+std::shared_ptr<Texture2D> Whiteboard::CreateMask(Vector2 size) {
+    // Sizes truncate to whole pixels; the bounds keep a mistyped size from taking the memory.
+    return std::make_shared<Texture2D>(std::clamp(static_cast<int>(size.x), 1, 8192),
+                                       std::clamp(static_cast<int>(size.y), 1, 8192));
+}
+
 void Whiteboard::Awake() {
-    const int width = std::clamp(static_cast<int>(textureSize.x), 1, 8192);
-    const int height = std::clamp(static_cast<int>(textureSize.y), 1, 8192);
-    texture = std::make_shared<Texture2D>(width, height);
+    texture = CreateMask(textureSize);
+    const int width = texture->width(), height = texture->height();
     if (textureOrigin) {
         std::vector<Color32> pixels(static_cast<std::size_t>(width) * height, Color32(205, 205, 205, 255));
         for (int y = 0; y < std::min(height, textureOrigin->height()); ++y)

@@ -16,6 +16,9 @@ public:
     std::shared_ptr<Texture2D> texture;
     Vector2 textureSize{2048, 2048};
 
+    /// A new mask of `size` pixels, each side truncated and kept within 1 to 8192.
+    static std::shared_ptr<Texture2D> CreateMask(Vector2 size);
+
 protected:
     void Awake() override;
 };

@@ -41,6 +41,7 @@ void RegisterMeshCollider(TypeRegistry& registry);
 void RegisterRigidbody(TypeRegistry& registry);
 void RegisterRenderer(TypeRegistry& registry);
 void RegisterMeshRenderer(TypeRegistry& registry);
+void RegisterDecalProjector(TypeRegistry& registry);
 void RegisterTouchPainter(TypeRegistry& registry);
 void RegisterXRInteractionManager(TypeRegistry& registry);
 void RegisterXRBaseInteractable(TypeRegistry& registry);
@@ -93,6 +94,7 @@ void RegisterPlatformTypes() {
     RegisterRigidbody(registry);
     RegisterRenderer(registry);
     RegisterMeshRenderer(registry);
+    RegisterDecalProjector(registry);
     RegisterTouchPainter(registry);
     RegisterXRInteractionManager(registry);
     RegisterXRBaseInteractable(registry);

@@ -6,6 +6,7 @@
 #include "Platform/Physics/SphereCollider.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
+#include "Platform/Rendering/DecalProjector.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Time/Time.h"
@@ -49,6 +50,30 @@ cairo_font_face_t* FontFace() {
     return face;
 }
 
+/// Bottom-first RGBA pixels as a Cairo picture (top row first, premultiplied), each multiplied
+/// by `tint`; null when the pixels don't fill `w` × `h`.
+cairo_surface_t* PictureSurface(const std::vector<Color32>& pixels, int w, int h, Color tint) {
+    if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(h - 1 - y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const Color32 p = pixels[static_cast<std::size_t>(y) * w + x];
+            const float a = p.a / 255.0f * std::clamp(tint.a, 0.0f, 1.0f);
+            auto channel = [a](std::uint8_t v, float t) {
+                return static_cast<std::uint32_t>(std::lround(v * std::clamp(t, 0.0f, 1.0f) * a));
+            };
+            row[x] = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (channel(p.r, tint.r) << 16) |
+                     (channel(p.g, tint.g) << 8) | channel(p.b, tint.b);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
 /// Draws in screen coordinates: x right, y up from the bottom-left, the picture `height` high.
 struct Painter {
     cairo_t* cr;
@@ -74,25 +99,11 @@ struct Painter {
     }
     /// Bottom-first RGBA pixels stretched over `r`, each multiplied by `tint`.
     void DrawPixels(const std::vector<Color32>& pixels, int w, int h, Rect source, Rect r, Color tint) const {
-        if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h || source.width <= 0 ||
-            source.height <= 0)
+        if (source.width <= 0 || source.height <= 0)
             return;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        const int stride = cairo_image_surface_get_stride(surface);
-        unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(h - 1 - y) * stride);
-            for (int x = 0; x < w; ++x) {
-                const Color32 p = pixels[static_cast<std::size_t>(y) * w + x];
-                const float a = p.a / 255.0f * std::clamp(tint.a, 0.0f, 1.0f);
-                auto channel = [a](std::uint8_t v, float t) {
-                    return static_cast<std::uint32_t>(std::lround(v * std::clamp(t, 0.0f, 1.0f) * a));
-                };
-                row[x] = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (channel(p.r, tint.r) << 16) |
-                         (channel(p.g, tint.g) << 8) | channel(p.b, tint.b);
-            }
-        }
-        cairo_surface_mark_dirty(surface);
+        cairo_surface_t* surface = PictureSurface(pixels, w, h, tint);
+        if (!surface)
+            return;
         cairo_save(cr);
         cairo_rectangle(cr, r.x, Top(r.yMax()), r.width, r.height);
         cairo_clip(cr);
@@ -201,6 +212,7 @@ public:
                 DrawFeed(background);
         }
         DrawMeshes(camera);
+        DrawSurfacePictures(camera);
     }
 
 private:
@@ -237,7 +249,8 @@ private:
         Color color;
     };
 
-    void DrawMeshes(const Camera& camera) {
+    /// Draws the mesh renderers (those `only` accepts, when given).
+    void DrawMeshes(const Camera& camera, const std::function<bool(const MeshRenderer&)>& only = nullptr) {
         const Vector3 light = Vector3(0.3f, -1.0f, 0.5f).normalized();
         const Vector3 eye = camera.GetNode().GetPosition();
         std::vector<Face> faces;
@@ -269,7 +282,7 @@ private:
             faces.push_back(std::move(face));
         };
         for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
-            if (!renderer->IsActiveAndEnabled())
+            if (!renderer->IsActiveAndEnabled() || (only && !only(*renderer)))
                 continue;
             const Node& node = renderer->GetNode();
             const Color color = renderer->material ? renderer->material->color : Color::white();
@@ -340,6 +353,199 @@ private:
             cairo_set_line_width(cr, 0.5);
             cairo_stroke(cr);  // closes the hairline seams between neighbouring faces
         }
+    }
+
+    /// The pictures laid on surfaces, over the meshes: each decal's projected quad, and the
+    /// "_Mask" picture of a mesh renderer's material on the faces of its box, quad or plane that
+    /// face the camera (placed as the collider's texture coordinates run, so a mark appears
+    /// where a ray hit the surface). They go far to near, each followed by the meshes that stand
+    /// on the camera's side of its plane (and before the pictures lying there), so what is in
+    /// front of a surface stays in front of its picture.
+    void DrawSurfacePictures(const Camera& camera) {
+        struct Picture {
+            std::array<Vector3, 4> corners;
+            MaterialTexture texture;
+            Color tint;
+            Vector3 centre;
+            Vector3 towardsEye;  // the normal of its plane on the camera's side
+            float depth;
+        };
+        std::vector<Picture> pictures;
+        const Vector3 eye = camera.GetNode().GetPosition();
+        auto add = [&](const std::array<Vector3, 4>& corners, MaterialTexture texture, Color tint) {
+            const Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+            Vector3 normal = Vector3::Cross(corners[1] - corners[0], corners[3] - corners[0]).normalized();
+            const float facing = Vector3::Dot(normal, (eye - centre).normalized());
+            if (std::fabs(facing) < 1e-3f)
+                return;  // seen edge on: it covers nothing, and which side is in front is unclear
+            if (facing < 0)
+                normal = normal * -1.0f;
+            pictures.push_back({corners, std::move(texture), tint, centre, normal, camera.WorldToScreenPoint(centre).z});
+        };
+        for (DecalProjector* decal : FindObjectsOfType<DecalProjector>()) {
+            if (!decal->IsActiveAndEnabled() || !decal->material)
+                continue;
+            const std::optional<std::array<Vector3, 4>> quad = decal->ProjectedQuad();
+            if (!quad || Vector3::Dot(decal->GetNode().Forward(), eye - ((*quad)[0] + (*quad)[2]) * 0.5f) >= 0)
+                continue;  // on no surface, or seen from behind the surface it lies on
+            const Material& material = *decal->material;
+            MaterialTexture picture = material.GetTexture("_Mask");
+            if (!picture)
+                picture = material.GetTexture("_BaseMap");
+            add(*quad, picture, material.color);
+        }
+        for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
+            if (!renderer->IsActiveAndEnabled() || !renderer->material)
+                continue;
+            const MaterialTexture mask = renderer->material->GetTexture("_Mask");
+            if (!mask)
+                continue;
+            const Node& node = renderer->GetNode();
+            for (const TexturedFace& face : TexturedFaces(node)) {
+                std::array<Vector3, 4> world;
+                for (std::size_t i = 0; i < face.corners.size(); ++i)
+                    world[i] = node.TransformPoint(face.corners[i]);
+                const Vector3 centre = (world[0] + world[2]) * 0.5f;
+                if (face.outward && Vector3::Dot(node.TransformDirection(*face.outward), eye - centre) <= 0)
+                    continue;  // a back face
+                add(world, mask, renderer->material->color);
+            }
+        }
+        auto inFront = [](const Picture& of, Vector3 point) { return Vector3::Dot(of.towardsEye, point - of.centre) > 1e-4f; };
+        // Far to near, but a picture whose centre is in front of another's plane comes after it:
+        // the meshes drawn again after that one would cover it otherwise.
+        std::stable_sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) { return a.depth > b.depth; });
+        std::vector<bool> drawn(pictures.size(), false);
+        for (std::size_t step = 0; step < pictures.size(); ++step) {
+            std::size_t next = pictures.size();
+            for (std::size_t i = 0; i < pictures.size() && next == pictures.size(); ++i) {
+                bool free = !drawn[i];
+                for (std::size_t j = 0; free && j < pictures.size(); ++j)
+                    free = drawn[j] || j == i || !inFront(pictures[j], pictures[i].centre);
+                if (free)
+                    next = i;
+            }
+            if (next == pictures.size())  // a cycle: the farthest left goes first
+                next = static_cast<std::size_t>(std::find(drawn.begin(), drawn.end(), false) - drawn.begin());
+            drawn[next] = true;
+            const Picture& picture = pictures[next];
+            DrawOnQuad(camera, picture.corners, picture.texture, picture.tint);
+            DrawMeshes(camera, [&](const MeshRenderer& renderer) { return inFront(picture, renderer.GetNode().GetPosition()); });
+        }
+    }
+
+    struct TexturedFace {
+        std::array<Vector3, 4> corners;
+        std::optional<Vector3> outward;  // none for a two-sided face
+    };
+
+    /// The faces of the shape the node is drawn as, each as the local corners of its texture's
+    /// (0, 0), (1, 0), (1, 1) and (0, 1), as the colliders give texture coordinates: a box's faces
+    /// map the two axes across them, a quad its x–y square, a plane its 10 m x–z square. None
+    /// for a sphere.
+    static std::vector<TexturedFace> TexturedFaces(const Node& node) {
+        if (node.GetComponent<SphereCollider>())
+            return {};
+        if (auto* mesh = node.GetComponent<MeshCollider>()) {
+            if (mesh->mesh == MeshShape::Quad)
+                return {{{{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}}, std::nullopt}};
+            return {{{{{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}}, std::nullopt}};
+        }
+        Vector3 centre, size = Vector3::one();
+        if (auto* box = node.GetComponent<BoxCollider>())
+            centre = box->center, size = box->size;
+        const Vector3 h = size * 0.5f;
+        auto at = [&](float x, float y, float z) { return Vector3(centre.x + x * h.x, centre.y + y * h.y, centre.z + z * h.z); };
+        std::vector<TexturedFace> faces;
+        for (const float side : {-1.0f, 1.0f}) {
+            // The z faces run (u, v) along (x, y), the x faces along (z, y), the y faces along (x, z).
+            faces.push_back({{at(-1, -1, side), at(1, -1, side), at(1, 1, side), at(-1, 1, side)}, Vector3(0, 0, side)});
+            faces.push_back({{at(side, -1, -1), at(side, -1, 1), at(side, 1, 1), at(side, 1, -1)}, Vector3(side, 0, 0)});
+            faces.push_back({{at(-1, side, -1), at(1, side, -1), at(1, side, 1), at(-1, side, 1)}, Vector3(0, side, 0)});
+        }
+        return faces;
+    }
+
+    /// Lays `picture` (or, without one, a fill) in `tint` over the world quad whose corners are
+    /// the picture's (0, 0), (1, 0), (1, 1) and (0, 1). The picture goes on in a grid of cells,
+    /// two triangles each mapped exactly at its corners, so perspective bends no straight mark
+    /// by more than a little. Nothing when a corner is outside the view's depth.
+    void DrawOnQuad(const Camera& camera, const std::array<Vector3, 4>& world, const MaterialTexture& picture, Color tint) {
+        constexpr int kCells = 8;
+        // Grid point (i, j), at (u, v) = (i, j) / kCells, in device coordinates (y down).
+        std::array<std::array<std::array<double, 2>, kCells + 1>, kCells + 1> grid;
+        for (int j = 0; j <= kCells; ++j)
+            for (int i = 0; i <= kCells; ++i) {
+                const float u = static_cast<float>(i) / kCells, v = static_cast<float>(j) / kCells;
+                const Vector3 point = world[0] * ((1 - u) * (1 - v)) + world[1] * (u * (1 - v)) + world[2] * (u * v) +
+                                      world[3] * ((1 - u) * v);
+                const Vector3 s = camera.WorldToScreenPoint(point);
+                if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane)
+                    return;
+                grid[j][i] = {s.x, _paint.Top(s.y)};
+            }
+        cairo_t* cr = _paint.cr;
+        if (!picture) {  // a flat quad: its projection is the polygon of its corners
+            _paint.SetColor(tint);
+            for (const auto& [i, j] : {std::pair{0, 0}, std::pair{kCells, 0}, std::pair{kCells, kCells}, std::pair{0, kCells}})
+                cairo_line_to(cr, grid[j][i][0], grid[j][i][1]);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            return;
+        }
+        const std::vector<Color32>& pixels = picture.picture ? picture.picture->GetPixels32() : picture.renderTarget->pixels();
+        const int w = picture.picture ? picture.picture->width() : picture.renderTarget->width();
+        const int h = picture.picture ? picture.picture->height() : picture.renderTarget->height();
+        cairo_surface_t* surface = PictureSurface(pixels, w, h, tint);
+        if (!surface)
+            return;
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+        cairo_save(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // no seams where the triangles meet
+        for (int j = 0; j < kCells; ++j)
+            for (int i = 0; i < kCells; ++i) {
+                using Corner = std::pair<int, int>;
+                for (const std::array<Corner, 3>& triangle : {std::array<Corner, 3>{{{i, j}, {i + 1, j}, {i + 1, j + 1}}},
+                                                              std::array<Corner, 3>{{{i, j}, {i + 1, j + 1}, {i, j + 1}}}}) {
+                    // Picture pixel (x, y) from its top row is (u, v) = (x / w, 1 - y / h).
+                    std::array<std::array<double, 2>, 3> from, to;
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        const auto [ci, cj] = triangle[k];
+                        from[k] = {static_cast<double>(ci) / kCells * w, (1.0 - static_cast<double>(cj) / kCells) * h};
+                        to[k] = grid[cj][ci];
+                    }
+                    cairo_matrix_t map;
+                    if (!AffineMap(from, to, map) || cairo_matrix_invert(&map) != CAIRO_STATUS_SUCCESS)
+                        continue;  // seen edge on
+                    cairo_pattern_set_matrix(pattern, &map);  // from the screen into the picture
+                    cairo_set_source(cr, pattern);
+                    for (const std::array<double, 2>& corner : to)
+                        cairo_line_to(cr, corner[0], corner[1]);
+                    cairo_close_path(cr);
+                    cairo_fill(cr);
+                }
+            }
+        cairo_restore(cr);
+        cairo_pattern_destroy(pattern);
+        cairo_surface_destroy(surface);
+    }
+
+    /// The affine map taking the three points `from` to `to`; false when `to` is degenerate.
+    static bool AffineMap(const std::array<std::array<double, 2>, 3>& from, const std::array<std::array<double, 2>, 3>& to,
+                          cairo_matrix_t& map) {
+        const double d1x = from[1][0] - from[0][0], d1y = from[1][1] - from[0][1];
+        const double d2x = from[2][0] - from[0][0], d2y = from[2][1] - from[0][1];
+        const double e1x = to[1][0] - to[0][0], e1y = to[1][1] - to[0][1];
+        const double e2x = to[2][0] - to[0][0], e2y = to[2][1] - to[0][1];
+        const double det = d1x * d2y - d2x * d1y;
+        if (!(std::fabs(det) > 1e-12) || !(std::fabs(e1x * e2y - e2x * e1y) > 1e-9))
+            return false;
+        const double xx = (e1x * d2y - e2x * d1y) / det, xy = (e2x * d1x - e1x * d2x) / det;
+        const double yx = (e1y * d2y - e2y * d1y) / det, yy = (e2y * d1x - e1y * d2x) / det;
+        cairo_matrix_init(&map, xx, yx, xy, yy, to[0][0] - xx * from[0][0] - xy * from[0][1],
+                          to[0][1] - yx * from[0][0] - yy * from[0][1]);
+        return true;
     }
 
     void DrawTree(const Node& node, bool isRoot) {

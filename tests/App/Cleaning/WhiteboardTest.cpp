@@ -1,8 +1,10 @@
 #include "App/Cleaning/PIxelPercentage.h"
 #include "App/Cleaning/Whiteboard.h"
+#include "App/Cleaning/WhiteboardDecal.h"
 #include "App/Cleaning/WhiteboardMarker.h"
 
 #include "App/TouchScene.h"
+#include "Platform/Rendering/DecalProjector.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/UI/Image.h"
@@ -71,6 +73,13 @@ TEST_F(WhiteboardFixture, BlocksOffTheMaskDrawNothingAndOnesAtTheEdgeAreClipped)
     LoadBoard(10, 5);
     marker->DrawAt(*board, {0.0f, 0.0f});
     EXPECT_FALSE(marker->touchLastFrame) << "corner (-2, -2): nothing recorded";
+    // Within a stroke, a frame off the mask keeps the stroke as it was.
+    marker->DrawAt(*board, {0.5f, 0.5f});
+    marker->DrawAt(*board, {0.0f, 0.0f});
+    EXPECT_TRUE(marker->touchLastFrame);
+    EXPECT_EQ(marker->_lastTouchPos, Vector2(3, 3));
+    EXPECT_EQ(Inked(), 0);
+    marker->touchLastFrame = false;
     marker->DrawAt(*board, {1.0f, 1.0f});  // corner (8, 8): inside, reaching past the edges
     marker->DrawAt(*board, {1.0f, 1.0f});
     EXPECT_EQ(Inked(), 4) << "only (8..9, 8..9) of the block lies on the mask";
@@ -103,6 +112,25 @@ TEST_F(WhiteboardFixture, AMarkerMovedAcrossTheBoardDrawsAndALiftStartsANewStrok
     MarkerAt(0.2f, -0.2f);
     MarkerAt(0.2f, -0.2f);
     EXPECT_EQ(Inked(), line + 9) << "one block, no line back to the old stroke";
+}
+
+TEST_F(WhiteboardFixture, ADecalBoardGetsAMaskOfOnePixelPerCentimetreOnItsOwnMaterialOnItsFirstFrame) {
+    Load(R"({"name": "Decal", "components": [{"type": "DecalProjector", "material": "Decal", "size": [1.5, 0.294, 1]},
+                                             {"type": "WhiteboardDecal"}]},
+            {"name": "Other", "components": [{"type": "DecalProjector", "material": "Decal"}]})",
+         R"("materials": {"Decal": {"color": "#FFFFFF"}},)");
+    auto* decal = At<WhiteboardDecal>("Decal");
+    EXPECT_FALSE(decal->texture) << "made on the first frame";
+    host.Frame();
+    ASSERT_TRUE(decal->texture);
+    EXPECT_FLOAT_EQ(decal->textureSize.x, 150.0f);
+    EXPECT_FLOAT_EQ(decal->textureSize.y, 29.4f);
+    EXPECT_EQ(decal->texture->width(), 150);
+    EXPECT_EQ(decal->texture->height(), 29) << "truncated";
+    auto* projector = At<DecalProjector>("Decal");
+    EXPECT_EQ(projector->MaterialNameText(), "Decal (Instance)");
+    EXPECT_EQ(projector->material->GetTexture("_Mask").picture, decal->texture);
+    EXPECT_FALSE(At<DecalProjector>("Other")->material->GetTexture("_Mask")) << "the shared material is left alone";
 }
 
 TEST(PIxelPercentageCountTest, OnlyTheExactColourCounts) {
