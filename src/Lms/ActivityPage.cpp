@@ -1,51 +1,12 @@
 #include "Lms/ActivityPage.h"
 
+#include "Platform/Services/HtmlText.h"
+
 #include <string_view>
 
 namespace Lms {
 
 namespace {
-
-std::string Escape(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
-std::string Base64(std::string_view bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned value = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                         static_cast<unsigned char>(bytes[i + 2]);
-        text += kAlphabet[value >> 18 & 63];
-        text += kAlphabet[value >> 12 & 63];
-        text += kAlphabet[value >> 6 & 63];
-        text += kAlphabet[value & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        text += kAlphabet[value >> 18 & 63];
-        text += kAlphabet[value >> 12 & 63];
-        text += i + 1 < bytes.size() ? kAlphabet[value >> 6 & 63] : '=';
-        text += '=';
-    }
-    return text;
-}
 
 constexpr std::string_view kStyle =
     "body{font-family:sans-serif;max-width:46em;margin:2em auto;padding:0 1em;color:#222}"
@@ -54,7 +15,7 @@ constexpr std::string_view kStyle =
     ".message{color:#a00}label{display:block;margin:.5em 0}img{image-rendering:pixelated}";
 
 std::string Head(std::string_view title) {
-    return "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escape(title) +
+    return "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + HtmlEscape(title) +
            "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
 }
 
@@ -62,20 +23,20 @@ std::string Head(std::string_view title) {
 
 std::string RenderActivityPage(const ActivityPageView& view) {
     std::string html = Head(view.activity.name);
-    html += "<h1>" + Escape(view.activity.name) + "</h1>\n<p>" + Escape(view.courseName) + "</p>\n";
+    html += "<h1>" + HtmlEscape(view.activity.name) + "</h1>\n<p>" + HtmlEscape(view.courseName) + "</p>\n";
     if (view.learnerName.empty()) {
         if (!view.message.empty())
-            html += "<p class=\"message\">" + Escape(view.message) + "</p>\n";
+            html += "<p class=\"message\">" + HtmlEscape(view.message) + "</p>\n";
         html += "<form method=\"post\" action=\"view.php?id=" + std::to_string(view.activity.id) + "\">\n"
                 "<label>Nom d'utilisateur <input name=\"username\" autocomplete=\"username\" value=\"" +
-                Escape(view.username) + "\" required></label>\n"
+                HtmlEscape(view.username) + "\" required></label>\n"
                 "<label>Mot de passe <input name=\"password\" type=\"password\" "
                 "autocomplete=\"current-password\" required></label>\n"
                 "<button type=\"submit\">Se connecter</button>\n</form>\n";
         return html + "</body>\n</html>\n";
     }
 
-    html += "<p>Bienvenue " + Escape(view.learnerName) + "</p>\n";
+    html += "<p>Bienvenue " + HtmlEscape(view.learnerName) + "</p>\n";
     html += "<h2>Connexion depuis l'application</h2>\n"
             "<p>Scannez ce code avec l'application. Il est valable 10 minutes et une seule fois.</p>\n";
     if (!view.qrCodePng.empty())
@@ -84,7 +45,7 @@ std::string RenderActivityPage(const ActivityPageView& view) {
     html += "<form method=\"post\" action=\"view.php?id=" + std::to_string(view.activity.id) + "\">\n"
             "<input type=\"hidden\" name=\"signout\" value=\"1\">\n";
     if (!view.qrLoginKey.empty())
-        html += "<input type=\"hidden\" name=\"qrlogin\" value=\"" + Escape(view.qrLoginKey) + "\">\n";
+        html += "<input type=\"hidden\" name=\"qrlogin\" value=\"" + HtmlEscape(view.qrLoginKey) + "\">\n";
     html += "<button type=\"submit\">Se déconnecter</button>\n</form>\n";
     html += "<h2>Tentatives</h2>\n";
     if (view.attempts.empty())
@@ -92,14 +53,14 @@ std::string RenderActivityPage(const ActivityPageView& view) {
     for (const auto& [attempt, tracks] : view.attempts) {
         html += "<h3>Tentative " + std::to_string(attempt) + "</h3>\n<table>\n<tr><th>Élément</th><th>Valeur</th></tr>\n";
         for (const Track& track : tracks)
-            html += "<tr><td>" + Escape(track.element) + "</td><td>" + Escape(track.value) + "</td></tr>\n";
+            html += "<tr><td>" + HtmlEscape(track.element) + "</td><td>" + HtmlEscape(track.value) + "</td></tr>\n";
         html += "</table>\n";
     }
     return html + "</body>\n</html>\n";
 }
 
 std::string RenderMessagePage(std::string_view title, std::string_view text) {
-    return Head(title) + "<h1>" + Escape(title) + "</h1>\n<p>" + Escape(text) + "</p>\n</body>\n</html>\n";
+    return Head(title) + "<h1>" + HtmlEscape(title) + "</h1>\n<p>" + HtmlEscape(text) + "</p>\n</body>\n</html>\n";
 }
 
 }  // namespace Lms

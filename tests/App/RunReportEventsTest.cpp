@@ -7,6 +7,7 @@
 #include "Platform/Host/RunReport.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Services/Application.h"
+#include "Platform/Services/HtmlText.h"
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Time/Time.h"
 #include "Support/TempFolder.h"
@@ -51,7 +52,7 @@ std::vector<Row> TaskRows(const std::string& html) {
 std::vector<Row> Escaped(const std::vector<Row>& rows) {
     std::vector<Row> escaped;
     for (const Row& row : rows)
-        escaped.push_back({row.time, row.kind, RunReport::Escape(row.text)});
+        escaped.push_back({row.time, row.kind, HtmlEscape(row.text)});
     return escaped;
 }
 

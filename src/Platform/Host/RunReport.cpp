@@ -3,6 +3,7 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Services/HtmlText.h"
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Services/TextFile.h"
 #include "Platform/Time/Time.h"
@@ -17,64 +18,6 @@ namespace {
 constexpr std::size_t kMaxEntries = 50'000;
 /// A screenshot file past this size is named on the page but not put in it.
 constexpr std::uintmax_t kMaxShotBytes = 32u << 20;
-
-std::string Base64(const std::string& bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
-        text += kDigits[(v >> 18) & 63];
-        text += kDigits[(v >> 12) & 63];
-        text += kDigits[(v >> 6) & 63];
-        text += kDigits[v & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        text += kDigits[(v >> 18) & 63];
-        text += kDigits[(v >> 12) & 63];
-        text += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-        text += '=';
-    }
-    return text;
-}
-
-/// The length of the UTF-8 sequence at `at`, or 0 when the bytes there are not one.
-std::size_t Utf8Length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length;
-    std::uint32_t code;
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(at + i) & 0x3F);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 const char* SeverityClass(LogType type) {
     switch (type) {
@@ -194,35 +137,6 @@ std::vector<RunReport::Entry> RunReport::Timeline() const {
     return timeline;
 }
 
-std::string RunReport::Escape(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8Length(text, at);
-        if (length == 0) {
-            escaped += "\xEF\xBF\xBD";
-            ++at;
-            continue;
-        }
-        if (length > 1) {
-            escaped.append(text.substr(at, length));
-            at += length;
-            continue;
-        }
-        const char c = text[at++];
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        case '\0': escaped += "\xEF\xBF\xBD"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::string RunReport::Html() const {
     const std::vector<Entry> entries = Entries();
     std::size_t dropped;
@@ -232,7 +146,7 @@ std::string RunReport::Html() const {
     }
     std::string html;
     auto out = [&html](std::string_view text) { html.append(text); };
-    auto text = [&html](std::string_view text) { html += Escape(text); };
+    auto text = [&html](std::string_view text) { html += HtmlEscape(text); };
     auto row = [&](const std::vector<std::string>& cells, const char* tag = "td") {
         out("<tr>");
         for (const std::string& cell : cells) {

@@ -75,10 +75,6 @@ public:
     /// Writes the page (through a temporary file beside it).
     [[nodiscard]] Error Write(const std::filesystem::path& file) const;
 
-    /// `text` with &, <, >, " and ' replaced by character references; bytes that are not UTF-8
-    /// become U+FFFD.
-    static std::string Escape(std::string_view text);
-
 private:
     void Record(LogType type, std::string_view message);
     void Push(Entry entry);
