@@ -6,6 +6,7 @@ target_sources(Platform PRIVATE
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
+    Rendering/DepthRaster.cpp Rendering/DepthRaster.h
     Rendering/Material.cpp Rendering/Material.h Rendering/MaterialCodec.h
     Rendering/MeshRenderer.cpp Rendering/MeshRenderer.h
     Rendering/Renderer.h
