@@ -14,11 +14,11 @@ struct Rgba {
 /// The texture at (u, v), bilinear between the four nearest texels, clamped at the edges; 0–1.
 Rgba Sample(const RasterSurface& surface, float u, float v) {
     const int w = surface.textureWidth, h = surface.textureHeight;
-    const float x = std::clamp(u, 0.0f, 1.0f) * w - 0.5f, y = std::clamp(v, 0.0f, 1.0f) * h - 0.5f;
+    const float x = std::clamp(u * w - 0.5f, 0.0f, w - 1.0f), y = std::clamp(v * h - 0.5f, 0.0f, h - 1.0f);
     const float fx = std::floor(x), fy = std::floor(y);
     const float tx = x - fx, ty = y - fy;
-    const int x0 = std::clamp(static_cast<int>(fx), 0, w - 1), x1 = std::min(x0 + 1, w - 1);
-    const int y0 = std::clamp(static_cast<int>(fy), 0, h - 1), y1 = std::min(y0 + 1, h - 1);
+    const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, w - 1);
+    const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, h - 1);
     const Color32* row0 = surface.texels + static_cast<std::size_t>(y0) * w;
     const Color32* row1 = surface.texels + static_cast<std::size_t>(y1) * w;
     const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
