@@ -104,8 +104,19 @@ void DepthRaster::Fill(const Projected& a, const Projected& b, const Projected& 
                     (static_cast<double>(p.x) * (q.y - p.y) - static_cast<double>(p.y) * (q.x - p.x)) / area};
     };
     const std::array<Edge, 3> weights{edge(b, c), edge(c, a), edge(a, b)};
+    // 1 / depth and the texture coordinates over depth are linear in the picture: f = fx·x + fy·y + f0.
+    auto plane = [&](float fa, float fb, float fc) {
+        const double da = fa - fc, db = fb - fc;
+        return Edge{da * weights[0].dx + db * weights[1].dx, da * weights[0].dy + db * weights[1].dy,
+                    fc + da * weights[0].k + db * weights[1].k};
+    };
+    const Edge depthPlane = plane(a.invZ, b.invZ, c.invZ);
+    const Edge uPlane = plane(a.uOverZ, b.uOverZ, c.uOverZ), vPlane = plane(a.vOverZ, b.vOverZ, c.vOverZ);
     const bool textured = surface.texels && surface.textureWidth > 0 && surface.textureHeight > 0;
     const Color base = surface.color;
+    const bool solid = !textured && base.a >= 1.0f;
+    const std::uint32_t solidWord = Word(base.r * shade, base.g * shade, base.b * shade);
+    const float nearest = 1.0f / _far;
     for (int row = top; row <= bottom; ++row) {
         const double y = row + 0.5;
         // The span of pixel centres inside all three edges.
@@ -129,27 +140,37 @@ void DepthRaster::Fill(const Projected& a, const Projected& b, const Projected& 
         const int x0 = std::max(left, static_cast<int>(std::ceil(from - 0.5)));
         const int x1 = std::min(right, static_cast<int>(std::floor(to - 0.5)));
         std::uint32_t* line = _pixels + static_cast<std::size_t>(row) * _stride;
-        const std::size_t depthRow = static_cast<std::size_t>(row) * _width;
+        float* depth = _depth.data() + static_cast<std::size_t>(row) * _width;
+        // Values at the span's first pixel, stepped across it.
+        auto start = [&](const Edge& e) { return static_cast<float>(e.dx * (x0 + 0.5) + e.dy * y + e.k); };
+        const float invZ0 = start(depthPlane), invZStep = static_cast<float>(depthPlane.dx);
+        if (solid) {
+            for (int x = x0; x <= x1; ++x) {
+                const float invZ = invZ0 + invZStep * static_cast<float>(x - x0);
+                if (invZ > depth[x] && invZ >= nearest) {
+                    line[x] = solidWord;
+                    depth[x] = invZ;
+                }
+            }
+            continue;
+        }
+        const float u0 = start(uPlane), uStep = static_cast<float>(uPlane.dx);
+        const float v0 = start(vPlane), vStep = static_cast<float>(vPlane.dx);
         for (int x = x0; x <= x1; ++x) {
-            const double px = x + 0.5;
-            const float w0 = static_cast<float>(weights[0].dx * px + weights[0].dy * y + weights[0].k);
-            const float w1 = static_cast<float>(weights[1].dx * px + weights[1].dy * y + weights[1].k);
-            const float w2 = 1.0f - w0 - w1;
-            const float invZ = w0 * a.invZ + w1 * b.invZ + w2 * c.invZ;
-            if (invZ <= _depth[depthRow + x] || invZ * _far < 1.0f)
+            const float steps = static_cast<float>(x - x0);
+            const float invZ = invZ0 + invZStep * steps;
+            if (invZ <= depth[x] || invZ < nearest)
                 continue;
             if (!textured) {
-                Plot(line[x], _depth[depthRow + x], invZ, base.r * shade, base.g * shade, base.b * shade, base.a);
+                Plot(line[x], depth[x], invZ, base.r * shade, base.g * shade, base.b * shade, base.a);
                 continue;
             }
             const float z = 1.0f / invZ;
-            const Rgba t = Sample(surface, (w0 * a.uOverZ + w1 * b.uOverZ + w2 * c.uOverZ) * z,
-                                  (w0 * a.vOverZ + w1 * b.vOverZ + w2 * c.vOverZ) * z);
+            const Rgba t = Sample(surface, (u0 + uStep * steps) * z, (v0 + vStep * steps) * z);
             const float alpha = base.a * t.a;
             if (alpha <= 0.0f || alpha < surface.cutoff)
                 continue;
-            Plot(line[x], _depth[depthRow + x], invZ, base.r * t.r * shade, base.g * t.g * shade, base.b * t.b * shade,
-                 alpha);
+            Plot(line[x], depth[x], invZ, base.r * t.r * shade, base.g * t.g * shade, base.b * t.b * shade, alpha);
         }
     }
 }

@@ -686,13 +686,15 @@ Texture2D Render() {
     const int width = Screen::width(), height = Screen::height();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    // Without a camera nothing clears the screen: a light grey keeps the UI readable.
-    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-    cairo_paint(cr);
     {
         ScreenPass pass(cr, width, height);
-        if (Camera* camera = Camera::main())
+        if (Camera* camera = Camera::main()) {
             pass.DrawCamera(*camera);
+        } else {
+            // Without a camera nothing clears the screen: a light grey keeps the UI readable.
+            cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+            cairo_paint(cr);
+        }
         std::vector<Canvas*> canvases;
         for (Canvas* canvas : FindObjectsOfType<Canvas>())
             if (canvas->IsActiveAndEnabled())
