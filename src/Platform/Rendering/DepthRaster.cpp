@@ -116,7 +116,7 @@ void DepthRaster::Fill(const Projected& a, const Projected& b, const Projected& 
     const Color base = surface.color;
     const bool solid = !textured && base.a >= 1.0f;
     const std::uint32_t solidWord = Word(base.r * shade, base.g * shade, base.b * shade);
-    const float nearest = 1.0f / _far;
+    const float farthest = 1.0f / _far;  // the least 1 / depth drawn
     for (int row = top; row <= bottom; ++row) {
         const double y = row + 0.5;
         // The span of pixel centres inside all three edges.
@@ -147,7 +147,7 @@ void DepthRaster::Fill(const Projected& a, const Projected& b, const Projected& 
         if (solid) {
             for (int x = x0; x <= x1; ++x) {
                 const float invZ = invZ0 + invZStep * static_cast<float>(x - x0);
-                if (invZ > depth[x] && invZ >= nearest) {
+                if (invZ > depth[x] && invZ >= farthest) {
                     line[x] = solidWord;
                     depth[x] = invZ;
                 }
@@ -159,7 +159,7 @@ void DepthRaster::Fill(const Projected& a, const Projected& b, const Projected& 
         for (int x = x0; x <= x1; ++x) {
             const float steps = static_cast<float>(x - x0);
             const float invZ = invZ0 + invZStep * steps;
-            if (invZ <= depth[x] || invZ < nearest)
+            if (invZ <= depth[x] || invZ < farthest)
                 continue;
             if (!textured) {
                 Plot(line[x], depth[x], invZ, base.r * shade, base.g * shade, base.b * shade, base.a);
