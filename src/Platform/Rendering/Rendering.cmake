@@ -7,6 +7,7 @@ target_sources(Platform PRIVATE
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
     Rendering/DecalProjector.cpp Rendering/DecalProjector.h
+    Rendering/DepthRaster.cpp Rendering/DepthRaster.h
     Rendering/Material.cpp Rendering/Material.h Rendering/MaterialCodec.h
     Rendering/MeshRenderer.cpp Rendering/MeshRenderer.h
     Rendering/Renderer.h

@@ -3,11 +3,15 @@
 #include "Platform/Core/Find.h"
 #include "Platform/Physics/BoxCollider.h"
 #include "Platform/Physics/MeshCollider.h"
+#include "Platform/Math/Mathf.h"
 #include "Platform/Physics/SphereCollider.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/DecalProjector.h"
+#include "Platform/Rendering/DepthRaster.h"
+#include "Platform/Rendering/Material.h"
 #include "Platform/Rendering/MeshRenderer.h"
+#include "Platform/Media/WebCamTexture.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Time/Time.h"
 #include "Platform/UI/Canvas.h"
@@ -50,30 +54,6 @@ cairo_font_face_t* FontFace() {
     return face;
 }
 
-/// Bottom-first RGBA pixels as a Cairo picture (top row first, premultiplied), each multiplied
-/// by `tint`; null when the pixels don't fill `w` × `h`.
-cairo_surface_t* PictureSurface(const std::vector<Color32>& pixels, int w, int h, Color tint) {
-    if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h)
-        return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(h - 1 - y) * stride);
-        for (int x = 0; x < w; ++x) {
-            const Color32 p = pixels[static_cast<std::size_t>(y) * w + x];
-            const float a = p.a / 255.0f * std::clamp(tint.a, 0.0f, 1.0f);
-            auto channel = [a](std::uint8_t v, float t) {
-                return static_cast<std::uint32_t>(std::lround(v * std::clamp(t, 0.0f, 1.0f) * a));
-            };
-            row[x] = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (channel(p.r, tint.r) << 16) |
-                     (channel(p.g, tint.g) << 8) | channel(p.b, tint.b);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
 /// Draws in screen coordinates: x right, y up from the bottom-left, the picture `height` high.
 struct Painter {
     cairo_t* cr;
@@ -86,6 +66,10 @@ struct Painter {
         cairo_set_source_rgba(cr, std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
                               std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f));
     }
+    void Clip(Rect r) const {
+        cairo_rectangle(cr, r.x, Top(r.yMax()), r.width, r.height);
+        cairo_clip(cr);
+    }
     void FillRect(Rect r, Color c) const {
         SetColor(c);
         cairo_rectangle(cr, r.x, Top(r.yMax()), r.width, r.height);
@@ -97,23 +81,55 @@ struct Painter {
         cairo_rectangle(cr, r.x + line / 2, Top(r.yMax()) + line / 2, r.width - line, r.height - line);
         cairo_stroke(cr);
     }
-    /// Bottom-first RGBA pixels stretched over `r`, each multiplied by `tint`.
-    void DrawPixels(const std::vector<Color32>& pixels, int w, int h, Rect source, Rect r, Color tint) const {
-        if (source.width <= 0 || source.height <= 0)
+    /// Bottom-first RGBA pixels as a Cairo picture, each multiplied by `tint`; null when the
+    /// pixels don't make a w × h picture. The caller destroys it.
+    static cairo_surface_t* Picture(const std::vector<Color32>& pixels, int w, int h, Color tint) {
+        if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h)
+            return nullptr;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        const int stride = cairo_image_surface_get_stride(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const float ta = std::clamp(tint.a, 0.0f, 1.0f);
+        const float tr = std::clamp(tint.r, 0.0f, 1.0f), tg = std::clamp(tint.g, 0.0f, 1.0f),
+                    tb = std::clamp(tint.b, 0.0f, 1.0f);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(h - 1 - y) * stride);
+            for (int x = 0; x < w; ++x) {
+                const Color32 p = pixels[static_cast<std::size_t>(y) * w + x];
+                const float a = p.a / 255.0f * ta;
+                auto channel = [a](std::uint8_t v, float t) { return static_cast<std::uint32_t>(std::lround(v * t * a)); };
+                row[x] = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (channel(p.r, tr) << 16) |
+                         (channel(p.g, tg) << 8) | channel(p.b, tb);
+            }
+        }
+        cairo_surface_mark_dirty(surface);
+        return surface;
+    }
+    /// The part `source` (pixels, origin bottom-left) of a picture `h` pixels high stretched over
+    /// `r`; the edge pixels of the part are repeated outwards, so nothing beside it bleeds in.
+    void DrawPiece(cairo_surface_t* picture, int h, Rect source, Rect r) const {
+        if (source.width <= 0 || source.height <= 0 || r.width <= 0 || r.height <= 0)
             return;
-        cairo_surface_t* surface = PictureSurface(pixels, w, h, tint);
-        if (!surface)
-            return;
+        // Source rows counted from the bottom: its top edge is h - yMax from the picture's top.
+        cairo_surface_t* piece =
+            cairo_surface_create_for_rectangle(picture, source.x, h - source.yMax(), source.width, source.height);
         cairo_save(cr);
         cairo_rectangle(cr, r.x, Top(r.yMax()), r.width, r.height);
         cairo_clip(cr);
         cairo_translate(cr, r.x, Top(r.yMax()));
         cairo_scale(cr, r.width / source.width, r.height / source.height);
-        // Source rows counted from the bottom: its top edge is h - yMax from the picture's top.
-        cairo_set_source_surface(cr, surface, -source.x, -(h - source.yMax()));
+        cairo_set_source_surface(cr, piece, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_paint(cr);
         cairo_restore(cr);
-        cairo_surface_destroy(surface);
+        cairo_surface_destroy(piece);
+    }
+    /// Bottom-first RGBA pixels (the part `source`) stretched over `r`, each multiplied by `tint`.
+    void DrawPixels(const std::vector<Color32>& pixels, int w, int h, Rect source, Rect r, Color tint) const {
+        if (cairo_surface_t* picture = Picture(pixels, w, h, tint)) {
+            DrawPiece(picture, h, source, r);
+            cairo_surface_destroy(picture);
+        }
     }
 };
 
@@ -134,6 +150,52 @@ std::vector<std::string> Lines(const std::string& text) {
     }
 }
 
+double Advance(cairo_t* cr, const std::string& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return extents.x_advance;
+}
+
+/// The end of the UTF-8 character that starts at `at`.
+std::size_t NextCharacter(const std::string& text, std::size_t at) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        ++at;
+    return at;
+}
+
+/// `paragraph` broken into lines at most `width` wide in the current font: at spaces, and a word
+/// wider than a line between its characters.
+void AppendWrapped(cairo_t* cr, const std::string& paragraph, double width, std::vector<std::string>& lines) {
+    std::string line;
+    bool started = false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = paragraph.find(' ', start);
+        std::string word = paragraph.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = started ? line + " " + word : word;
+        if (!started || Advance(cr, candidate) <= width) {
+            line = candidate;
+            started = true;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+        while (Advance(cr, line) > width && NextCharacter(line, 0) < line.size()) {
+            std::size_t cut = NextCharacter(line, 0);
+            for (std::size_t next = NextCharacter(line, cut); next <= line.size() && Advance(cr, line.substr(0, next)) <= width;
+                 next = NextCharacter(line, next))
+                cut = next;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut);
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    lines.push_back(line);
+}
+
 /// Where each line of a label goes: its pen origin (top-left coordinates) and the covered box.
 struct TextLayout {
     std::vector<std::string> lines;
@@ -142,14 +204,26 @@ struct TextLayout {
     bool empty = true;
 };
 
-TextLayout LayOut(cairo_t* cr, const std::string& text, int fontSize, TextAnchor alignment, Rect rect, int height) {
+TextLayout LayOut(cairo_t* cr, const std::string& text, int fontSize, TextAnchor alignment, Rect rect, int height,
+                  HorizontalWrapMode wrap, VerticalWrapMode vertical) {
     TextLayout layout;
     cairo_set_font_face(cr, FontFace());
     cairo_set_font_size(cr, std::max(fontSize, 1));
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
-    layout.lines = Lines(PlainText(text));
+    for (const std::string& paragraph : Lines(PlainText(text))) {
+        if (wrap == HorizontalWrapMode::Wrap)
+            AppendWrapped(cr, paragraph, rect.width, layout.lines);
+        else
+            layout.lines.push_back(paragraph);
+    }
     const double lineHeight = font.height;
+    if (vertical == VerticalWrapMode::Truncate) {
+        // Only whole lines that fit the rectangle's height are shown.
+        const auto fitting = static_cast<std::size_t>(std::max(0.0, std::floor(rect.height / lineHeight + 1e-6)));
+        if (layout.lines.size() > fitting)
+            layout.lines.resize(fitting);
+    }
     const double blockHeight = lineHeight * layout.lines.size();
     const int column = static_cast<int>(alignment) % 3;
     const int row = static_cast<int>(alignment) / 3;
@@ -200,28 +274,193 @@ class ScreenPass {
 public:
     ScreenPass(cairo_t* cr, int width, int height) : _paint{cr, width, height} {}
 
+    /// The camera's background (colour, then its feed when it has one) and its 3D content,
+    /// written straight into the picture.
     void DrawCamera(Camera& camera) {
+        cairo_surface_t* target = cairo_get_target(_paint.cr);
+        cairo_surface_flush(target);
+        auto* words = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
+        const int stride = cairo_image_surface_get_stride(target) / 4;
+        const int width = _paint.width, height = _paint.height;
         Color clear = camera.backgroundColor;
         clear.a = 1.0f;
-        _paint.FillRect(Rect(0, 0, _paint.width, _paint.height), clear);
+        const Color32 clear32 = Color32::FromColor(clear);
+        const std::uint32_t clearWord = Word(clear32);
+        for (int y = 0; y < height; ++y)
+            std::fill_n(words + static_cast<std::size_t>(y) * stride, width, clearWord);
         CameraFeed* feed = camera.GetComponent<CameraFeed>();
         if (feed && feed->IsActiveAndEnabled()) {
-            RenderTexture background(_paint.width, _paint.height, 24);
-            background.pixels().assign(static_cast<std::size_t>(_paint.width) * _paint.height, Color32::FromColor(clear));
+            RenderTexture background(width, height, 24);
+            background.pixels().assign(static_cast<std::size_t>(width) * height, clear32);
             if (feed->Draw(camera, background))
-                DrawFeed(background);
+                for (int y = 0; y < height; ++y) {
+                    const Color32* source = background.pixels().data() + static_cast<std::size_t>(height - 1 - y) * width;
+                    std::uint32_t* row = words + static_cast<std::size_t>(y) * stride;
+                    for (int x = 0; x < width; ++x)
+                        row[x] = Word(source[x]);
+                }
         }
-        DrawMeshes(camera);
-        DrawSurfacePictures(camera);
+        DrawMeshes(camera, words, stride);
+        cairo_surface_mark_dirty(target);
     }
 
 private:
-    void DrawFeed(const RenderTexture& background) {
-        std::vector<Color32> opaque = background.pixels();
-        for (Color32& p : opaque)
-            p.a = 255;
-        _paint.DrawPixels(opaque, _paint.width, _paint.height, Rect(0, 0, _paint.width, _paint.height),
-                          Rect(0, 0, _paint.width, _paint.height), Color::white());
+    static std::uint32_t Word(Color32 c) {
+        return 0xFF000000u | (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
+    }
+
+    /// The material's main texture ("_MainTex", else "_BaseMap", else the "_Mask" a whiteboard
+    /// draws into) and colour, and its "_Cutoff".
+    static RasterSurface SurfaceOf(const Material* material) {
+        RasterSurface surface;
+        if (!material)
+            return surface;
+        surface.color = material->color;
+        if (material->HasFloat("_Cutoff"))
+            surface.cutoff = material->GetFloat("_Cutoff");
+        MaterialTexture texture = material->GetTexture("_MainTex");
+        if (!texture)
+            texture = material->GetTexture("_BaseMap");
+        if (!texture)
+            texture = material->GetTexture("_Mask");
+        auto use = [&surface](const std::vector<Color32>& texels, int w, int h) {
+            if (w > 0 && h > 0 && texels.size() >= static_cast<std::size_t>(w) * h)
+                surface.texels = texels.data(), surface.textureWidth = w, surface.textureHeight = h;
+        };
+        if (texture.picture)
+            use(texture.picture->GetPixels32(), texture.picture->width(), texture.picture->height());
+        else if (texture.renderTarget)
+            use(texture.renderTarget->pixels(), texture.renderTarget->width(), texture.renderTarget->height());
+        return surface;
+    }
+
+    /// Every enabled mesh renderer in the shape its collider gives it (a sphere, a quad, a plane,
+    /// else a box), depth-tested per pixel and lit from above; far ones first, so that
+    /// see-through surfaces blend over what lies behind them. Then the decals on them.
+    void DrawMeshes(const Camera& camera, std::uint32_t* words, int stride) {
+        const Vector3 light = Vector3(0.3f, -1.0f, 0.5f).normalized();
+        const Node& eyeNode = camera.GetNode();
+        const Vector3 eye = eyeNode.GetPosition();
+        const Quaternion toView = Quaternion::Inverse(eyeNode.GetRotation());
+        const float focal =
+            static_cast<float>(_paint.height * 0.5 / std::tan(camera.fieldOfView * 0.5 * Mathf::Deg2Rad));
+        DepthRaster raster(words, _paint.width, _paint.height, stride, focal, camera.nearClipPlane, camera.farClipPlane);
+        auto view = [&](Vector3 world) { return toView * (world - eye); };
+
+        std::vector<std::pair<float, const MeshRenderer*>> renderers;
+        for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>())
+            if (renderer->IsActiveAndEnabled())
+                renderers.emplace_back(view(renderer->GetNode().GetPosition()).z, renderer);
+        std::stable_sort(renderers.begin(), renderers.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+        struct Corner {
+            Vector3 local;
+            Vector2 uv;
+        };
+        auto drawFace = [&](const Node& node, const std::array<Corner, 4>& face, const RasterSurface& surface,
+                            bool twoSided) {
+            std::array<Vector3, 4> world;
+            for (std::size_t i = 0; i < 4; ++i)
+                world[i] = node.TransformPoint(face[i].local);
+            Vector3 normal = Vector3::Cross(world[1] - world[0], world[2] - world[0]).normalized();
+            if (Vector3::Dot(normal, eye - world[0]) < 0) {
+                if (!twoSided)
+                    return;
+                normal = normal * -1.0f;
+            }
+            const float shade = LitShare(normal, light);
+            std::array<DepthRaster::Vertex, 4> v;
+            for (std::size_t i = 0; i < 4; ++i)
+                v[i] = {view(world[i]), face[i].uv};
+            raster.DrawTriangle(v[0], v[1], v[2], surface, shade);
+            raster.DrawTriangle(v[0], v[2], v[3], surface, shade);
+        };
+
+        for (const auto& [depth, renderer] : renderers) {
+            const Node& node = renderer->GetNode();
+            const RasterSurface surface = SurfaceOf(renderer->material.get());
+            if (auto* sphere = node.GetComponent<SphereCollider>()) {
+                const Vector3 scale = node.GetLossyScale();
+                const float radius =
+                    sphere->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+                raster.DrawSphere(view(node.TransformPoint(sphere->center)), radius, toView * light,
+                                  Quaternion::Inverse(node.GetRotation()) * eyeNode.GetRotation(), surface);
+                continue;
+            }
+            if (auto* mesh = node.GetComponent<MeshCollider>()) {
+                // Texture coordinates as a raycast reports them on these meshes.
+                if (mesh->mesh == MeshShape::Quad)
+                    drawFace(node, {{{{-0.5f, -0.5f, 0}, {0, 0}}, {{-0.5f, 0.5f, 0}, {0, 1}}, {{0.5f, 0.5f, 0}, {1, 1}},
+                                     {{0.5f, -0.5f, 0}, {1, 0}}}},
+                             surface, true);
+                else
+                    drawFace(node, {{{{-5, 0, -5}, {0, 0}}, {{-5, 0, 5}, {0, 1}}, {{5, 0, 5}, {1, 1}}, {{5, 0, -5}, {1, 0}}}},
+                             surface, true);
+                continue;
+            }
+            Vector3 centre, size = Vector3::one();
+            if (auto* box = node.GetComponent<BoxCollider>())
+                centre = box->center, size = box->size;
+            const Vector3 h = size * 0.5f;
+            // Each face wound clockwise as seen from outside (left-handed world), with the
+            // texture coordinates a raycast reports on it: (z, y) on the x faces, (x, z) on the
+            // y faces, (x, y) on the z faces.
+            const std::array<std::array<std::array<float, 3>, 4>, 6> boxFaces{{
+                {{{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}},  // -z
+                {{{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}}},      // +z
+                {{{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}}},  // -x
+                {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}},      // +x
+                {{{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}},      // +y
+                {{{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}}},  // -y
+            }};
+            for (std::size_t f = 0; f < boxFaces.size(); ++f) {
+                std::array<Corner, 4> face;
+                for (std::size_t i = 0; i < 4; ++i) {
+                    const auto& c = boxFaces[f][i];
+                    const Vector2 uv = f < 2   ? Vector2(c[0], c[1])
+                                       : f < 4 ? Vector2(c[2], c[1])
+                                               : Vector2(c[0], c[2]);
+                    face[i] = {{centre.x + c[0] * h.x, centre.y + c[1] * h.y, centre.z + c[2] * h.z},
+                               {uv.x * 0.5f + 0.5f, uv.y * 0.5f + 0.5f}};
+                }
+                drawFace(node, face, surface, false);
+            }
+        }
+        DrawDecals(camera, raster, view);
+    }
+
+    /// Each enabled decal's projected quad, seen from the side it projects onto, with its
+    /// material's "_Mask" picture (else "_BaseMap", else its colour alone). The quad is drawn a
+    /// millimetre towards the camera, so it wins the depth test against the surface it lies on
+    /// and loses it against whatever stands before that surface.
+    template <typename View>
+    void DrawDecals(const Camera& camera, DepthRaster& raster, const View& view) {
+        const Vector3 eye = camera.GetNode().GetPosition();
+        for (DecalProjector* decal : FindObjectsOfType<DecalProjector>()) {
+            if (!decal->IsActiveAndEnabled() || !decal->material)
+                continue;
+            const std::optional<std::array<Vector3, 4>> quad = decal->ProjectedQuad();
+            if (!quad || Vector3::Dot(decal->GetNode().Forward(), eye - ((*quad)[0] + (*quad)[2]) * 0.5f) >= 0)
+                continue;  // on no surface, or seen from behind the surface it lies on
+            const Material& material = *decal->material;
+            Material picture("decal");
+            picture.color = material.color;
+            MaterialTexture texture = material.GetTexture("_Mask");
+            if (!texture)
+                texture = material.GetTexture("_BaseMap");
+            if (texture)
+                picture.SetTexture("_MainTex", texture);
+            const RasterSurface surface = SurfaceOf(&picture);
+            constexpr std::array<Vector2, 4> kCorners{Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)};
+            std::array<DepthRaster::Vertex, 4> v;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const Vector3 point = view((*quad)[i]);
+                const float distance = point.magnitude();
+                v[i] = {distance > 0.001f ? point * ((distance - 0.001f) / distance) : point, kCorners[i]};
+            }
+            raster.DrawTriangle(v[0], v[1], v[2], surface, 1.0f);
+            raster.DrawTriangle(v[0], v[2], v[3], surface, 1.0f);
+        }
     }
 
 public:
@@ -243,311 +482,6 @@ public:
     }
 
 private:
-    struct Face {
-        std::vector<Vector3> screen;  // x, y in screen pixels, z depth
-        double depth;
-        Color color;
-    };
-
-    /// Draws the mesh renderers (those `only` accepts, when given).
-    void DrawMeshes(const Camera& camera, const std::function<bool(const MeshRenderer&)>& only = nullptr) {
-        const Vector3 light = Vector3(0.3f, -1.0f, 0.5f).normalized();
-        const Vector3 eye = camera.GetNode().GetPosition();
-        std::vector<Face> faces;
-        auto addFace = [&](const Node& node, const std::vector<Vector3>& local, Color color, bool twoSided) {
-            std::vector<Vector3> world;
-            for (const Vector3& p : local)
-                world.push_back(node.TransformPoint(p));
-            Vector3 normal = Vector3::Cross(world[1] - world[0], world[2] - world[0]).normalized();
-            Vector3 centre;
-            for (const Vector3& p : world)
-                centre = centre + p * (1.0f / world.size());
-            const float facing = Vector3::Dot(normal, eye - centre);
-            if (facing < 0) {
-                if (!twoSided)
-                    return;
-                normal = normal * -1.0f;
-            }
-            Face face{{}, 0.0, color};
-            for (const Vector3& p : world) {
-                const Vector3 s = camera.WorldToScreenPoint(p);
-                if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane)
-                    return;
-                face.screen.push_back(s);
-                face.depth = std::max(face.depth, static_cast<double>(s.z));
-            }
-            face.depth = (face.depth + camera.WorldToScreenPoint(centre).z) / 2;
-            const float lit = 0.45f + 0.55f * std::max(0.0f, -Vector3::Dot(normal, light));
-            face.color = {color.r * lit, color.g * lit, color.b * lit, color.a};
-            faces.push_back(std::move(face));
-        };
-        for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
-            if (!renderer->IsActiveAndEnabled() || (only && !only(*renderer)))
-                continue;
-            const Node& node = renderer->GetNode();
-            const Color color = renderer->material ? renderer->material->color : Color::white();
-            if (auto* sphere = node.GetComponent<SphereCollider>()) {
-                const Vector3 centre = node.TransformPoint(sphere->center);
-                const Vector3 scale = node.GetLossyScale();
-                const float radius =
-                    sphere->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-                const Vector3 s = camera.WorldToScreenPoint(centre);
-                if (s.z < camera.nearClipPlane)
-                    continue;
-                const double r = camera.FocalLength() * radius / s.z;
-                Face face{{s}, s.z, color};
-                face.screen.push_back(Vector3(static_cast<float>(r), 0, 0));
-                face.depth = s.z;
-                faces.push_back(std::move(face));
-                continue;
-            }
-            if (auto* mesh = node.GetComponent<MeshCollider>()) {
-                if (mesh->mesh == MeshShape::Quad)
-                    addFace(node, {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}, color, true);
-                else
-                    addFace(node, {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, color, true);
-                continue;
-            }
-            Vector3 centre, size = Vector3::one();
-            if (auto* box = node.GetComponent<BoxCollider>())
-                centre = box->center, size = box->size;
-            const Vector3 h = size * 0.5f;
-            auto corner = [&](float x, float y, float z) { return Vector3(centre.x + x * h.x, centre.y + y * h.y, centre.z + z * h.z); };
-            // Each face wound clockwise as seen from outside (left-handed world).
-            const std::array<std::array<std::array<float, 3>, 4>, 6> boxFaces{{
-                {{{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}},  // -z
-                {{{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}}},      // +z
-                {{{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}}},  // -x
-                {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}},      // +x
-                {{{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}},      // +y
-                {{{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}}},  // -y
-            }};
-            for (const auto& f : boxFaces) {
-                std::vector<Vector3> local;
-                for (const auto& c : f)
-                    local.push_back(corner(c[0], c[1], c[2]));
-                addFace(node, local, color, false);
-            }
-        }
-        std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
-        cairo_t* cr = _paint.cr;
-        for (const Face& face : faces) {
-            if (face.screen.size() == 2) {  // a sphere: centre and radius
-                const double x = face.screen[0].x, y = _paint.Top(face.screen[0].y), r = face.screen[1].x;
-                cairo_pattern_t* shade = cairo_pattern_create_radial(x - r * 0.35, y - r * 0.35, r * 0.1, x, y, r);
-                const Color c = face.color;
-                cairo_pattern_add_color_stop_rgba(shade, 0, std::min(1.0f, c.r * 1.1f + 0.1f), std::min(1.0f, c.g * 1.1f + 0.1f),
-                                                  std::min(1.0f, c.b * 1.1f + 0.1f), c.a);
-                cairo_pattern_add_color_stop_rgba(shade, 1, c.r * 0.45, c.g * 0.45, c.b * 0.45, c.a);
-                cairo_set_source(cr, shade);
-                cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-                cairo_fill(cr);
-                cairo_pattern_destroy(shade);
-                continue;
-            }
-            _paint.SetColor(face.color);
-            for (std::size_t i = 0; i < face.screen.size(); ++i)
-                (i == 0 ? cairo_move_to : cairo_line_to)(cr, face.screen[i].x, _paint.Top(face.screen[i].y));
-            cairo_close_path(cr);
-            cairo_fill_preserve(cr);
-            cairo_set_line_width(cr, 0.5);
-            cairo_stroke(cr);  // closes the hairline seams between neighbouring faces
-        }
-    }
-
-    /// The pictures laid on surfaces, over the meshes: each decal's projected quad, and the
-    /// "_Mask" picture of a mesh renderer's material on the faces of its box, quad or plane that
-    /// face the camera (placed as the collider's texture coordinates run, so a mark appears
-    /// where a ray hit the surface). They go far to near, each followed by the meshes that stand
-    /// on the camera's side of its plane (and before the pictures lying there), so what is in
-    /// front of a surface stays in front of its picture.
-    void DrawSurfacePictures(const Camera& camera) {
-        struct Picture {
-            std::array<Vector3, 4> corners;
-            MaterialTexture texture;
-            Color tint;
-            Vector3 centre;
-            Vector3 towardsEye;  // the normal of its plane on the camera's side
-            float depth;
-        };
-        std::vector<Picture> pictures;
-        const Vector3 eye = camera.GetNode().GetPosition();
-        auto add = [&](const std::array<Vector3, 4>& corners, MaterialTexture texture, Color tint) {
-            const Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-            Vector3 normal = Vector3::Cross(corners[1] - corners[0], corners[3] - corners[0]).normalized();
-            const float facing = Vector3::Dot(normal, (eye - centre).normalized());
-            if (std::fabs(facing) < 1e-3f)
-                return;  // seen edge on: it covers nothing, and which side is in front is unclear
-            if (facing < 0)
-                normal = normal * -1.0f;
-            pictures.push_back({corners, std::move(texture), tint, centre, normal, camera.WorldToScreenPoint(centre).z});
-        };
-        for (DecalProjector* decal : FindObjectsOfType<DecalProjector>()) {
-            if (!decal->IsActiveAndEnabled() || !decal->material)
-                continue;
-            const std::optional<std::array<Vector3, 4>> quad = decal->ProjectedQuad();
-            if (!quad || Vector3::Dot(decal->GetNode().Forward(), eye - ((*quad)[0] + (*quad)[2]) * 0.5f) >= 0)
-                continue;  // on no surface, or seen from behind the surface it lies on
-            const Material& material = *decal->material;
-            MaterialTexture picture = material.GetTexture("_Mask");
-            if (!picture)
-                picture = material.GetTexture("_BaseMap");
-            add(*quad, picture, material.color);
-        }
-        for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
-            if (!renderer->IsActiveAndEnabled() || !renderer->material)
-                continue;
-            const MaterialTexture mask = renderer->material->GetTexture("_Mask");
-            if (!mask)
-                continue;
-            const Node& node = renderer->GetNode();
-            for (const TexturedFace& face : TexturedFaces(node)) {
-                std::array<Vector3, 4> world;
-                for (std::size_t i = 0; i < face.corners.size(); ++i)
-                    world[i] = node.TransformPoint(face.corners[i]);
-                const Vector3 centre = (world[0] + world[2]) * 0.5f;
-                if (face.outward && Vector3::Dot(node.TransformDirection(*face.outward), eye - centre) <= 0)
-                    continue;  // a back face
-                add(world, mask, renderer->material->color);
-            }
-        }
-        auto inFront = [](const Picture& of, Vector3 point) { return Vector3::Dot(of.towardsEye, point - of.centre) > 1e-4f; };
-        // Far to near, but a picture whose centre is in front of another's plane comes after it:
-        // the meshes drawn again after that one would cover it otherwise.
-        std::stable_sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) { return a.depth > b.depth; });
-        std::vector<bool> drawn(pictures.size(), false);
-        for (std::size_t step = 0; step < pictures.size(); ++step) {
-            std::size_t next = pictures.size();
-            for (std::size_t i = 0; i < pictures.size() && next == pictures.size(); ++i) {
-                bool free = !drawn[i];
-                for (std::size_t j = 0; free && j < pictures.size(); ++j)
-                    free = drawn[j] || j == i || !inFront(pictures[j], pictures[i].centre);
-                if (free)
-                    next = i;
-            }
-            if (next == pictures.size())  // a cycle: the farthest left goes first
-                next = static_cast<std::size_t>(std::find(drawn.begin(), drawn.end(), false) - drawn.begin());
-            drawn[next] = true;
-            const Picture& picture = pictures[next];
-            DrawOnQuad(camera, picture.corners, picture.texture, picture.tint);
-            DrawMeshes(camera, [&](const MeshRenderer& renderer) { return inFront(picture, renderer.GetNode().GetPosition()); });
-        }
-    }
-
-    struct TexturedFace {
-        std::array<Vector3, 4> corners;
-        std::optional<Vector3> outward;  // none for a two-sided face
-    };
-
-    /// The faces of the shape the node is drawn as, each as the local corners of its texture's
-    /// (0, 0), (1, 0), (1, 1) and (0, 1), as the colliders give texture coordinates: a box's faces
-    /// map the two axes across them, a quad its x–y square, a plane its 10 m x–z square. None
-    /// for a sphere.
-    static std::vector<TexturedFace> TexturedFaces(const Node& node) {
-        if (node.GetComponent<SphereCollider>())
-            return {};
-        if (auto* mesh = node.GetComponent<MeshCollider>()) {
-            if (mesh->mesh == MeshShape::Quad)
-                return {{{{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}}, std::nullopt}};
-            return {{{{{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}}, std::nullopt}};
-        }
-        Vector3 centre, size = Vector3::one();
-        if (auto* box = node.GetComponent<BoxCollider>())
-            centre = box->center, size = box->size;
-        const Vector3 h = size * 0.5f;
-        auto at = [&](float x, float y, float z) { return Vector3(centre.x + x * h.x, centre.y + y * h.y, centre.z + z * h.z); };
-        std::vector<TexturedFace> faces;
-        for (const float side : {-1.0f, 1.0f}) {
-            // The z faces run (u, v) along (x, y), the x faces along (z, y), the y faces along (x, z).
-            faces.push_back({{at(-1, -1, side), at(1, -1, side), at(1, 1, side), at(-1, 1, side)}, Vector3(0, 0, side)});
-            faces.push_back({{at(side, -1, -1), at(side, -1, 1), at(side, 1, 1), at(side, 1, -1)}, Vector3(side, 0, 0)});
-            faces.push_back({{at(-1, side, -1), at(1, side, -1), at(1, side, 1), at(-1, side, 1)}, Vector3(0, side, 0)});
-        }
-        return faces;
-    }
-
-    /// Lays `picture` (or, without one, a fill) in `tint` over the world quad whose corners are
-    /// the picture's (0, 0), (1, 0), (1, 1) and (0, 1). The picture goes on in a grid of cells,
-    /// two triangles each mapped exactly at its corners, so perspective bends no straight mark
-    /// by more than a little. Nothing when a corner is outside the view's depth.
-    void DrawOnQuad(const Camera& camera, const std::array<Vector3, 4>& world, const MaterialTexture& picture, Color tint) {
-        constexpr int kCells = 8;
-        // Grid point (i, j), at (u, v) = (i, j) / kCells, in device coordinates (y down).
-        std::array<std::array<std::array<double, 2>, kCells + 1>, kCells + 1> grid;
-        for (int j = 0; j <= kCells; ++j)
-            for (int i = 0; i <= kCells; ++i) {
-                const float u = static_cast<float>(i) / kCells, v = static_cast<float>(j) / kCells;
-                const Vector3 point = world[0] * ((1 - u) * (1 - v)) + world[1] * (u * (1 - v)) + world[2] * (u * v) +
-                                      world[3] * ((1 - u) * v);
-                const Vector3 s = camera.WorldToScreenPoint(point);
-                if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane)
-                    return;
-                grid[j][i] = {s.x, _paint.Top(s.y)};
-            }
-        cairo_t* cr = _paint.cr;
-        if (!picture) {  // a flat quad: its projection is the polygon of its corners
-            _paint.SetColor(tint);
-            for (const auto& [i, j] : {std::pair{0, 0}, std::pair{kCells, 0}, std::pair{kCells, kCells}, std::pair{0, kCells}})
-                cairo_line_to(cr, grid[j][i][0], grid[j][i][1]);
-            cairo_close_path(cr);
-            cairo_fill(cr);
-            return;
-        }
-        const std::vector<Color32>& pixels = picture.picture ? picture.picture->GetPixels32() : picture.renderTarget->pixels();
-        const int w = picture.picture ? picture.picture->width() : picture.renderTarget->width();
-        const int h = picture.picture ? picture.picture->height() : picture.renderTarget->height();
-        cairo_surface_t* surface = PictureSurface(pixels, w, h, tint);
-        if (!surface)
-            return;
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-        cairo_save(cr);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // no seams where the triangles meet
-        for (int j = 0; j < kCells; ++j)
-            for (int i = 0; i < kCells; ++i) {
-                using Corner = std::pair<int, int>;
-                for (const std::array<Corner, 3>& triangle : {std::array<Corner, 3>{{{i, j}, {i + 1, j}, {i + 1, j + 1}}},
-                                                              std::array<Corner, 3>{{{i, j}, {i + 1, j + 1}, {i, j + 1}}}}) {
-                    // Picture pixel (x, y) from its top row is (u, v) = (x / w, 1 - y / h).
-                    std::array<std::array<double, 2>, 3> from, to;
-                    for (std::size_t k = 0; k < 3; ++k) {
-                        const auto [ci, cj] = triangle[k];
-                        from[k] = {static_cast<double>(ci) / kCells * w, (1.0 - static_cast<double>(cj) / kCells) * h};
-                        to[k] = grid[cj][ci];
-                    }
-                    cairo_matrix_t map;
-                    if (!AffineMap(from, to, map) || cairo_matrix_invert(&map) != CAIRO_STATUS_SUCCESS)
-                        continue;  // seen edge on
-                    cairo_pattern_set_matrix(pattern, &map);  // from the screen into the picture
-                    cairo_set_source(cr, pattern);
-                    for (const std::array<double, 2>& corner : to)
-                        cairo_line_to(cr, corner[0], corner[1]);
-                    cairo_close_path(cr);
-                    cairo_fill(cr);
-                }
-            }
-        cairo_restore(cr);
-        cairo_pattern_destroy(pattern);
-        cairo_surface_destroy(surface);
-    }
-
-    /// The affine map taking the three points `from` to `to`; false when `to` is degenerate.
-    static bool AffineMap(const std::array<std::array<double, 2>, 3>& from, const std::array<std::array<double, 2>, 3>& to,
-                          cairo_matrix_t& map) {
-        const double d1x = from[1][0] - from[0][0], d1y = from[1][1] - from[0][1];
-        const double d2x = from[2][0] - from[0][0], d2y = from[2][1] - from[0][1];
-        const double e1x = to[1][0] - to[0][0], e1y = to[1][1] - to[0][1];
-        const double e2x = to[2][0] - to[0][0], e2y = to[2][1] - to[0][1];
-        const double det = d1x * d2y - d2x * d1y;
-        if (!(std::fabs(det) > 1e-12) || !(std::fabs(e1x * e2y - e2x * e1y) > 1e-9))
-            return false;
-        const double xx = (e1x * d2y - e2x * d1y) / det, xy = (e2x * d1x - e1x * d2x) / det;
-        const double yx = (e1y * d2y - e2y * d1y) / det, yy = (e2y * d1x - e1y * d2x) / det;
-        cairo_matrix_init(&map, xx, yx, xy, yy, to[0][0] - xx * from[0][0] - xy * from[0][1],
-                          to[0][1] - yx * from[0][0] - yy * from[0][1]);
-        return true;
-    }
-
     void DrawTree(const Node& node, bool isRoot) {
         if (!node.ActiveInHierarchy())
             return;
@@ -567,27 +501,21 @@ private:
         const Rect rect = graphic.GetScreenRect();
         const Color color = Times(graphic.color, ControlTint(graphic));
         if (auto* image = dynamic_cast<const Image*>(&graphic)) {
-            Rect shown = rect;
-            shown.width *= std::clamp(image->fillAmount, 0.0f, 1.0f);
-            if (shown.width <= 0)
-                return;
-            const Sprite* sprite = image->sprite().get();
-            if (sprite && sprite->texture()) {
-                const Texture2D& t = *sprite->texture();
-                Rect source = sprite->rect();
-                source.width *= std::clamp(image->fillAmount, 0.0f, 1.0f);
-                _paint.DrawPixels(t.GetPixels32(), t.width(), t.height(), source, shown, color);
-            } else {
-                _paint.FillRect(shown, color);
-            }
+            DrawImage(*image, rect, color);
         } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
-            if (const Texture2D* t = raw->texture().get())
+            if (const Texture2D* t = raw->texture().get()) {
                 _paint.DrawPixels(t->GetPixels32(), t->width(), t->height(), Rect(0, 0, t->width(), t->height()), rect,
                                   color);
-            else if (!raw->liveTexture())
+            } else if (WebCamTexture* live = raw->liveTexture().get()) {
+                const std::vector<Color32>& pixels = live->GetPixels32();
+                _paint.DrawPixels(pixels, live->width(), live->height(), Rect(0, 0, live->width(), live->height()), rect,
+                                  color);
+            } else {
                 _paint.FillRect(rect, color);
+            }
         } else if (auto* text = dynamic_cast<const Text*>(&graphic)) {
-            DrawText(text->text, text->fontSize, text->alignment, rect, color);
+            DrawText(text->text, text->fontSize, text->alignment, rect, color, text->horizontalOverflow,
+                     text->verticalOverflow);
         } else if (auto* line = dynamic_cast<const UILineRenderer*>(&graphic)) {
             if (line->points.size() < 2)
                 return;
@@ -599,6 +527,116 @@ private:
                                                           _paint.Top(rect.y + line->points[i].y));
             cairo_stroke(_paint.cr);
         }
+    }
+
+    /// An image's sprite (whole, or sliced: its border drawn at its own size and only the middle
+    /// stretched) or plain colour, cut to the part its fill amount selects.
+    void DrawImage(const Image& image, Rect rect, Color color) {
+        if (rect.width <= 0 || rect.height <= 0)
+            return;
+        cairo_t* cr = _paint.cr;
+        cairo_save(cr);
+        if (ClipToFill(image, rect)) {
+            const Sprite* sprite = image.sprite().get();
+            if (sprite && sprite->texture()) {
+                const Texture2D& t = *sprite->texture();
+                if (cairo_surface_t* picture = Painter::Picture(t.GetPixels32(), t.width(), t.height(), color)) {
+                    if (image.imageType == ImageType::Sliced)
+                        DrawSliced(picture, t.height(), *sprite, rect);
+                    else
+                        _paint.DrawPiece(picture, t.height(), sprite->rect(), rect);
+                    cairo_surface_destroy(picture);
+                }
+            } else {
+                _paint.FillRect(rect, color);
+            }
+        }
+        cairo_restore(cr);
+    }
+
+    /// Nine pieces: the corners unstretched, the edges stretched along their length, the middle
+    /// both ways. A border is as many screen pixels as it covers world units at 100 pixels per
+    /// unit; where the borders are wider than the rectangle they shrink in proportion.
+    void DrawSliced(cairo_surface_t* picture, int textureHeight, const Sprite& sprite, Rect rect) const {
+        const Rect source = sprite.rect();
+        const SpriteBorder border = sprite.border();
+        const float toScreen = 100.0f / sprite.pixelsPerUnit();
+        float left = border.left * toScreen, right = border.right * toScreen;
+        float bottom = border.bottom * toScreen, top = border.top * toScreen;
+        if (left + right > rect.width) {
+            const float shrink = rect.width / (left + right);
+            left *= shrink, right *= shrink;
+        }
+        if (bottom + top > rect.height) {
+            const float shrink = rect.height / (bottom + top);
+            bottom *= shrink, top *= shrink;
+        }
+        const std::array<float, 4> sx{source.x, source.x + border.left, source.xMax() - border.right, source.xMax()};
+        const std::array<float, 4> sy{source.y, source.y + border.bottom, source.yMax() - border.top, source.yMax()};
+        const std::array<float, 4> dx{rect.x, rect.x + left, rect.xMax() - right, rect.xMax()};
+        const std::array<float, 4> dy{rect.y, rect.y + bottom, rect.yMax() - top, rect.yMax()};
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                _paint.DrawPiece(picture, textureHeight,
+                                 Rect(sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]),
+                                 Rect(dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]));
+    }
+
+    /// Clips to the part of `rect` that the image's fill amount selects: a share of the width or
+    /// height from the origin edge, or a sector swept from the origin (a corner for `Radial90`, the
+    /// middle of an edge for `Radial180`, the centre for `Radial360`), clockwise unless asked
+    /// otherwise. False when nothing is left.
+    bool ClipToFill(const Image& image, Rect rect) const {
+        const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+        if (amount <= 0.0f)
+            return false;
+        if (amount >= 1.0f)
+            return true;
+        cairo_t* cr = _paint.cr;
+        const int origin = image.fillOrigin;
+        switch (image.fillMethod) {
+            case FillMethod::Horizontal: {
+                const float w = rect.width * amount;
+                _paint.Clip(Rect(origin == 1 ? rect.xMax() - w : rect.x, rect.y, w, rect.height));
+                return true;
+            }
+            case FillMethod::Vertical: {
+                const float h = rect.height * amount;
+                _paint.Clip(Rect(rect.x, origin == 1 ? rect.yMax() - h : rect.y, rect.width, h));
+                return true;
+            }
+            default:
+                break;
+        }
+        // The sector in the rectangle's own unit square (y up): its centre, the direction
+        // pointing into the rectangle and half the angle a full fill sweeps.
+        struct Sweep {
+            float x, y, inward;
+        };
+        static constexpr std::array<Sweep, 4> kCorners{{{0, 0, 45}, {0, 1, -45}, {1, 1, -135}, {1, 0, 135}}};
+        static constexpr std::array<Sweep, 4> kEdges{{{0.5f, 0, 90}, {0, 0.5f, 0}, {0.5f, 1, -90}, {1, 0.5f, 180}}};
+        static constexpr std::array<Sweep, 4> kCentre{{{0.5f, 0.5f, 90}, {0.5f, 0.5f, 180}, {0.5f, 0.5f, -90}, {0.5f, 0.5f, 0}}};
+        const bool quarter = image.fillMethod == FillMethod::Radial90, half = image.fillMethod == FillMethod::Radial180;
+        const Sweep& sweep = (quarter ? kCorners : half ? kEdges : kCentre)[std::clamp(origin, 0, 3)];
+        const double halfSpan = quarter ? 45 : half ? 90 : 180;
+        // Clockwise on the screen (y up) is towards smaller angles.
+        const double start = sweep.inward + (image.fillClockwise ? halfSpan : -halfSpan);
+        const double swept = 2 * halfSpan * amount * (image.fillClockwise ? -1 : 1);
+        auto point = [&](double x, double y) {
+            return std::array<double, 2>{rect.x + x * rect.width, _paint.Top(rect.y + y * rect.height)};
+        };
+        const auto centre = point(sweep.x, sweep.y);
+        cairo_move_to(cr, centre[0], centre[1]);
+        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(swept) / 5)));
+        for (int i = 0; i <= steps; ++i) {
+            const double angle = (start + swept * i / steps) * M_PI / 180;
+            const auto p = point(sweep.x + 2 * std::cos(angle), sweep.y + 2 * std::sin(angle));
+            cairo_line_to(cr, p[0], p[1]);
+        }
+        cairo_close_path(cr);
+        cairo_clip(cr);
+        _paint.Clip(rect);
+        return true;
     }
 
     /// What a control shows beyond its graphics: a toggle's check mark, a dropdown's arrow and
@@ -644,7 +682,8 @@ private:
             if (!field->isFocused() || !label)
                 return;
             const Rect box = label->GetScreenRect();
-            const TextLayout layout = LayOut(cr, label->text, label->fontSize, label->alignment, box, _paint.height);
+            const TextLayout layout = LayOut(cr, label->text, label->fontSize, label->alignment, box, _paint.height,
+                                             label->horizontalOverflow, label->verticalOverflow);
             cairo_font_extents_t font;
             cairo_font_extents(cr, &font);
             double x = box.x, baseline = _paint.Top(box.yMax()) + font.ascent;
@@ -662,8 +701,10 @@ private:
         }
     }
 
-    void DrawText(const std::string& text, int fontSize, TextAnchor alignment, Rect rect, Color color) {
-        const TextLayout layout = LayOut(_paint.cr, text, fontSize, alignment, rect, _paint.height);
+    void DrawText(const std::string& text, int fontSize, TextAnchor alignment, Rect rect, Color color,
+                  HorizontalWrapMode wrap = HorizontalWrapMode::Overflow,
+                  VerticalWrapMode vertical = VerticalWrapMode::Overflow) {
+        const TextLayout layout = LayOut(_paint.cr, text, fontSize, alignment, rect, _paint.height, wrap, vertical);
         if (layout.empty)
             return;
         _paint.SetColor(color);
@@ -684,13 +725,15 @@ Texture2D Render() {
     const int width = Screen::width(), height = Screen::height();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    // Without a camera nothing clears the screen: a light grey keeps the UI readable.
-    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-    cairo_paint(cr);
     {
         ScreenPass pass(cr, width, height);
-        if (Camera* camera = Camera::main())
+        if (Camera* camera = Camera::main()) {
             pass.DrawCamera(*camera);
+        } else {
+            // Without a camera nothing clears the screen: a light grey keeps the UI readable.
+            cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+            cairo_paint(cr);
+        }
         std::vector<Canvas*> canvases;
         for (Canvas* canvas : FindObjectsOfType<Canvas>())
             if (canvas->IsActiveAndEnabled())
@@ -720,11 +763,12 @@ Texture2D Render() {
     return picture;
 }
 
-Rect TextBounds(const std::string& text, int fontSize, TextAnchor alignment, Rect rect) {
+Rect TextBounds(const std::string& text, int fontSize, TextAnchor alignment, Rect rect, HorizontalWrapMode wrap,
+                VerticalWrapMode vertical) {
     const int height = static_cast<int>(std::ceil(rect.yMax())) + 1;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(surface);
-    const TextLayout layout = LayOut(cr, text, fontSize, alignment, rect, height);
+    const TextLayout layout = LayOut(cr, text, fontSize, alignment, rect, height, wrap, vertical);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     if (layout.empty)

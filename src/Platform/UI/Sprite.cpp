@@ -11,8 +11,21 @@
 
 #include <nlohmann/json.hpp>
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit) {
+#include <algorithm>
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
+                                       SpriteBorder border) {
     auto sprite = std::make_shared<Sprite>();
+    auto fit = [](float& low, float& high, float extent) {
+        low = std::max(low, 0.0f), high = std::max(high, 0.0f);
+        if (low + high > extent && low + high > 0.0f) {
+            const float shrink = std::max(extent, 0.0f) / (low + high);
+            low *= shrink, high *= shrink;
+        }
+    };
+    fit(border.left, border.right, rect.width);
+    fit(border.bottom, border.top, rect.height);
+    sprite->_border = border;
     sprite->_texture = std::move(texture);
     sprite->_rect = rect;
     sprite->_pivot = pivot;
@@ -40,16 +53,32 @@ std::shared_ptr<Sprite> Sprite::FromFile(const std::filesystem::path& file) {
 
 const ValueCodec& CodecOf<std::shared_ptr<Sprite>>::Get() {
     static const ValueCodec codec{
-        "a picture file (PNG or JPEG) beside the scene, or null",
+        "a picture file (PNG or JPEG) beside the scene, {\"file\": …, \"border\": [l, b, r, t]} or null",
         [](const nlohmann::json& value, void* field, ReadContext& context) {
             auto& sprite = *static_cast<std::shared_ptr<Sprite>*>(field);
             if (value.is_null()) {
                 sprite.reset();
                 return;
             }
-            if (!value.is_string())
-                context.Fail("expected a picture file (PNG or JPEG) or null");
-            const std::string name = value.get<std::string>();
+            SpriteBorder border;
+            std::string name;
+            if (value.is_object()) {
+                CheckKeys(value, context, {"file", "border"}, "a sprite");
+                if (!value.contains("file") || !value["file"].is_string())
+                    context.Fail("a sprite's \"file\" is the name of a picture file (PNG or JPEG)");
+                name = value["file"].get<std::string>();
+                if (value.contains("border")) {
+                    const nlohmann::json& edges = value["border"];
+                    if (!edges.is_array() || edges.size() != 4 ||
+                        !std::all_of(edges.begin(), edges.end(), [](const nlohmann::json& e) { return e.is_number() && e.get<double>() >= 0; }))
+                        context.Fail("a sprite's \"border\" is four pixel counts, 0 or more: [left, bottom, right, top]");
+                    border = {edges[0].get<float>(), edges[1].get<float>(), edges[2].get<float>(), edges[3].get<float>()};
+                }
+            } else if (value.is_string()) {
+                name = value.get<std::string>();
+            } else {
+                context.Fail("expected a picture file (PNG or JPEG), a sprite ({\"file\": …, \"border\": […]}) or null");
+            }
             // Only beside a scene read from a folder: a scene of a downloaded bundle names no
             // file of the device.
             if (context.Directory().empty())
@@ -60,11 +89,21 @@ const ValueCodec& CodecOf<std::shared_ptr<Sprite>>::Get() {
             sprite = Sprite::FromFile(path);
             if (!sprite)
                 context.Fail("can't read the picture \"" + path.string() + "\"");
+            if (border.left > 0 || border.bottom > 0 || border.right > 0 || border.top > 0)
+                sprite = Sprite::Create(sprite->texture(), sprite->rect(), sprite->pivot(), sprite->pixelsPerUnit(), border);
             sprite->SetSource(name);
         },
         [](const void* field, nlohmann::json& out) {
             const auto& sprite = *static_cast<const std::shared_ptr<Sprite>*>(field);
-            out = sprite && !sprite->Source().empty() ? nlohmann::json(sprite->Source()) : nlohmann::json(nullptr);
+            if (!sprite || sprite->Source().empty()) {
+                out = nullptr;
+                return;
+            }
+            const SpriteBorder b = sprite->border();
+            if (b.left > 0 || b.bottom > 0 || b.right > 0 || b.top > 0)
+                out = {{"file", sprite->Source()}, {"border", {b.left, b.bottom, b.right, b.top}}};
+            else
+                out = sprite->Source();
         },
         {}};
     return codec;

@@ -10,17 +10,27 @@
 
 class Texture2D;
 
+/// The edges of a sprite, in texture pixels, that a sliced image keeps unstretched.
+struct SpriteBorder {
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+};
+
 /// A picture cut from a texture: the rectangle of texture pixels it shows, its pivot (a fraction
 /// of that rectangle) and how many texture pixels make one world unit.
 class Sprite {
 public:
+    /// A border wider than the rectangle is narrowed to fit it (and a negative one is 0).
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
-                                          float pixelsPerUnit = 100.0f);
+                                          float pixelsPerUnit = 100.0f, SpriteBorder border = {});
 
     const std::shared_ptr<Texture2D>& texture() const { return _texture; }
     Rect rect() const { return _rect; }
     Vector2 pivot() const { return _pivot; }
     float pixelsPerUnit() const { return _pixelsPerUnit; }
+    SpriteBorder border() const { return _border; }
 
     /// A sprite of a whole picture file (PNG or JPEG), pivot at the centre, 100 pixels per unit;
     /// null when the file can't be read.
@@ -34,10 +44,13 @@ private:
     Rect _rect;
     Vector2 _pivot;
     float _pixelsPerUnit = 100.0f;
+    SpriteBorder _border;
     std::string _source;
 };
 
-/// In scenes a sprite is the path of a picture file beside the scene (or null).
+/// In scenes a sprite is the path of a picture file beside the scene, or an object naming the
+/// file and its border in pixels (`{"file": "panel.png", "border": [left, bottom, right, top]}`),
+/// or null.
 template <>
 struct CodecOf<std::shared_ptr<Sprite>> {
     static const ValueCodec& Get();

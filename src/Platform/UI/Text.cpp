@@ -5,7 +5,7 @@
 void RegisterText(TypeRegistry& registry) {
     registry.Register<Text>("Text")
         .Base<Graphic>()
-        .Fields(VONTRA_FIELDS(text, fontSize, alignment))
+        .Fields(VONTRA_FIELDS(text, fontSize, alignment, horizontalOverflow, verticalOverflow))
         .Method("SetText", &Text::SetText)
         .Property("text", &Text::GetText)
         .Property("alignment", &Text::GetAlignment);

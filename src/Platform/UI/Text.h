@@ -10,6 +10,16 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 VONTRA_ENUM_NAMES(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
                   LowerCenter, LowerRight)
 
+/// What a label does with a line wider than its rectangle: break it at spaces (and a word wider
+/// than the rectangle between characters), or let it run past the edge.
+enum class HorizontalWrapMode { Wrap, Overflow };
+VONTRA_ENUM_NAMES(HorizontalWrapMode, Wrap, Overflow)
+
+/// What a label does with lines below its rectangle: leave out every line that doesn't fit
+/// whole, or let them run past the edge.
+enum class VerticalWrapMode { Truncate, Overflow };
+VONTRA_ENUM_NAMES(VerticalWrapMode, Truncate, Overflow)
+
 /// A text label.
 class Text : public Graphic {
 public:
@@ -23,4 +33,6 @@ public:
     std::string text;
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 };

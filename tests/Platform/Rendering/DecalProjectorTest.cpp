@@ -47,6 +47,8 @@ protected:
     static bool Near(Color32 a, Color32 b, int tolerance = 3) {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
+    /// The white of a lit face: a light grey, as bright as its light makes it.
+    static bool LitWhite(Color32 c) { return c.r > 110 && Near(c, Color32(c.r, c.r, c.r, 255), 1); }
 
     Host host;
     InlineScenes scenes;
@@ -114,8 +116,8 @@ TEST_F(DecalProjectorTest, AMeshsMaskIsDrawnWhereItsCollidersTextureCoordinatesP
     // The board's front face (z = 1.95): u = 0.375 at x = -0.25, v = 0.625 at y = 0.25.
     Texture2D screen = ScreenRenderer::Render();
     EXPECT_TRUE(Near(Seen(screen, {-0.25f, 0.25f, 1.95f}), Color32(0, 0, 0, 255)));
-    EXPECT_TRUE(Near(Seen(screen, {0.25f, 0.25f, 1.95f}), Color32(255, 255, 255, 255)));
-    EXPECT_TRUE(Near(Seen(screen, {-0.25f, -0.25f, 1.95f}), Color32(255, 255, 255, 255)));
+    EXPECT_TRUE(LitWhite(Seen(screen, {0.25f, 0.25f, 1.95f})));
+    EXPECT_TRUE(LitWhite(Seen(screen, {-0.25f, -0.25f, 1.95f})));
 
     // What stands in front of the board stays in front of its picture; the wall behind it doesn't.
     Node* blocker = Node::Create("Blocker");
@@ -127,7 +129,7 @@ TEST_F(DecalProjectorTest, AMeshsMaskIsDrawnWhereItsCollidersTextureCoordinatesP
     screen = ScreenRenderer::Render();
     const Color32 blocked = Seen(screen, {-0.25f, 0.25f, 1.5f});
     EXPECT_TRUE(blocked.b > 100 && blocked.r < 10) << int(blocked.r) << "," << int(blocked.g) << "," << int(blocked.b);
-    EXPECT_TRUE(Near(Seen(screen, {0.25f, 0.25f, 1.95f}), Color32(255, 255, 255, 255)));
+    EXPECT_TRUE(LitWhite(Seen(screen, {0.25f, 0.25f, 1.95f})));
     Object::Destroy(blocker);
 
     // From behind, the back face's coordinates run across the box as the front's do: the mark
@@ -136,7 +138,7 @@ TEST_F(DecalProjectorTest, AMeshsMaskIsDrawnWhereItsCollidersTextureCoordinatesP
     host.ActiveScene()->Find("Main Camera")->SetRotation(Quaternion::Euler(0, 180, 0));
     screen = ScreenRenderer::Render();
     EXPECT_TRUE(Near(Seen(screen, {-0.25f, 0.25f, 2.05f}), Color32(0, 0, 0, 255)));
-    EXPECT_TRUE(Near(Seen(screen, {0.25f, 0.25f, 2.05f}), Color32(255, 255, 255, 255)));
+    EXPECT_TRUE(LitWhite(Seen(screen, {0.25f, 0.25f, 2.05f})));
 }
 
 }  // namespace

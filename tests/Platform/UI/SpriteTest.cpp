@@ -61,4 +61,29 @@ TEST_F(SpriteTest, AMissingPictureFailsTheSceneAndNullMeansNone) {
     EXPECT_FALSE((*none)->GetRootNodes().front()->GetComponent<Image>()->sprite());
 }
 
+TEST_F(SpriteTest, ASpriteWithABorderNamesItsFileAndItsEdges) {
+    Result<std::unique_ptr<Scene>> scene = ReadScene(R"({"file": "tag.png", "border": [0, 1, 0, 0.5]})");
+    ASSERT_TRUE(scene) << scene.error().ToString();
+    const std::shared_ptr<Sprite>& sprite = (*scene)->GetRootNodes().front()->GetComponent<Image>()->sprite();
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->Source(), "tag.png");
+    EXPECT_EQ(sprite->border().bottom, 1.0f);
+    EXPECT_EQ(sprite->border().top, 0.5f);
+    EXPECT_EQ(sprite->texture()->GetPixel(0, 1), Color32(255, 0, 0, 255));
+    for (const char* bad : {R"({"file": "tag.png", "border": [1, 2, 3]})", R"({"file": "tag.png", "border": [0, -1, 0, 0]})",
+                            R"({"border": [0, 0, 0, 0]})", R"({"file": "tag.png", "slices": 2})"}) {
+        Result<std::unique_ptr<Scene>> refused = ReadScene(bad);
+        EXPECT_FALSE(refused) << bad;
+    }
+}
+
+TEST(SpriteBorderTest, ABorderWiderThanTheSpriteIsNarrowedToIt) {
+    auto texture = std::make_shared<Texture2D>(10, 10);
+    const auto sprite = Sprite::Create(texture, Rect(0, 0, 10, 10), {0.5f, 0.5f}, 100.0f, SpriteBorder{6, -2, 9, 2});
+    EXPECT_FLOAT_EQ(sprite->border().left + sprite->border().right, 10.0f);
+    EXPECT_FLOAT_EQ(sprite->border().left, 4.0f);
+    EXPECT_EQ(sprite->border().bottom, 0.0f);
+    EXPECT_EQ(sprite->border().top, 2.0f);
+}
+
 }  // namespace
