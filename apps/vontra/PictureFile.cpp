@@ -2,15 +2,6 @@
 
 #include "Platform/Rendering/PictureDecoder.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,11 +37,10 @@ bool PictureFile::Write(const std::string& path) const {
     for (int y = 0; y < height; ++y)
         std::memcpy(&topFirst[static_cast<std::size_t>(y) * width],
                     &pixels[static_cast<std::size_t>(height - 1 - y) * width], static_cast<std::size_t>(width) * 4);
-    if (std::filesystem::path(path).extension() == ".webp") {
-        const std::vector<std::uint8_t> bytes = EncodeWebP(DecodedPicture{width, height, std::move(topFirst)}, true);
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return !bytes.empty() && file.good();
-    }
-    return stbi_write_png(path.c_str(), width, height, 4, topFirst.data(), width * 4) != 0;
+    DecodedPicture picture{width, height, std::move(topFirst)};
+    const std::vector<std::uint8_t> bytes =
+        std::filesystem::path(path).extension() == ".webp" ? EncodeWebP(picture, true) : EncodePng(picture);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return !bytes.empty() && file.good();
 }

@@ -1,28 +1,17 @@
 #include "Lms/QrCodeImage.h"
 
+#include "Platform/Rendering/PictureDecoder.h"
+
 #define ZX_USE_UTF8 1
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC  // private to this file: another user of stb in the program cannot clash
-#include <stb/stb_image_write.h>
-
 #include <exception>
 #include <vector>
 
 namespace Lms {
-
-namespace {
-
-void AppendBytes(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
-
-}  // namespace
 
 std::string QrCodePng(std::string_view text, int scale) {
     constexpr int kQuietZone = 4;
@@ -39,22 +28,21 @@ std::string QrCodePng(std::string_view text, int scale) {
     int size = (modules.width() + 2 * kQuietZone) * scale;
     if (modules.width() <= 0 || modules.height() != modules.width())
         return {};
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 255);
+    const Color32 white(255, 255, 255, 255), black(0, 0, 0, 255);
+    std::vector<Color32> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), white);
     for (int y = 0; y < modules.height(); ++y) {
         for (int x = 0; x < modules.width(); ++x) {
             if (!modules.get(x, y))
                 continue;
             for (int dy = 0; dy < scale; ++dy) {
-                unsigned char* row = pixels.data() + static_cast<std::size_t>((kQuietZone + y) * scale + dy) * size;
+                Color32* row = pixels.data() + static_cast<std::size_t>((kQuietZone + y) * scale + dy) * size;
                 for (int dx = 0; dx < scale; ++dx)
-                    row[(kQuietZone + x) * scale + dx] = 0;
+                    row[(kQuietZone + x) * scale + dx] = black;
             }
         }
     }
-    std::string png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, size, size, 1, pixels.data(), size))
-        return {};
-    return png;
+    const std::vector<std::uint8_t> png = EncodePng(DecodedPicture{size, size, std::move(pixels)});
+    return std::string(png.begin(), png.end());
 }
 
 }  // namespace Lms
