@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Core/Error.h"
+
+#include <memory>
+#include <string>
+
+class Texture2D;
+class WindowInput;
+
+/// A window on the desktop (SDL2) that shows pictures of the screen and reports what the mouse
+/// and the keyboard do in it. It stays `width` × `height` screen pixels whatever size the window
+/// is given: the picture is scaled into it and pointer positions are scaled back.
+class DesktopWindow {
+public:
+    /// Opens the window; the error tells why it can't (no display, for one).
+    static Result<std::unique_ptr<DesktopWindow>> Open(const std::string& title, int width, int height);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    /// Takes every event that has happened in the window since the last call into `input`.
+    void Poll(WindowInput& input);
+    /// Shows a picture of the screen (bottom row first).
+    void Show(const Texture2D& picture);
+
+private:
+    struct Sdl;
+    explicit DesktopWindow(std::unique_ptr<Sdl> sdl);
+    std::unique_ptr<Sdl> _sdl;
+};
