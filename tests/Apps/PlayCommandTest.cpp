@@ -76,7 +76,9 @@ TEST(PlayCommandTest, AWindowPlaysTheSceneWithTheMouseAndTheKeyboard) {
 
     TempFolder out;
     const std::string data = std::string(VONTRA_SOURCE_DIR) + "/tests/Apps/data/play";
-    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 640x480x24' sh '" + data + "/drive-window.sh' '" +
+    // The X libraries that SDL loads leave allocations behind that LeakSanitizer can't place
+    // (SDL has unloaded them by the exit), so a sanitized vontra is checked for leaks elsewhere.
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 120 xvfb-run -a -s '-screen 0 640x480x24' sh '" + data + "/drive-window.sh' '" +
                                 VONTRA_PROGRAM + "' '" + data + "/window.scene.json' '" + out.path().string() + "'";
     const int status = std::system(command.c_str());
     const std::string log = out.Read("play.log");
