@@ -11,16 +11,16 @@
 void AddPlayCommand(CLI::App& app) {
     struct PlayOptions {
         RunOptions run;
-        int width = 1200;
-        int height = 540;
+        int width = 0;  // the device's screen
+        int height = 0;
         std::string shots;
     };
     auto options = std::make_shared<PlayOptions>();
     CLI::App* command = app.add_subcommand("play", "Play a scene or project in a desktop window, in real time");
     command->add_option("SCENE_OR_PROJECT", options->run.target, "a scene file, a project.json or a folder with one")
         ->required();
-    command->add_option("--width", options->width, "the screen's width in pixels (default 1200)");
-    command->add_option("--height", options->height, "the screen's height in pixels (default 540)");
+    command->add_option("--width", options->width, "the screen's width in pixels (default the device's, 2400)");
+    command->add_option("--height", options->height, "the screen's height in pixels (default the device's, 1080)");
     command->add_option("--fps", options->run.fps, "frames per second, above 0 and at most 1000 (default 60)");
     command->add_option("--script", options->run.script, "a play script (JSON) run while playing");
     command->add_flag("--editor", options->run.editor, "run in editor mode (debug skips take effect)");

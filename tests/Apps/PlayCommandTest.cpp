@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,17 +70,32 @@ std::string Describe(Color32 c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-TEST(PlayCommandTest, AWindowPlaysTheSceneWithTheMouseAndTheKeyboard) {
+/// Where one window was seen: the screen's size and the X display's, and the window's size there.
+struct WindowCase {
+    const char* name;
+    int screenWidth, screenHeight;
+    const char* display;
+    int windowWidth, windowHeight;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayCommandTest : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(PlayCommandTest, AWindowPlaysTheSceneWithTheMouseAndTheKeyboard) {
     if (!OnPath("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no X display to open the window on";
     ASSERT_TRUE(OnPath("xdotool") && OnPath("xwd")) << "the test drives the window with xdotool and xwd (deps/apt.txt)";
+    const WindowCase& c = GetParam();
 
     TempFolder out;
     const std::string data = std::string(VONTRA_SOURCE_DIR) + "/tests/Apps/data/play";
     // The X libraries that SDL loads leave allocations behind that LeakSanitizer can't place
     // (SDL has unloaded them by the exit), so a sanitized vontra is checked for leaks elsewhere.
-    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 120 xvfb-run -a -s '-screen 0 640x480x24' sh '" + data + "/drive-window.sh' '" +
-                                VONTRA_PROGRAM + "' '" + data + "/window.scene.json' '" + out.path().string() + "'";
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 120 xvfb-run -a -s '-screen 0 " +
+                                std::string(c.display) + "' sh '" + data + "/drive-window.sh' '" + VONTRA_PROGRAM +
+                                "' '" + data + "/window.scene.json' " + std::to_string(c.screenWidth) + " " +
+                                std::to_string(c.screenHeight) + " '" + out.path().string() + "'";
     const int status = std::system(command.c_str());
     const std::string log = out.Read("play.log");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\nvontra printed:\n" << log;
@@ -97,23 +113,38 @@ TEST(PlayCommandTest, AWindowPlaysTheSceneWithTheMouseAndTheKeyboard) {
     std::string why;
     std::optional<WindowPicture> window = WindowPicture::Read(out.Read("window.xwd"), why);
     ASSERT_TRUE(window) << why;
-    ASSERT_EQ(window->width, 320);
-    ASSERT_EQ(window->height, 200);
+    ASSERT_EQ(window->width, c.windowWidth);
+    ASSERT_EQ(window->height, c.windowHeight);
     // Rows from the top: the banner the click showed, the button, the light grey around them.
     EXPECT_TRUE(Near(window->At(160, 50), Color32(0x20, 0xC0, 0x40, 255))) << Describe(window->At(160, 50));
     EXPECT_TRUE(Near(window->At(80, 150), Color32(0x20, 0x60, 0xE0, 255))) << Describe(window->At(80, 150));
     EXPECT_TRUE(Near(window->At(5, 5), Color32(217, 217, 217, 255))) << Describe(window->At(5, 5));
 
-    // The window showed the picture the screen renderer draws, the right way up.
+    // The window showed the picture the screen renderer draws, the right way up: each of its
+    // pixels is the mean of the screen's pixels it stands for.
     Texture2D shot(1, 1);
     ASSERT_TRUE(shot.LoadImage(out / "shots/02-end.png", why)) << why;
-    ASSERT_EQ(shot.width(), 320);
-    ASSERT_EQ(shot.height(), 200);
+    ASSERT_EQ(shot.width(), c.screenWidth);
+    ASSERT_EQ(shot.height(), c.screenHeight);
+    const int k = c.screenWidth / c.windowWidth;
     int different = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            different += !Near(window->At(x, y), shot.GetPixel(x, 199 - y));
+    for (int y = 0; y < c.windowHeight; ++y)
+        for (int x = 0; x < c.windowWidth; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < k; ++dy)
+                for (int dx = 0; dx < k; ++dx) {
+                    const Color32 p = shot.GetPixel(k * x + dx, c.screenHeight - 1 - (k * y + dy));
+                    r += p.r, g += p.g, b += p.b;
+                }
+            const Color32 mean(std::uint8_t(r / (k * k)), std::uint8_t(g / (k * k)), std::uint8_t(b / (k * k)), 255);
+            different += !Near(window->At(x, y), mean);
+        }
     EXPECT_EQ(different, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayCommandTest,
+                         testing::Values(WindowCase{"ScreenSize", 320, 200, "640x480x24", 320, 200},
+                                         WindowCase{"HalfSizeOnASmallDesktop", 640, 400, "480x360x24", 320, 200}),
+                         [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
 
 struct DesktopWindow::Sdl {
@@ -62,6 +63,18 @@ int MouseButton(Uint8 button) {
     }
 }
 
+/// The window's size for a screen of width × height: the largest whole fraction of it (up to an
+/// eighth) that fits the desktop's usable area, room left for the window's frame.
+SDL_Point WindowSize(int width, int height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return {width, height};
+    int divisor = 1;
+    while (divisor < 8 && (width / divisor > usable.w - 32 || height / divisor > usable.h - 64))
+        ++divisor;
+    return {std::max(1, width / divisor), std::max(1, height / divisor)};
+}
+
 Error WindowError(const std::string& what) {
     return Error{ErrorCode::Unsupported, what + ": " + SDL_GetError(), {}};
 }
@@ -78,15 +91,18 @@ Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& ti
     auto sdl = std::make_unique<Sdl>();
     sdl->width = width;
     sdl->height = height;
-    sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    const SDL_Point size = WindowSize(width, height);
+    sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl->window)
         return WindowError("cannot open a window");
     sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
     if (!sdl->renderer)
         return WindowError("cannot draw into the window");
-    // Pointer positions come back in screen pixels however the window is sized.
+    // Pointer positions come back in screen pixels however the window is sized; a smaller window
+    // shows the screen smoothly scaled.
     SDL_RenderSetLogicalSize(sdl->renderer, width, height);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_StartTextInput();
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(sdl)));
 }

@@ -9,8 +9,9 @@ class Texture2D;
 class WindowInput;
 
 /// A window on the desktop (SDL2) that shows pictures of the screen and reports what the mouse
-/// and the keyboard do in it. It stays `width` × `height` screen pixels whatever size the window
-/// is given: the picture is scaled into it and pointer positions are scaled back.
+/// and the keyboard do in it. It stands for a screen of `width` × `height` pixels whatever size
+/// the window has: the picture is scaled into it and pointer positions are scaled back. It opens
+/// at the screen's size, or at a half, a third… of it when that doesn't fit on the desktop.
 class DesktopWindow {
 public:
     /// Opens the window; the error tells why it can't (no display, for one).

@@ -16,8 +16,10 @@ constexpr int kMaxSide = 16384;
 }  // namespace
 
 int PlayInWindow(RunOptions options, int width, int height) {
+    width = width != 0 ? width : Screen::width();
+    height = height != 0 ? height : Screen::height();
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        std::fprintf(stderr, "vontra play: the window's width and height are from 1 to %d pixels\n", kMaxSide);
+        std::fprintf(stderr, "vontra play: the screen's width and height are from 1 to %d pixels\n", kMaxSide);
         return 2;
     }
     Result<std::unique_ptr<DesktopWindow>> opened = DesktopWindow::Open("vontra play: " + options.target, width, height);

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Plays the window scene on an X display and uses it as a person would, through X's own input
 # events: a click on the button, a click on the field, "abc" typed and Enter, a picture of the
-# window, then Escape. Writes play.log (what vontra printed), window.xwd and status (vontra's
-# exit status) into OUT.
-# usage: drive-window.sh VONTRA SCENE OUT
+# window, then Escape. The clicks are placed for a window of 320 x 200 (the scene is laid out in
+# fractions of the screen). Writes play.log (what vontra printed), window.xwd and status
+# (vontra's exit status) into OUT.
+# usage: drive-window.sh VONTRA SCENE WIDTH HEIGHT OUT
 set -u
-vontra=$1 scene=$2 out=$3
+vontra=$1 scene=$2 width=$3 height=$4 out=$5
 
-"$vontra" play "$scene" --width 320 --height 200 --shots "$out/shots" >"$out/play.log" 2>&1 &
+"$vontra" play "$scene" --width "$width" --height "$height" --shots "$out/shots" >"$out/play.log" 2>&1 &
 player=$!
 
 fail() {
