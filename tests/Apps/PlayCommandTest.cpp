@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -96,7 +97,11 @@ TEST_P(PlayCommandTest, AWindowPlaysTheSceneWithTheMouseAndTheKeyboard) {
                                 std::string(c.display) + "' sh '" + data + "/drive-window.sh' '" + VONTRA_PROGRAM +
                                 "' '" + data + "/window.scene.json' " + std::to_string(c.screenWidth) + " " +
                                 std::to_string(c.screenHeight) + " '" + out.path().string() + "'";
-    const int status = std::system(command.c_str());
+    // Tests started together may pick the same free display number; the server that loses
+    // doesn't start, nor does vontra: try again then.
+    int status = -1;
+    for (int attempt = 0; attempt < 3 && !std::filesystem::exists(out / "play.log"); ++attempt)
+        status = std::system(command.c_str());
     const std::string log = out.Read("play.log");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\nvontra printed:\n" << log;
 
