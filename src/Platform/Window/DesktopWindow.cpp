@@ -89,16 +89,23 @@ Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& ti
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return WindowError("cannot open a window");
     auto sdl = std::make_unique<Sdl>();
+    // Without a display SDL falls back on drivers that show nothing; only someone who asks for
+    // one by name gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+        return Error{ErrorCode::Unsupported, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)", {}};
     sdl->width = width;
     sdl->height = height;
     const SDL_Point size = WindowSize(width, height);
     sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!sdl->window)
         return WindowError("cannot open a window");
+    // Shown once it can be drawn into: a renderer may replace the window it is made for.
     sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
     if (!sdl->renderer)
         return WindowError("cannot draw into the window");
+    SDL_ShowWindow(sdl->window);
     // Pointer positions come back in screen pixels however the window is sized; a smaller window
     // shows the screen smoothly scaled.
     SDL_RenderSetLogicalSize(sdl->renderer, width, height);

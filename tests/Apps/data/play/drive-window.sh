@@ -31,6 +31,13 @@ wait_for() {
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^vontra play') || fail "no window appeared"
 set -- $window
 window=$1
+# The frame loop runs once the first frame's picture (of the scene's load) is written.
+tries=0
+until [ -f "$out/shots/01-Window.png" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 200 ] && fail "no frame ran"
+    sleep 0.05
+done
 
 xdotool mousemove --window "$window" 80 130 click 1
 wait_for "[info] the button was clicked"
