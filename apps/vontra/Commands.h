@@ -11,6 +11,7 @@ void AddScanCommand(CLI::App& app);
 void AddLmsCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddClipCommand(CLI::App& app);
+void AddPlayCommand(CLI::App& app);
 
 /// The status the program exits with once the chosen command has run.
 int& CommandExitStatus();

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     AddLmsCommand(app);
     AddDemoCommand(app);
     AddClipCommand(app);
+    AddPlayCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

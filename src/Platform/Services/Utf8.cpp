@@ -34,4 +34,14 @@ std::string Decode(std::string_view bytes) {
 
 bool IsValid(std::string_view bytes) { return Decode(bytes) == bytes; }
 
+std::size_t CharacterLength(unsigned char lead) {
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
 }  // namespace Utf8

@@ -9,5 +9,7 @@ namespace Utf8 {
 std::string Decode(std::string_view bytes);
 /// True when every byte sequence is valid UTF-8 (nothing `Decode` would replace).
 bool IsValid(std::string_view bytes);
+/// The length in bytes of the character that starts with the byte `lead`.
+std::size_t CharacterLength(unsigned char lead);
 
 }  // namespace Utf8

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Node.h"
 #include "Platform/Input/InputSteps.h"
+#include "Platform/Services/Utf8.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
@@ -124,17 +125,6 @@ Error DragStep(const json& step, const PlayScript::Progress& progress, bool& don
     });
 }
 
-/// The length of the UTF-8 character that starts with `lead`.
-std::size_t CharacterLength(unsigned char lead) {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
 /// Types on the on-screen keyboard of the field being edited, one character per frame; with
 /// "submit", presses "done" after the last one. The step ends early when the field closes.
 Error KeyboardStep(const json& step, const PlayScript::Progress& progress, bool& done) {
@@ -151,14 +141,14 @@ Error KeyboardStep(const json& step, const PlayScript::Progress& progress, bool&
     // The character of this frame: skip those typed in earlier frames.
     std::size_t at = 0;
     for (int i = 0; i < progress.frame && at < text.size(); ++i)
-        at += CharacterLength(static_cast<unsigned char>(text[at]));
+        at += Utf8::CharacterLength(static_cast<unsigned char>(text[at]));
     if (at >= text.size()) {
         if (step.value("submit", false))
             field->Submit();
         done = true;
         return {};
     }
-    field->TypeKey(text.substr(at, CharacterLength(static_cast<unsigned char>(text[at]))));
+    field->TypeKey(text.substr(at, Utf8::CharacterLength(static_cast<unsigned char>(text[at]))));
     return {};
 }
 
