@@ -2,9 +2,15 @@
 #include "App/LmsFixture.h"
 #include "Platform/Host/HeadlessRunner.h"
 #include "Platform/Host/PlayScript.h"
+#include "Platform/Media/VideoClipWriter.h"
+#include "Platform/Media/VideoPlayer.h"
 #include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Core/Find.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Rendering/Texture.h"
+#include "Support/TempFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +116,56 @@ TEST(SampleRunsTest, AMarkerMovedAcrossTheWhiteboardDrawsLinesThatShowAndTheCove
     ASSERT_TRUE(inked.contains("clean-board") && inked.contains("line") && inked.contains("two-strokes"));
     EXPECT_GT(inked["line"], inked["clean-board"] + 3000) << "a line a metre long, 4 cm wide";
     EXPECT_GT(inked["two-strokes"], inked["line"] + 2000);
+}
+
+// Run as `vontra run` runs it, from a copy beside a clip whose frames each have their own colour:
+// the panel shows the frame the player decoded last, and nothing is decoded while it is hidden.
+TEST(SampleRunsTest, TheVideoPanelShowsTheClipsFramesWhileItIsOpen) {
+    RegisterAppTypes();
+    TempFolder folder;
+    std::filesystem::copy(Scenes() / "samples" / "presentation", folder.path(), std::filesystem::copy_options::recursive);
+    auto colour = [](std::int64_t frame) {
+        return Color32(static_cast<std::uint8_t>(10 + 4 * frame), static_cast<std::uint8_t>(200 - 3 * frame), 60, 255);
+    };
+    Error written = WriteVideoClip(folder / "presentation.mp4", 320, 180, 25, 50, [&](int frame, std::vector<Color32>& pixels) {
+        std::fill(pixels.begin(), pixels.end(), colour(frame));
+    });
+    ASSERT_FALSE(written) << written.ToString();
+
+    struct Seen {
+        std::int64_t frame = -1;
+        Color32 middle;
+        bool shown = false;
+    };
+    std::map<std::string, Seen> seen;
+    std::shared_ptr<RenderTexture> video;
+    RunOptions options;
+    options.target = folder.path().string();
+    options.script = (folder / "presentation.play.json").string();
+    options.onShot = [&](const std::string& name) {
+        if (auto* player = FindObjectOfType<VideoPlayer>())
+            video = player->targetTexture, seen[name].frame = player->frame();
+        const Texture2D screen = ScreenRenderer::Render();
+        seen[name].middle = screen.GetPixel(screen.width() / 2, screen.height() / 2 + 20);
+        seen[name].shown = video && video->IsShown();
+    };
+    testing::internal::CaptureStdout();
+    const int status = RunHeadless(options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << out;
+    ASSERT_TRUE(seen.contains("video") && seen.contains("video-playing") && seen.contains("video-closed")) << out;
+    EXPECT_GT(seen["video-playing"].frame, seen["video"].frame) << "the frames go on while the panel shows";
+    for (const char* shot : {"video", "video-playing"}) {
+        SCOPED_TRACE(shot);
+        const Seen& at = seen[shot];
+        EXPECT_TRUE(at.shown);
+        ASSERT_GE(at.frame, 0);
+        const Color32 expected = colour(at.frame);
+        EXPECT_NEAR(at.middle.r, expected.r, 8) << "the panel shows frame " << at.frame;
+        EXPECT_NEAR(at.middle.g, expected.g, 8);
+        EXPECT_NEAR(at.middle.b, expected.b, 8);
+    }
+    EXPECT_FALSE(seen["video-closed"].shown) << "the closed panel lets go of the texture";
 }
 
 }  // namespace

@@ -169,7 +169,13 @@ Result<std::unique_ptr<VideoDecoder>> VideoDecoder::Open(std::unique_ptr<State> 
 }
 
 Error VideoDecoder::DecodeFrame(std::int64_t index, std::vector<Color32>& pixels) {
+    return DecodeFrame(index, pixels, _width, _height);
+}
+
+Error VideoDecoder::DecodeFrame(std::int64_t index, std::vector<Color32>& pixels, int targetWidth, int targetHeight) {
     State& s = *_state;
+    targetWidth = std::max(targetWidth, 1);
+    targetHeight = std::max(targetHeight, 1);
     index = std::clamp<std::int64_t>(index, 0, std::max<std::int64_t>(_frameCount - 1, 0));
     auto fail = [this](const std::string& reason) { return Error{ErrorCode::InvalidInput, reason, _name}; };
 
@@ -223,14 +229,15 @@ Error VideoDecoder::DecodeFrame(std::int64_t index, std::vector<Color32>& pixels
     }
 
     s.scaler = sws_getCachedContext(s.scaler, chosen->width, chosen->height, static_cast<AVPixelFormat>(chosen->format),
-                                    _width, _height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                    targetWidth, targetHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s.scaler)
         return fail("the frames' pixel format can't be converted");
-    pixels.resize(static_cast<std::size_t>(_width) * _height);
+    pixels.resize(static_cast<std::size_t>(targetWidth) * targetHeight);
     // Written from the last row up, so the picture comes out bottom row first.
-    std::uint8_t* target[4] = {reinterpret_cast<std::uint8_t*>(pixels.data() + static_cast<std::size_t>(_height - 1) * _width),
-                               nullptr, nullptr, nullptr};
-    int strides[4] = {-4 * _width, 0, 0, 0};
+    std::uint8_t* target[4] = {
+        reinterpret_cast<std::uint8_t*>(pixels.data() + static_cast<std::size_t>(targetHeight - 1) * targetWidth), nullptr,
+        nullptr, nullptr};
+    int strides[4] = {-4 * targetWidth, 0, 0, 0};
     sws_scale(s.scaler, chosen->data, chosen->linesize, 0, chosen->height, target, strides);
     s.lastIndex = chosen == s.frame ? s.IndexOf(*chosen, _frameRate) : index;
     if (chosen == s.frame) {

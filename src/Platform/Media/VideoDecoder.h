@@ -36,6 +36,8 @@ public:
     /// Decodes frame `index` (0 … frameCount − 1; clamped) into `pixels`, width × height,
     /// bottom row first. A clip that ends early gives its last frame.
     [[nodiscard]] Error DecodeFrame(std::int64_t index, std::vector<Color32>& pixels);
+    /// The same, the frame scaled (bilinear) to `targetWidth` × `targetHeight` (each at least 1).
+    [[nodiscard]] Error DecodeFrame(std::int64_t index, std::vector<Color32>& pixels, int targetWidth, int targetHeight);
 
 private:
     struct State;

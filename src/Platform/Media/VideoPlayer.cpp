@@ -4,6 +4,7 @@
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Media/VideoDecoder.h"
+#include "Platform/Rendering/MaterialCodec.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Time/Time.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -115,25 +115,10 @@ void VideoPlayer::UpdateTexture() {
         return;
     const std::int64_t index = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(_time * frameRate())), 0,
                                                         std::max<std::int64_t>(frameCount() - 1, 0));
-    if (index == _frame)
+    if (index == _frame && _frameTexture.lock() == targetTexture)
         return;
-    std::vector<Color32>& pixels = targetTexture->pixels();
-    Error error;
-    if (targetTexture->width() == width() && targetTexture->height() == height()) {
-        error = _decoder->DecodeFrame(index, pixels);
-    } else {
-        // A texture of another size gets the frame stretched to it (nearest pixel).
-        std::vector<Color32> decoded;
-        error = _decoder->DecodeFrame(index, decoded);
-        if (!error) {
-            const int w = targetTexture->width(), h = targetTexture->height();
-            pixels.resize(static_cast<std::size_t>(w) * h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    pixels[static_cast<std::size_t>(y) * w + x] =
-                        decoded[static_cast<std::size_t>(y * height() / h) * width() + x * width() / w];
-        }
-    }
+    // The frame is scaled to the texture's size.
+    Error error = _decoder->DecodeFrame(index, targetTexture->pixels(), targetTexture->width(), targetTexture->height());
     if (error) {
         Debug::LogError("VideoPlayer: the clip " + url + " can't be decoded: " + error.ToString(), this);
         Stop();
@@ -142,17 +127,19 @@ void VideoPlayer::UpdateTexture() {
         return;
     }
     _frame = index;
+    _frameTexture = targetTexture;
     ++_decodes;
 }
 
 void RegisterVideoPlayer(TypeRegistry& registry) {
     registry.Register<VideoPlayer>("VideoPlayer")
-        .Fields(VONTRA_FIELDS(url, playOnAwake, isLooping, onEndReached))
+        .Fields(VONTRA_FIELDS(url, playOnAwake, isLooping, targetTexture, onEndReached))
         .Method("Play", &VideoPlayer::Play)
         .Method("Pause", &VideoPlayer::Pause)
         .Method("Stop", &VideoPlayer::Stop)
         .Method("Prepare", &VideoPlayer::Prepare)
         .Method("SetTime", &VideoPlayer::SetTime)
         .Property("isPlaying", &VideoPlayer::isPlaying)
-        .Property("time", &VideoPlayer::time);
+        .Property("time", &VideoPlayer::time)
+        .Property("frame", &VideoPlayer::frame);
 }

@@ -14,7 +14,7 @@ class VideoDecoder;
 /// the project's folder (or an absolute path); it is opened on the first `Prepare` or `Play`.
 /// The playhead advances by the frame duration at LateUpdate while playing; then, only while
 /// its target texture is shown (claimed by a viewer, see `RenderTexture::AddViewer`), the frame
-/// at the playhead is decoded into it. At the end of the clip `onEndReached` is raised; the
+/// at the playhead is decoded into it, scaled to the texture's size. At the end of the clip `onEndReached` is raised; the
 /// player then stops at its last frame, or goes on from the start when looping. A clip that
 /// can't be opened or decoded is logged with its file name and the player stays stopped.
 class VideoPlayer : public Component {
@@ -49,7 +49,8 @@ public:
     /// Frames decoded so far (for tests and measurements).
     int DecodeCount() const { return _decodes; }
 
-    /// The texture the frames go to; made at the clip's size when the clip opens without one.
+    /// The texture the frames go to (`targetTexture`); made at the clip's size when the clip opens
+    /// without one.
     const std::shared_ptr<RenderTexture>& texture() const { return targetTexture; }
 
     /// Decodes the frame at the playhead into the target texture if it is shown and holds
@@ -59,6 +60,8 @@ public:
     std::string url;
     bool playOnAwake = true;
     bool isLooping = false;
+    /// Set in a scene as a render texture of one of its materials, which a raw image or a mesh
+    /// shows.
     std::shared_ptr<RenderTexture> targetTexture;
     /// Raised at the end of the clip, with the player.
     Event<VideoPlayer*> onEndReached;
@@ -75,5 +78,6 @@ private:
     bool _ended = false;
     double _time = 0.0;
     std::int64_t _frame = -1;
+    std::weak_ptr<RenderTexture> _frameTexture;  // the texture `_frame` went to
     int _decodes = 0;
 };

@@ -122,6 +122,13 @@ MaterialTexture Material::GetTexture(const std::string& property) const {
     return found == _textures.end() ? MaterialTexture{} : found->second;
 }
 
+MaterialTexture Material::ShownTexture() const {
+    for (const char* property : {"_MainTex", kMainTexture, "_Mask"})
+        if (MaterialTexture texture = GetTexture(property))
+            return texture;
+    return {};
+}
+
 const ValueCodec& CodecOf<std::shared_ptr<Material>>::Get() {
     static const ValueCodec codec = [] {
         ValueCodec c;
@@ -175,6 +182,45 @@ const ValueCodec& CodecOf<std::shared_ptr<Material>>::Get() {
         c.write = [](const void* field, nlohmann::json& out) {
             const auto& material = *static_cast<const std::shared_ptr<Material>*>(field);
             out = material ? nlohmann::json(material->GetName()) : nlohmann::json(nullptr);
+        };
+        return c;
+    }();
+    return codec;
+}
+
+const ValueCodec& CodecOf<std::shared_ptr<RenderTexture>>::Get() {
+    static const ValueCodec codec = [] {
+        ValueCodec c;
+        c.kind = "a render texture ({\"material\": name, \"texture\": property} naming a render texture of one of the "
+                 "scene's \"materials\") or null";
+        c.read = [](const nlohmann::json& value, void* field, ReadContext& context) {
+            auto& out = *static_cast<std::shared_ptr<RenderTexture>*>(field);
+            if (value.is_null()) {
+                out = nullptr;
+                return;
+            }
+            if (!value.is_object())
+                context.Fail("expected a render texture of a material, {\"material\": \"Video\", \"texture\": \"_MainTex\"}, found " +
+                             JsonKindName(value));
+            CheckKeys(value, context, {"material", "texture"}, "a render texture");
+            if (!value.contains("material") || !value.contains("texture") || !value["texture"].is_string())
+                context.Fail("a render texture names a material (\"material\") and its texture property (\"texture\", a text)");
+            context.Push("material");
+            const std::shared_ptr<Material> material = ReadWith<std::shared_ptr<Material>>(value["material"], context);
+            context.Pop();
+            if (!material)
+                context.Fail("a render texture names a material, not null");
+            const std::string property = value["texture"].get<std::string>();
+            const MaterialTexture texture = material->GetTexture(property);
+            if (!texture.renderTarget)
+                context.Fail("the material \"" + material->GetName() + "\" has no render texture \"" + property + "\"" +
+                             (texture ? " (it is a picture)" : ""));
+            out = texture.renderTarget;
+        };
+        // A render texture made at run time belongs to no material: it is written by its size.
+        c.write = [](const void* field, nlohmann::json& out) {
+            const auto& texture = *static_cast<const std::shared_ptr<RenderTexture>*>(field);
+            out = texture ? nlohmann::json{{"renderTexture", {texture->width(), texture->height()}}} : nlohmann::json(nullptr);
         };
         return c;
     }();

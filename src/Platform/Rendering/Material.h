@@ -51,6 +51,9 @@ public:
     static constexpr const char* kMainTexture = "_BaseMap";
     MaterialTexture GetMainTexture() const { return GetTexture(kMainTexture); }
     void SetMainTexture(MaterialTexture texture) { SetTexture(kMainTexture, std::move(texture)); }
+    /// The texture a surface wearing the material shows: "_MainTex", else the base map, else the
+    /// "_Mask" a whiteboard draws into; empty when it has none of them.
+    MaterialTexture ShownTexture() const;
 
 private:
     std::string _name;

@@ -5,8 +5,18 @@
 
 #include <memory>
 
+class RenderTexture;
+
 /// A material field in a scene: the name of one of the document's materials, or null.
 template <>
 struct CodecOf<std::shared_ptr<Material>> {
+    static const ValueCodec& Get();
+};
+
+/// A render-texture field in a scene: the render target that one of the document's materials
+/// holds as a texture property, `{"material": "Video", "texture": "_MainTex"}` (the very texture
+/// the material shows, shared with every field naming it), or null.
+template <>
+struct CodecOf<std::shared_ptr<RenderTexture>> {
     static const ValueCodec& Get();
 };

@@ -309,8 +309,7 @@ private:
         return 0xFF000000u | (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
     }
 
-    /// The material's main texture ("_MainTex", else "_BaseMap", else the "_Mask" a whiteboard
-    /// draws into) and colour, and its "_Cutoff".
+    /// The texture the material shows (`Material::ShownTexture`) and its colour, and its "_Cutoff".
     static RasterSurface SurfaceOf(const Material* material) {
         RasterSurface surface;
         if (!material)
@@ -318,11 +317,7 @@ private:
         surface.color = material->color;
         if (material->HasFloat("_Cutoff"))
             surface.cutoff = material->GetFloat("_Cutoff");
-        MaterialTexture texture = material->GetTexture("_MainTex");
-        if (!texture)
-            texture = material->GetTexture("_BaseMap");
-        if (!texture)
-            texture = material->GetTexture("_Mask");
+        const MaterialTexture texture = material->ShownTexture();
         auto use = [&surface](const std::vector<Color32>& texels, int w, int h) {
             if (w > 0 && h > 0 && texels.size() >= static_cast<std::size_t>(w) * h)
                 surface.texels = texels.data(), surface.textureWidth = w, surface.textureHeight = h;
@@ -506,6 +501,9 @@ private:
             if (const Texture2D* t = raw->texture().get()) {
                 _paint.DrawPixels(t->GetPixels32(), t->width(), t->height(), Rect(0, 0, t->width(), t->height()), rect,
                                   color);
+            } else if (const RenderTexture* target = raw->renderTexture.get()) {
+                _paint.DrawPixels(target->pixels(), target->width(), target->height(),
+                                  Rect(0, 0, target->width(), target->height()), rect, color);
             } else if (WebCamTexture* live = raw->liveTexture().get()) {
                 const std::vector<Color32>& pixels = live->GetPixels32();
                 _paint.DrawPixels(pixels, live->width(), live->height(), Rect(0, 0, live->width(), live->height()), rect,

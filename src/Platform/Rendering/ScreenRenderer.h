@@ -10,8 +10,9 @@
 /// feed, then the mesh renderers of boxes, spheres, quads and planes in their material colour
 /// times its main texture, lit from above and depth-tested per pixel), and over it every canvas
 /// in sorting order with its images (whole or sliced sprites, cut by their fill), raw images
-/// (pictures or the live camera picture), texts (wrapped and cut to their rectangles as their
-/// overflow settings say), control tints, toggle marks, dropdown lists, input carets and lines.
+/// (pictures, render textures or the live camera picture), texts (wrapped and cut to their
+/// rectangles as their overflow settings say), control tints, toggle marks, dropdown lists, input
+/// carets and lines; a slider's fill and handle are images its layout places.
 /// Without a camera the screen behind the canvases is light grey. The picture is the screen's
 /// size (`Screen`), bottom row first.
 namespace ScreenRenderer {

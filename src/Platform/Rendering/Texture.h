@@ -56,6 +56,31 @@ private:
     int _viewers = 0;
 };
 
+/// One viewer's claim on a render texture (`RenderTexture::AddViewer`), moved from texture to
+/// texture: setting another texture releases the one held. Released when the claim ends.
+class RenderTextureClaim {
+public:
+    RenderTextureClaim() = default;
+    ~RenderTextureClaim() { Set(nullptr); }
+    RenderTextureClaim(const RenderTextureClaim&) = delete;
+    RenderTextureClaim& operator=(const RenderTextureClaim&) = delete;
+
+    /// Claims `texture` (null claims nothing) and releases the texture claimed before.
+    void Set(std::shared_ptr<RenderTexture> texture) {
+        if (texture == _texture)
+            return;
+        if (_texture)
+            _texture->RemoveViewer();
+        _texture = std::move(texture);
+        if (_texture)
+            _texture->AddViewer();
+    }
+    const std::shared_ptr<RenderTexture>& get() const { return _texture; }
+
+private:
+    std::shared_ptr<RenderTexture> _texture;
+};
+
 enum class TextureFormat { RGB24, RGBA32 };
 
 /// A picture in memory with pixel access, bottom row first.

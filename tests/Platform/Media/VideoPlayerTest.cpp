@@ -85,16 +85,34 @@ TEST_F(VideoPlayerTest, ReadsTheClipsDurationFrameRateAndSizeFromTheFile) {
     EXPECT_FALSE(player.isPlaying());
 }
 
-TEST_F(VideoPlayerTest, ATargetTextureOfAnotherSizeGetsTheFrameStretched) {
-    VideoPlayer& player = Load(R"("url": "clips/intro.mp4", "playOnAwake": false)");
-    player.targetTexture = std::make_shared<RenderTexture>(16, 8, 0);
-    player.targetTexture->AddViewer();
+TEST_F(VideoPlayerTest, ATargetTextureOfTheSceneGetsTheFrameScaledToItsSize) {
+    // The left quarter of each frame is black: scaled, it stays the left quarter.
+    Error written = WriteVideoClip(folder / "clips" / "split.mp4", kWidth, kHeight, kRate, kFrames,
+                                   [](int frame, std::vector<Color32>& pixels) {
+                                       for (std::size_t i = 0; i < pixels.size(); ++i)
+                                           pixels[i] = static_cast<int>(i % kWidth) < kWidth / 4 ? Color32(0, 0, 0, 255)
+                                                                                                  : FrameColour(frame);
+                                   });
+    ASSERT_FALSE(written) << written.ToString();
+    Error error = scenes.Load("screen.scene.json", R"({
+      "materials": {"Video": {"textures": {"_MainTex": {"renderTexture": [16, 8]}}}},
+      "nodes": [{"name": "Screen", "components": [{"type": "VideoPlayer", "url": "clips/split.mp4", "playOnAwake": false,
+                                                   "targetTexture": {"material": "Video", "texture": "_MainTex"}}]}]})");
+    ASSERT_FALSE(error) << error.ToString();
+    VideoPlayer& player = *host.ActiveScene()->Find("Screen")->GetComponent<VideoPlayer>();
+    player.texture()->AddViewer();
     player.SetTime(0.75);
     player.Play();
     host.Frame();
-    EXPECT_EQ(player.texture()->width(), 16);
-    EXPECT_EQ(player.texture()->pixels().size(), 16u * 8u);
-    EXPECT_EQ(FrameShown(*player.texture()), 7);
+    ASSERT_EQ(player.texture()->width(), 16);
+    ASSERT_EQ(player.texture()->pixels().size(), 16u * 8u);
+    for (int y = 0; y < 8; ++y) {
+        const Color32 left = player.texture()->pixels()[static_cast<std::size_t>(y) * 16 + 1];
+        const Color32 right = player.texture()->pixels()[static_cast<std::size_t>(y) * 16 + 12];
+        EXPECT_LT(left.r + left.g + left.b, 30) << "row " << y;
+        EXPECT_NEAR(right.r, FrameColour(7).r, 6) << "row " << y << ": frame 7";
+        EXPECT_NEAR(right.g, FrameColour(7).g, 6) << "row " << y;
+    }
 }
 
 TEST_F(VideoPlayerTest, DecodesTheCurrentFrameOnlyWhileItsTextureIsShown) {

@@ -3,9 +3,11 @@
 #include "Platform/Content/ContentBundle.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Media/VideoPlayer.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/UI/RawImage.h"
 #include "Support/InlineScene.h"
 #include "Support/TempFolder.h"
 
@@ -117,6 +119,52 @@ TEST(MaterialBundleTest, ASceneOfAnOpenBundleReadsThePictureFromTheBundle) {
         host.ActiveScene()->Find("Box")->GetComponent<MeshRenderer>()->material->GetTexture("_BaseMap");
     ASSERT_TRUE(texture.renderTarget);
     EXPECT_EQ(texture.renderTarget->height(), 2);
+}
+
+/// A scene whose raw image and video player name `texture` (a render-texture field's JSON).
+std::string SceneShowingTexture(const std::string& texture) {
+    return R"({"materials": {"Video": {"textures": {"_MainTex": {"renderTexture": [32, 18]}, "_Picture": {"texture": [2, 2]}}}},
+      "nodes": [{"name": "Screen", "components": [{"type": "RawImage", "renderTexture": )" + texture + R"(},
+                                                {"type": "VideoPlayer", "playOnAwake": false, "targetTexture": )" + texture + "}]}]}";
+}
+
+TEST(RenderTextureFieldTest, NamesTheRenderTextureOfAMaterialSharedWithEveryFieldNamingIt) {
+    Host host;
+    InlineScenes scenes(host);
+    ASSERT_FALSE(scenes.Load("video.scene.json", SceneShowingTexture(R"({"material": "Video", "texture": "_MainTex"})")));
+    Node& screen = *host.ActiveScene()->Find("Screen");
+    const std::shared_ptr<RenderTexture>& shown = screen.GetComponent<RawImage>()->renderTexture;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 32);
+    EXPECT_EQ(shown, screen.GetComponent<VideoPlayer>()->targetTexture);
+
+    ASSERT_FALSE(scenes.Load("none.scene.json", SceneShowingTexture("null")));
+    EXPECT_FALSE(host.ActiveScene()->Find("Screen")->GetComponent<RawImage>()->renderTexture);
+}
+
+TEST(RenderTextureFieldTest, AFieldThatNamesNoRenderTextureOfAMaterialStopsTheLoadSayingWhy) {
+    struct Case {
+        const char* texture;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"material": "Film", "texture": "_MainTex"})", "no material named \"Film\""},
+        {R"({"material": "Video", "texture": "_BaseMap"})", "the material \"Video\" has no render texture \"_BaseMap\""},
+        {R"({"material": "Video", "texture": "_Picture"})", "no render texture \"_Picture\" (it is a picture)"},
+        {R"({"material": null, "texture": "_MainTex"})", "names a material, not null"},
+        {R"({"material": "Video"})", "names a material (\"material\") and its texture property"},
+        {R"({"material": "Video", "texture": 3})", "names a material (\"material\") and its texture property"},
+        {R"({"material": "Video", "texture": "_MainTex", "size": [4, 4]})", "unknown key \"size\" in a render texture"},
+        {R"("Video")", "expected a render texture of a material"},
+    };
+    for (const Case& c : cases) {
+        Host host;
+        InlineScenes scenes(host);
+        Error error = scenes.Load("bad.scene.json", SceneShowingTexture(c.texture));
+        ASSERT_TRUE(error) << c.texture;
+        EXPECT_NE(error.ToString().find(c.message), std::string::npos) << error.ToString();
+        EXPECT_NE(error.ToString().find("/nodes/0/components/0/renderTexture"), std::string::npos) << error.ToString();
+    }
 }
 
 }  // namespace

@@ -88,4 +88,40 @@ TEST(MeshRendererTest, AMalformedMaterialTextureStopsTheLoad) {
     }
 }
 
+// A video shown on a 3D screen: the renderer claims the render texture its material shows while
+// it is active, and follows a change of material or texture at its next Update.
+TEST(MeshRendererTest, ClaimsTheRenderTextureItsMaterialShowsWhileActive) {
+    Host host;
+    InlineScenes scenes(host);
+    ASSERT_FALSE(scenes.Load("screen.scene.json", R"({
+      "materials": {"Video": {"textures": {"_MainTex": {"renderTexture": [16, 9]}, "_BaseMap": {"renderTexture": [4, 4]}}},
+                    "Grey": {"color": "#808080"}},
+      "nodes": [{"name": "Screen", "components": [{"type": "MeshRenderer", "material": "Video"}]}]})"));
+    Node& node = *host.ActiveScene()->Find("Screen");
+    auto* renderer = node.GetComponent<MeshRenderer>();
+    const std::shared_ptr<Material> video = renderer->material;
+    const std::shared_ptr<RenderTexture> main = video->GetTexture("_MainTex").renderTarget;
+    const std::shared_ptr<RenderTexture> base = video->GetTexture("_BaseMap").renderTarget;
+    EXPECT_TRUE(main->IsShown());
+    EXPECT_FALSE(base->IsShown()) << "the main texture is what the surface shows";
+
+    node.SetActive(false);
+    EXPECT_FALSE(main->IsShown());
+    node.SetActive(true);
+    EXPECT_TRUE(main->IsShown());
+
+    video->SetTexture("_MainTex", {});
+    host.Frame();
+    EXPECT_FALSE(main->IsShown());
+    EXPECT_TRUE(base->IsShown());
+    renderer->material = nullptr;
+    host.Frame();
+    EXPECT_FALSE(base->IsShown());
+    renderer->material = video;
+    host.Frame();
+    EXPECT_TRUE(base->IsShown());
+    Object::Destroy(&node);
+    EXPECT_FALSE(base->IsShown());
+}
+
 }  // namespace

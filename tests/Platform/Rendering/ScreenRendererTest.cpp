@@ -19,6 +19,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/RawImage.h"
 #include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Slider.h"
 #include "Platform/UI/Sprite.h"
 #include "Platform/UI/Text.h"
 
@@ -375,6 +376,83 @@ TEST_F(ScreenRendererTest, ARawImageShowsTheLiveCameraPicture) {
         EXPECT_TRUE(Near(at, p.expected, 40)) << "at (" << p.x << ", " << p.y << "): " << int(at.r) << "," << int(at.g)
                                               << "," << int(at.b);
     }
+}
+
+TEST_F(ScreenRendererTest, ARawImageShowsARenderTextureWhileItIsShown) {
+    // 2 × 2, bottom row first: blue, white under red, green.
+    auto target = std::make_shared<RenderTexture>(2, 2, 0);
+    target->pixels() = {Color32(0, 0, 255, 255), Color32(255, 255, 255, 255), Color32(255, 0, 0, 255), Color32(0, 255, 0, 255)};
+    Node* preview = Element("Preview", 100, 100, 160, 120);
+    preview->AddComponent<RawImage>()->SetTexture(target);
+    EXPECT_TRUE(target->IsShown());
+    struct Probe {
+        int x, y;
+        Color32 expected;
+    };
+    const Texture2D screen = ScreenRenderer::Render();
+    for (const Probe& p : {Probe{120, 200, Color32(255, 0, 0, 255)}, Probe{240, 200, Color32(0, 255, 0, 255)},
+                           Probe{120, 115, Color32(0, 0, 255, 255)}, Probe{240, 115, Color32(255, 255, 255, 255)},
+                           Probe{50, 50, kEmpty}}) {
+        const Color32 at = screen.GetPixel(p.x, p.y);
+        EXPECT_TRUE(Near(at, p.expected, 40)) << "at (" << p.x << ", " << p.y << "): " << int(at.r) << "," << int(at.g)
+                                              << "," << int(at.b);
+    }
+    preview->SetActive(false);
+    EXPECT_FALSE(target->IsShown());
+    EXPECT_TRUE(Near(ScreenRenderer::Render().GetPixel(120, 200), kEmpty));
+}
+
+TEST_F(ScreenRendererTest, ASlidersFillReachesItsValueAlongItsDirectionAndItsHandleStandsThere) {
+    // A grey track 200 × 100 at (100, 100), a red fill and a blue handle 10 pixels thick.
+    const Color32 grey(128, 128, 128, 255), red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    Node* track = Element("Progress", 100, 100, 200, 100);
+    track->AddComponent<Image>()->color = grey.ToColor();
+    auto* slider = track->AddComponent<Slider>();
+    auto part = [track](const char* name, Color color) {
+        Node* node = Node::Create(name, track);
+        auto* rect = node->AddComponent<RectTransform>();
+        rect->sizeDelta = {0, 0};
+        node->AddComponent<Image>()->color = color;
+        return rect;
+    };
+    slider->fillRect = part("Fill", red.ToColor());
+    slider->handleRect = part("Handle", blue.ToColor());
+    struct Probe {
+        float x, y;  // fractions of the track
+        Color32 expected;
+    };
+    struct Case {
+        const char* name;
+        SliderDirection direction;
+        float value;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases{
+        {"left to right", SliderDirection::LeftToRight, 0.25f, {{0.05f, 0.5f, red}, {0.2f, 0.9f, red}, {0.25f, 0.5f, blue}, {0.3f, 0.5f, grey}, {0.9f, 0.5f, grey}}},
+        {"right to left", SliderDirection::RightToLeft, 0.25f, {{0.95f, 0.5f, red}, {0.8f, 0.1f, red}, {0.75f, 0.5f, blue}, {0.7f, 0.5f, grey}, {0.1f, 0.5f, grey}}},
+        {"bottom to top", SliderDirection::BottomToTop, 0.6f, {{0.5f, 0.05f, red}, {0.1f, 0.5f, red}, {0.5f, 0.6f, blue}, {0.5f, 0.7f, grey}}},
+        {"top to bottom", SliderDirection::TopToBottom, 0.6f, {{0.5f, 0.95f, red}, {0.9f, 0.5f, red}, {0.5f, 0.4f, blue}, {0.5f, 0.3f, grey}}},
+        {"full", SliderDirection::LeftToRight, 1.0f, {{0.02f, 0.5f, red}, {0.9f, 0.5f, red}}},
+        {"empty", SliderDirection::LeftToRight, 0.0f, {{0.02f, 0.5f, blue}, {0.1f, 0.5f, grey}, {0.9f, 0.5f, grey}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool vertical = c.direction == SliderDirection::BottomToTop || c.direction == SliderDirection::TopToBottom;
+        slider->handleRect->sizeDelta = vertical ? Vector2(0, 10) : Vector2(10, 0);
+        slider->direction = c.direction;
+        slider->value = c.value;  // set as a scene or a script would: laid out at the next Update
+        host.Frame();
+        const Texture2D screen = ScreenRenderer::Render();
+        for (const Probe& p : c.probes) {
+            const Color32 at = screen.GetPixel(static_cast<int>(100 + p.x * 200), static_cast<int>(100 + p.y * 100));
+            EXPECT_TRUE(Near(at, p.expected)) << "at (" << p.x << ", " << p.y << "): " << int(at.r) << "," << int(at.g) << ","
+                                              << int(at.b);
+        }
+    }
+    // SetValue lays the slider out at once.
+    slider->direction = SliderDirection::LeftToRight;
+    slider->SetValue(0.5f);
+    EXPECT_TRUE(Near(ScreenRenderer::Render().GetPixel(170, 150), red));
 }
 
 TEST_F(ScreenRendererTest, IntersectingBoxesShowTheNearerSurfaceAtEachPixel) {
