@@ -82,6 +82,21 @@ protected:
     }
 
     static constexpr Color32 kEmpty{217, 217, 217, 255};  // the screen without a camera
+    /// A 2 × 2 picture of red and green over blue and white shown in the element at (100, 100),
+    /// 160 × 120, on the empty screen.
+    static void ExpectTheFourColourPicture(const Texture2D& screen) {
+        struct Probe {
+            int x, y;
+            Color32 expected;
+        };
+        for (const Probe& p : {Probe{120, 200, Color32(255, 0, 0, 255)}, Probe{240, 200, Color32(0, 255, 0, 255)},
+                               Probe{120, 115, Color32(0, 0, 255, 255)}, Probe{240, 115, Color32(255, 255, 255, 255)},
+                               Probe{50, 50, kEmpty}}) {
+            const Color32 at = screen.GetPixel(p.x, p.y);
+            EXPECT_TRUE(Near(at, p.expected, 40))
+                << "at (" << p.x << ", " << p.y << "): " << int(at.r) << "," << int(at.g) << "," << int(at.b);
+        }
+    }
 
     Host host;
     Node* canvas = nullptr;
@@ -365,17 +380,7 @@ TEST_F(ScreenRendererTest, ARawImageShowsTheLiveCameraPicture) {
     host.Frame();
     const Texture2D screen = ScreenRenderer::Render();
     std::filesystem::remove(file);
-    struct Probe {
-        int x, y;
-        Color32 expected;
-    };
-    for (const Probe& p : {Probe{120, 200, Color32(255, 0, 0, 255)}, Probe{240, 200, Color32(0, 255, 0, 255)},
-                           Probe{120, 115, Color32(0, 0, 255, 255)}, Probe{240, 115, Color32(255, 255, 255, 255)},
-                           Probe{50, 50, kEmpty}}) {
-        const Color32 at = screen.GetPixel(p.x, p.y);
-        EXPECT_TRUE(Near(at, p.expected, 40)) << "at (" << p.x << ", " << p.y << "): " << int(at.r) << "," << int(at.g)
-                                              << "," << int(at.b);
-    }
+    ExpectTheFourColourPicture(screen);
 }
 
 TEST_F(ScreenRendererTest, ARawImageShowsARenderTextureWhileItIsShown) {
@@ -385,18 +390,7 @@ TEST_F(ScreenRendererTest, ARawImageShowsARenderTextureWhileItIsShown) {
     Node* preview = Element("Preview", 100, 100, 160, 120);
     preview->AddComponent<RawImage>()->SetTexture(target);
     EXPECT_TRUE(target->IsShown());
-    struct Probe {
-        int x, y;
-        Color32 expected;
-    };
-    const Texture2D screen = ScreenRenderer::Render();
-    for (const Probe& p : {Probe{120, 200, Color32(255, 0, 0, 255)}, Probe{240, 200, Color32(0, 255, 0, 255)},
-                           Probe{120, 115, Color32(0, 0, 255, 255)}, Probe{240, 115, Color32(255, 255, 255, 255)},
-                           Probe{50, 50, kEmpty}}) {
-        const Color32 at = screen.GetPixel(p.x, p.y);
-        EXPECT_TRUE(Near(at, p.expected, 40)) << "at (" << p.x << ", " << p.y << "): " << int(at.r) << "," << int(at.g)
-                                              << "," << int(at.b);
-    }
+    ExpectTheFourColourPicture(ScreenRenderer::Render());
     preview->SetActive(false);
     EXPECT_FALSE(target->IsShown());
     EXPECT_TRUE(Near(ScreenRenderer::Render().GetPixel(120, 200), kEmpty));
