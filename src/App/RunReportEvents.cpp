@@ -6,9 +6,11 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Host/RunReport.h"
+#include "Platform/Services/NumberFormat.h"
 #include "Vontra/Logging/ALogger.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,26 @@ RunReport::LogRule StartingWith(std::string marker) {
         if (!message.starts_with(marker))
             return std::nullopt;
         return std::string(message);
+    };
+}
+
+/// Takes the progress reporter's "Update track …" lines, which give the score before it is capped
+/// at 100, and adds what was sent when the cap changed it.
+RunReport::LogRule ScoreSent() {
+    return [](std::string_view message) -> std::optional<std::string> {
+        static constexpr std::string_view kMarker = " with score ";
+        if (!message.starts_with("Update track "))
+            return std::nullopt;
+        std::string line(message);
+        const std::size_t at = message.rfind(kMarker);
+        if (at == std::string_view::npos)
+            return line;
+        const std::string score(message.substr(at + kMarker.size()));
+        char* end = nullptr;
+        const double value = std::strtod(score.c_str(), &end);
+        if (end != score.c_str() && *end == '\0' && value > 100.0)
+            line += " (sent as " + NumberFormat::Fixed(100.0, 2) + ")";
+        return line;
     };
 }
 
@@ -64,7 +86,7 @@ void AddAppEvents(RunReport& report, Host& host) {
     report.AddLogRule("task start", RunReport::After("<color=blue>Task start</color> : "));
     report.AddLogRule("task complete", RunReport::After("<color=green>Task complete</color> : "));
     report.AddLogRule("task skip", RunReport::After("<color=orange>Task skip</color> : "));
-    report.AddLogRule("score sent", StartingWith("Update track "));
+    report.AddLogRule("score sent", ScoreSent());
     for (const char* marker : {"QRCode : ", "User id : ", "Nb Attempt : ", "Scorm attempt was successfully recorded",
                                "AssetBundle loading : "})
         report.AddLogRule("login", StartingWith(marker));

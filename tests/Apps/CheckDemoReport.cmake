@@ -1,7 +1,7 @@
 # Checks the run report that `vontra demo` wrote: cmake -DREPORT=<report.html> -P CheckDemoReport.cmake
 #
 # The page shows the welcome the learner read, the tasks of the scenario, the tracker taking up
-# the login code, the raw score the LMS stored and the screenshots inline; it runs nothing and
+# the login code, the scores sent (the last capped at 100), the raw score the LMS stored and the screenshots inline; it runs nothing and
 # shows no secret.
 if(NOT EXISTS "${REPORT}")
     message(FATAL_ERROR "no report at ${REPORT}")
@@ -13,6 +13,7 @@ set(expected
     "<span class=\"kind\">task start</span></td><td>Isolate</td>"
     "<span class=\"kind\">task complete</span></td><td>¤ Training</td>"
     "<span class=\"kind\">score sent</span></td><td>Update track "
+    " with score 120 (sent as 100.00)</td>"
     "<span class=\"kind\">tracker</span></td><td>/ARContainer/ARCamera: Stabilizing → Registered</td>"
     "<td>cmi.core.score.raw</td><td>100.00</td>"
     "<img alt=\"Welcome\" src=\"data:image/png"
