@@ -16,6 +16,7 @@ void AddPlayCommand(CLI::App& app) {
         std::string shots;
     };
     auto options = std::make_shared<PlayOptions>();
+    options->run.command = "vontra play";
     CLI::App* command = app.add_subcommand("play", "Play a scene or project in a desktop window, in real time");
     command->add_option("SCENE_OR_PROJECT", options->run.target, "a scene file, a project.json or a folder with one")
         ->required();

@@ -63,8 +63,8 @@ private:
     double _printedAt = -1e9;
 };
 
-int Fail(const std::string& message, int status) {
-    std::fprintf(stderr, "vontra run: %s\n", message.c_str());
+int Fail(const RunOptions& options, const std::string& message, int status) {
+    std::fprintf(stderr, "%s: %s\n", options.command.c_str(), message.c_str());
     return status;
 }
 
@@ -118,18 +118,18 @@ Error ShotStep(const nlohmann::json& step) {
 
 int RunHeadless(const RunOptions& options) {
     if (std::string wrong = CheckRunLength(options); !wrong.empty())
-        return Fail(wrong, 2);
+        return Fail(options, wrong, 2);
     std::filesystem::path target = options.target;
     std::error_code ignored;
     if (!std::filesystem::exists(target, ignored))
-        return Fail("no scene or project at \"" + options.target + "\"", 2);
+        return Fail(options, "no scene or project at \"" + options.target + "\"", 2);
 
     std::filesystem::path projectFile;
     std::filesystem::path sceneFile;
     if (std::filesystem::is_directory(target, ignored)) {
         projectFile = target / "project.json";
         if (!std::filesystem::exists(projectFile, ignored))
-            return Fail("the folder \"" + options.target + "\" has no project.json", 2);
+            return Fail(options, "the folder \"" + options.target + "\" has no project.json", 2);
     } else if (IsProjectFile(target)) {
         projectFile = target;
     } else {
@@ -143,7 +143,7 @@ int RunHeadless(const RunOptions& options) {
     if (!options.script.empty()) {
         Result<std::shared_ptr<PlayScript>> loaded = PlayScript::Load(options.script);
         if (!loaded)
-            return Fail(loaded.error().ToString(), 2);
+            return Fail(options, loaded.error().ToString(), 2);
         script = *loaded;
     }
 
@@ -154,9 +154,9 @@ int RunHeadless(const RunOptions& options) {
     Host host(settings);
     Application::SetEditorMode(options.editor);
     std::string failure;
-    auto fail = [&failure](const std::string& message, int status) {
+    auto fail = [&failure, &options](const std::string& message, int status) {
         failure = message;
-        return Fail(message, status);
+        return Fail(options, message, status);
     };
     int status = 0;
     // The report hears how the run ended, whichever way it ends from here on.
@@ -258,7 +258,7 @@ int RunHeadless(const RunOptions& options) {
         options.onShot("end");
 
     Scene* scene = host.ActiveScene();
-    std::fprintf(stderr, "vontra run: %lld frames, %s s of %s time (%s s wall), scene \"%s\"%s\n", frames,
+    std::fprintf(stderr, "%s: %lld frames, %s s of %s time (%s s wall), scene \"%s\"%s\n", options.command.c_str(), frames,
                  NumberFormat::Fixed(Time::timeAsDouble(), 2).c_str(), options.realtime ? "real" : "simulated",
                  NumberFormat::Fixed(wall.ElapsedSeconds(), 2).c_str(), scene ? scene->name.c_str() : "",
                  script ? (status == 0 ? ", play script passed" : ", play script failed") : "");

@@ -9,6 +9,8 @@ class RunReport;
 
 /// What `vontra run` does: load a scene or project, optionally a play script, and run frames.
 struct RunOptions {
+    /// The command named in front of the run's errors and summary on the standard error.
+    std::string command = "vontra run";
     std::string target;          // a scene file, a project file or a folder with "project.json"
     std::string script;          // empty: none
     std::optional<int> frames;
