@@ -13,6 +13,7 @@
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Media/WebCamTexture.h"
 #include "Platform/Rendering/Screen.h"
+#include "Platform/Services/Utf8.h"
 #include "Platform/Time/Time.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/Dropdown.h"
@@ -156,13 +157,6 @@ double Advance(cairo_t* cr, const std::string& text) {
     return extents.x_advance;
 }
 
-/// The end of the UTF-8 character that starts at `at`.
-std::size_t NextCharacter(const std::string& text, std::size_t at) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        ++at;
-    return at;
-}
 
 /// `paragraph` broken into lines at most `width` wide in the current font: at spaces, and a word
 /// wider than a line between its characters.
@@ -181,10 +175,10 @@ void AppendWrapped(cairo_t* cr, const std::string& paragraph, double width, std:
             lines.push_back(line);
             line = word;
         }
-        while (Advance(cr, line) > width && NextCharacter(line, 0) < line.size()) {
-            std::size_t cut = NextCharacter(line, 0);
-            for (std::size_t next = NextCharacter(line, cut); next <= line.size() && Advance(cr, line.substr(0, next)) <= width;
-                 next = NextCharacter(line, next))
+        while (Advance(cr, line) > width && Utf8::NextCharacter(line, 0) < line.size()) {
+            std::size_t cut = Utf8::NextCharacter(line, 0);
+            for (std::size_t next = Utf8::NextCharacter(line, cut);
+                 next <= line.size() && Advance(cr, line.substr(0, next)) <= width; next = Utf8::NextCharacter(line, next))
                 cut = next;
             lines.push_back(line.substr(0, cut));
             line = line.substr(cut);
@@ -311,13 +305,18 @@ private:
 
     /// The texture the material shows (`Material::ShownTexture`) and its colour, and its "_Cutoff".
     static RasterSurface SurfaceOf(const Material* material) {
-        RasterSurface surface;
         if (!material)
-            return surface;
-        surface.color = material->color;
+            return {};
+        RasterSurface surface = SurfaceOf(material->ShownTexture(), material->color);
         if (material->HasFloat("_Cutoff"))
             surface.cutoff = material->GetFloat("_Cutoff");
-        const MaterialTexture texture = material->ShownTexture();
+        return surface;
+    }
+
+    /// `texture` (none: a plain surface) in `color`.
+    static RasterSurface SurfaceOf(const MaterialTexture& texture, Color color) {
+        RasterSurface surface;
+        surface.color = color;
         auto use = [&surface](const std::vector<Color32>& texels, int w, int h) {
             if (w > 0 && h > 0 && texels.size() >= static_cast<std::size_t>(w) * h)
                 surface.texels = texels.data(), surface.textureWidth = w, surface.textureHeight = h;
@@ -438,14 +437,10 @@ private:
             if (!quad || Vector3::Dot(decal->GetNode().Forward(), eye - ((*quad)[0] + (*quad)[2]) * 0.5f) >= 0)
                 continue;  // on no surface, or seen from behind the surface it lies on
             const Material& material = *decal->material;
-            Material picture("decal");
-            picture.color = material.color;
             MaterialTexture texture = material.GetTexture("_Mask");
             if (!texture)
                 texture = material.GetTexture("_BaseMap");
-            if (texture)
-                picture.SetTexture("_MainTex", texture);
-            const RasterSurface surface = SurfaceOf(&picture);
+            const RasterSurface surface = SurfaceOf(texture, material.color);  // `texture` holds the texels
             constexpr std::array<Vector2, 4> kCorners{Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)};
             std::array<DepthRaster::Vertex, 4> v;
             for (std::size_t i = 0; i < 4; ++i) {

@@ -44,4 +44,24 @@ std::size_t CharacterLength(unsigned char lead) {
     return 1;
 }
 
+namespace {
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::size_t NextCharacter(std::string_view text, std::size_t at) {
+    ++at;
+    while (at < text.size() && IsContinuation(text[at]))
+        ++at;
+    return at;
+}
+
+std::size_t LastCharacterStart(std::string_view text) {
+    std::size_t start = text.empty() ? 0 : text.size() - 1;
+    while (start > 0 && IsContinuation(text[start]))
+        --start;
+    return start;
+}
+
 }  // namespace Utf8

@@ -12,10 +12,7 @@ bool IsKeyEvent(const WindowEvent& event) {
 
 /// The text without its last UTF-8 character.
 std::string WithoutLastCharacter(const std::string& text) {
-    std::size_t end = text.size();
-    while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end > 0 ? end - 1 : 0);
+    return text.substr(0, Utf8::LastCharacterStart(text));
 }
 
 /// Keys that edit the field being typed into, as the on-screen keyboard's delete and "done" do.

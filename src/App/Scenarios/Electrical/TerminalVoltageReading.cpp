@@ -4,6 +4,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/NumberFormat.h"
+#include "Platform/Services/Utf8.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Dropdown.h"
 #include "Platform/UI/Text.h"
@@ -23,28 +24,16 @@ constexpr std::size_t kMachinePrefixLength = 7;
 /// A float's default text: general format, at most 7 significant digits.
 constexpr int kFloatDigits = 7;
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 /// `text` without its first `count` characters (UTF-8 sequences, not bytes).
 std::string_view WithoutFirstCharacters(std::string_view text, std::size_t count) {
     std::size_t i = 0;
-    for (std::size_t dropped = 0; i < text.size() && dropped < count; ++dropped) {
-        ++i;
-        while (i < text.size() && IsContinuationByte(text[i]))
-            ++i;
-    }
+    for (std::size_t dropped = 0; i < text.size() && dropped < count; ++dropped)
+        i = Utf8::NextCharacter(text, i);
     return text.substr(i);
 }
 
 /// The last character of `text` (a whole UTF-8 sequence), or empty.
-std::string_view LastCharacter(std::string_view text) {
-    if (text.empty())
-        return text;
-    std::size_t start = text.size() - 1;
-    while (start > 0 && IsContinuationByte(text[start]))
-        --start;
-    return text.substr(start);
-}
+std::string_view LastCharacter(std::string_view text) { return text.substr(Utf8::LastCharacterStart(text)); }
 
 /// The third of the pieces that spaces, "<" and ">" cut the text into (empty pieces count), or
 /// empty when there are fewer.
