@@ -94,11 +94,10 @@ Result<std::string> ContentFile::ReadBytes(std::uint64_t maxBytes) const {
 namespace ContentPaths {
 
 Result<ContentFile> ResolveRead(std::string_view name) {
-    if (name.empty())
-        return Refused(name, "is empty: no file is named");
     const bool absolute = IsAbsolute(name);
     if (!absolute && !IsSafeEntryName(name))
-        return Refused(name, "is not a path inside the project (relative, with \"/\" between folders and no \"..\")");
+        return Refused(name, "is not a path inside the project's folder (relative, with \"/\" between folders and no "
+                             "\"..\")");
     if (!absolute)
         if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(std::string(name)))
             return ContentFile{{}, std::move(entry->bytes), std::move(entry->displayPath)};
@@ -123,7 +122,7 @@ Result<ContentFile> ResolveRead(std::string_view name) {
         return ContentFile{candidate, {}, candidate.string()};
     }
     if (absolute && !lexicallyInside)
-        return Refused(name, "leads out of the project's folder and the streaming-assets folder");
+        return Refused(name, "is not a path inside the project's folder or the streaming-assets folder");
     if (!anyFolder && ContentBundle::OpenBundles().empty())
         return Refused(name, "can't be read: there is no project folder, open bundle or streaming-assets folder");
     return Error{ErrorCode::NotFound, "the path \"" + std::string(name) +
@@ -133,8 +132,6 @@ Result<ContentFile> ResolveRead(std::string_view name) {
 }
 
 Result<std::filesystem::path> ResolveWrite(std::string_view name) {
-    if (name.empty())
-        return Refused(name, "is empty: no file is named");
     const bool absolute = IsAbsolute(name);
     if (!absolute && !IsSafeEntryName(name))
         return Refused(name, "is not a path inside the streaming-assets folder (relative, with \"/\" between folders "

@@ -49,13 +49,14 @@ TEST_F(ContentPathsTest, ReadsComeFromTheProjectTheStreamingAssetsFolderOrAnOpen
         const char* said;
     };
     const Case kRefused[] = {
-        {"../outside/secret.txt", "is not a path inside the project"},
-        {(temp / "outside/secret.txt").string(), "leads out of the project's folder"},
-        {"/etc/passwd", "leads out of the project's folder"},
+        {"../outside/secret.txt", "is not a path inside the project's folder"},
+        {(temp / "outside/secret.txt").string(), "is not a path inside the project's folder or the streaming-assets"},
+        {(temp / "project/../outside/secret.txt").string(), "is not a path inside the project's folder"},
+        {"/etc/passwd", "is not a path inside the project's folder"},
         {"textures/link.png", "leads out of the project's folder"},
         {"textures/pipe.png", "is not a regular file"},
         {"textures\\wall.png", "is not a path inside the project"},
-        {"", "is empty"},
+        {"", "is not a path inside the project's folder"},
     };
     for (const Case& c : kRefused) {
         Result<ContentFile> read = ContentPaths::ResolveRead(c.name);
