@@ -68,6 +68,7 @@ Routine AssetBundleLoader::LoadingAssetBundleWithGet(std::string bundleUrl) {
     Result<std::shared_ptr<ContentBundle>> bundle = ContentBundle::OpenFile(file);
     if (!bundle) {
         Debug::LogError("Failed to load AssetBundle from saved file.");
+        Debug::LogError("The bundle was refused: " + bundle.error().ToString());
         co_return;
     }
     for (const std::string& scene : (*bundle)->GetAllScenePaths())

@@ -81,6 +81,8 @@ TEST_F(AssetBundleLoaderTest, FailedDownloadsAndBodiesThatAreNoBundle) {
     loader->LoadAssetBundle(DownloadUrl(LearnerToken()));
     ASSERT_TRUE(RunUntil([&] { return log.Contains("Failed to load AssetBundle from saved file."); })) << log.Text();
     EXPECT_TRUE(log.Contains("Read : this is not a zip archive"));
+    EXPECT_TRUE(log.Contains("The bundle was refused: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("remoteBundle")) << "the refusal names the file";
     EXPECT_TRUE(std::filesystem::exists(dataFolder / "remoteBundle")) << "the file is written, then refused";
 }
 

@@ -1,6 +1,7 @@
 #include "App/AR/QRDataManager.h"
 
 #include "App/AR/QRDataItem.h"
+#include "Platform/Content/ContentPaths.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/NodeTemplate.h"
@@ -53,8 +54,26 @@ bool QRDataManager::RegisterNewQRCodeDataInfoInState(const QRCodeDataInfo& info)
     return SaveFileRelativeToStreamingAsset();
 }
 
+QRStoreLimits QRStoreLimits::FromSettings() {
+    QRStoreLimits limits;
+    limits.maxBytes = Application::CountSetting("qrstore.maxBytes", limits.maxBytes);
+    limits.maxEntries = Application::CountSetting("qrstore.maxEntries", limits.maxEntries);
+    return limits;
+}
+
 bool QRDataManager::SaveFile(const std::string& pathToSceneState) {
-    Error error = TextFile::WriteAllText(pathToSceneState, JsonRecord::ToText(qRCodeConfigurationState));
+    if (!_unreadableFile.empty()) {
+        Debug::LogError("The QR configuration isn't saved: " + _unreadableFile +
+                            " couldn't be read when it was loaded, so it is kept as it is until it is mended",
+                        this);
+        return false;
+    }
+    Result<std::filesystem::path> file = ContentPaths::ResolveWrite(pathToSceneState);
+    if (!file) {
+        Debug::LogError("The QR configuration couldn't be written: " + file.error().ToString(), this);
+        return false;
+    }
+    Error error = TextFile::WriteAllText(*file, JsonRecord::ToText(qRCodeConfigurationState));
     if (error) {
         Debug::LogError("The QR configuration couldn't be written: " + error.ToString(), this);
         return false;
@@ -64,20 +83,41 @@ bool QRDataManager::SaveFile(const std::string& pathToSceneState) {
 
 void QRDataManager::LoadFile(const std::string& pathToSceneState) {
     qRCodeConfigurationState = {};
-    Result<std::string> text = TextFile::ReadAllText(pathToSceneState);
-    if (!text) {
-        Debug::LogError("The QR configuration couldn't be read: " + text.error().ToString(), this);
+    _unreadableFile.clear();
+    Result<ContentFile> file = ContentPaths::ResolveRead(pathToSceneState);
+    if (!file) {
+        Debug::LogError("The QR configuration couldn't be read: " + file.error().ToString(), this);
         return;
     }
+    // Until the file is read whole the list is not its own: no save may replace it.
+    _unreadableFile = file->displayPath;
+    const QRStoreLimits limits = QRStoreLimits::FromSettings();
+    Result<std::string> text = file->ReadBytes(limits.maxBytes);
+    if (!text) {
+        Debug::LogError("The QR configuration couldn't be read: " + text.error().ToString() + " (qrstore.maxBytes)",
+                        this);
+        return;
+    }
+    if (text->starts_with(TextFile::kByteOrderMark))
+        text->erase(0, TextFile::kByteOrderMark.size());
     QRCodeConfigurationState read;
     std::string fault;
     if (!JsonRecord::ReadText(*text, read, &fault)) {
         Debug::LogError("The QR configuration " + pathToSceneState + " is not valid JSON (" + fault +
-                            "); the list starts empty and the file is kept until the next save",
+                            "); the list starts empty and the file is kept as it is",
+                        this);
+        return;
+    }
+    if (read.qRCodeDataInfos.size() > limits.maxEntries) {
+        Debug::LogError("The QR configuration " + pathToSceneState + " holds " +
+                            std::to_string(read.qRCodeDataInfos.size()) + " entries, more than the limit of " +
+                            std::to_string(limits.maxEntries) +
+                            " (qrstore.maxEntries); the list starts empty and the file is kept as it is",
                         this);
         return;
     }
     qRCodeConfigurationState = std::move(read);
+    _unreadableFile.clear();
 }
 
 bool QRDataManager::SaveFileRelativeToStreamingAsset() { return SaveFile(ConfigurationFilePath().string()); }

@@ -181,7 +181,8 @@ int RunHeadless(const RunOptions& options) {
     } else {
         manifest.root = sceneFile.parent_path();
     }
-    manifest.root = std::filesystem::absolute(manifest.root);
+    // "project.json" alone names a file of the current folder: its folder is the current one.
+    manifest.root = manifest.root.empty() ? std::filesystem::current_path() : std::filesystem::absolute(manifest.root);
     Application::SetStreamingAssetsPath(manifest.root / "StreamingAssets");
     Application::SetStreamingAssetsReadOnly(options.readOnlyStreamingAssets);
     host.SetProject(manifest);

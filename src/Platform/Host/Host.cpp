@@ -1,6 +1,7 @@
 #include "Platform/Host/Host.h"
 
 #include "Platform/Content/ContentBundle.h"
+#include "Platform/Content/ContentPaths.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Lifecycle.h"
 #include "Platform/Core/Node.h"
@@ -340,7 +341,7 @@ std::optional<Error> Host::TakeLoadError() {
     return error;
 }
 
-std::optional<SceneSource> Host::FindSource(const std::string& path) const {
+std::optional<SceneSource> Host::FindSource(const std::string& path, bool listed) const {
     for (const auto& [id, provider] : _providers)
         if (std::optional<SceneSource> source = provider(path))
             return source;
@@ -349,6 +350,16 @@ std::optional<SceneSource> Host::FindSource(const std::string& path) const {
     std::filesystem::path file = path;
     if (file.is_relative() && !_project.root.empty())
         file = _project.root / file;
+    if (!listed && !_project.root.empty()) {
+        // A scene may ask for any path (a scene load bound to a button): only a file of the
+        // project's or the streaming-assets folder is read.
+        Result<ContentFile> found = ContentPaths::ResolveRead(path);
+        if (!found || found->InBundle())
+            return std::nullopt;
+        file = found->file;
+    } else if (std::error_code error; !std::filesystem::is_regular_file(file, error)) {
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -376,7 +387,7 @@ Error Host::LoadResolved(const PendingLoad& request) {
         path = index >= 0 ? _project.scenes[static_cast<std::size_t>(index)] : request.nameOrPath;
     }
 
-    std::optional<SceneSource> source = FindSource(path);
+    std::optional<SceneSource> source = FindSource(path, index >= 0);
     if (!source) {
         Error error{ErrorCode::NotFound, "Scene '" + (request.nameOrPath.empty() ? path : request.nameOrPath) +
                                              "' couldn't be loaded: no such scene in the project, an opened bundle or on disk",

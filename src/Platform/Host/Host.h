@@ -118,7 +118,9 @@ private:
     void ProcessDestroyQueue();
     void CompactEnabled();
     Error LoadResolved(const PendingLoad& request);
-    std::optional<SceneSource> FindSource(const std::string& path) const;
+    /// A scene's text by path. A scene the project lists is read where the list says; any other
+    /// file only from the project's or the streaming-assets folder.
+    std::optional<SceneSource> FindSource(const std::string& path, bool listed) const;
     void CommitScene(std::unique_ptr<Scene> scene);
     void DestroyNow(Object& object);
 

@@ -1,6 +1,7 @@
 #include "Platform/Media/VideoDecoder.h"
 
 #include "Platform/Media/FFmpegSupport.h"
+#include "Platform/Services/Application.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,6 +11,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <cmath>
 #include <cstring>
 
@@ -92,16 +98,77 @@ struct VideoDecoder::State {
     }
 };
 
+namespace {
+
+std::string FrameLimitReason(std::int64_t width, std::int64_t height, const VideoLimits& limits) {
+    return "the video declares frames of " + std::to_string(width) + " × " + std::to_string(height) +
+           " pixels, more than the " + std::to_string(limits.maxFramePixels) + " a frame may have (video.maxFramePixels)";
+}
+
+}  // namespace
+
+VideoLimits VideoLimits::FromSettings() {
+    VideoLimits limits;
+    limits.maxFramePixels = Application::CountSetting("video.maxFramePixels", limits.maxFramePixels);
+    return limits;
+}
+
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state, std::string name)
     : _state(std::move(state)), _name(std::move(name)) {}
 
 VideoDecoder::~VideoDecoder() = default;
 
+namespace {
+
+/// The frame size a YUV4MPEG2 header declares ("YUV4MPEG2 W640 H480 …"), or 0 × 0 when the
+/// start is no such header. FFmpeg's reader refuses a huge size without saying why.
+std::pair<std::int64_t, std::int64_t> DeclaredY4mSize(std::string_view start) {
+    constexpr std::string_view kMagic = "YUV4MPEG2 ";
+    if (!start.starts_with(kMagic))
+        return {0, 0};
+    start = start.substr(0, start.find('\n'));
+    std::int64_t width = 0, height = 0;
+    for (std::size_t at = kMagic.size(); at < start.size();) {
+        std::size_t end = start.find(' ', at);
+        if (end == std::string_view::npos)
+            end = start.size();
+        const std::string_view field = start.substr(at, end - at);
+        std::int64_t value = 0;
+        if (field.size() > 1 && (field[0] == 'W' || field[0] == 'H') &&
+            std::from_chars(field.data() + 1, field.data() + field.size(), value).ec == std::errc())
+            (field[0] == 'W' ? width : height) = value;
+        at = end + 1;
+    }
+    return {width, height};
+}
+
+/// Refuses a clip whose header declares frames past the limit.
+Error CheckDeclaredSize(std::string_view start, const std::string& name) {
+    const VideoLimits limits = VideoLimits::FromSettings();
+    const auto [width, height] = DeclaredY4mSize(start);
+    if (width > 0 && height > 0 &&
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.maxFramePixels)
+        return Error{ErrorCode::InvalidInput, FrameLimitReason(width, height, limits), name};
+    return {};
+}
+
+}  // namespace
+
 Result<std::unique_ptr<VideoDecoder>> VideoDecoder::OpenFile(const std::filesystem::path& file) {
+    char start[256] = {};
+    std::size_t got = 0;
+    if (std::FILE* stream = std::fopen(file.c_str(), "rb")) {
+        got = std::fread(start, 1, sizeof start, stream);
+        std::fclose(stream);
+    }
+    if (Error refused = CheckDeclaredSize(std::string_view(start, got), file.string()))
+        return refused;
     return Open(std::make_unique<State>(), file.string(), file.string());
 }
 
 Result<std::unique_ptr<VideoDecoder>> VideoDecoder::OpenBytes(std::string bytes, std::string name) {
+    if (Error refused = CheckDeclaredSize(std::string_view(bytes).substr(0, 256), name))
+        return refused;
     auto state = std::make_unique<State>();
     state->memory = std::make_unique<MemoryInput>();
     state->memory->bytes = std::move(bytes);
@@ -129,6 +196,21 @@ Result<std::unique_ptr<VideoDecoder>> VideoDecoder::Open(std::unique_ptr<State> 
     if (int result = avformat_open_input(&state->format, url.empty() ? nullptr : url.c_str(), nullptr, nullptr);
         result < 0)
         return fail(ErrorCode::Io, FFmpegError(result));
+    // The size a header declares is checked before anything is decoded: a header of a few
+    // bytes may declare frames larger than memory.
+    const VideoLimits limits = VideoLimits::FromSettings();
+    auto tooLarge = [&](std::int64_t width, std::int64_t height) {
+        return fail(ErrorCode::InvalidInput, FrameLimitReason(width, height, limits));
+    };
+    auto declared = [&](std::int64_t width, std::int64_t height) {
+        return width > 0 && height > 0 && static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
+                                               limits.maxFramePixels;
+    };
+    for (unsigned i = 0; i < state->format->nb_streams; ++i) {
+        const AVCodecParameters& parameters = *state->format->streams[i]->codecpar;
+        if (parameters.codec_type == AVMEDIA_TYPE_VIDEO && declared(parameters.width, parameters.height))
+            return tooLarge(parameters.width, parameters.height);
+    }
     if (int result = avformat_find_stream_info(state->format, nullptr); result < 0)
         return fail(ErrorCode::InvalidInput, FFmpegError(result));
     const AVCodec* codec = nullptr;
@@ -143,6 +225,7 @@ Result<std::unique_ptr<VideoDecoder>> VideoDecoder::Open(std::unique_ptr<State> 
     if (int result = avcodec_parameters_to_context(state->codec, stream.codecpar); result < 0)
         return fail(ErrorCode::InvalidInput, FFmpegError(result));
     state->codec->thread_count = 1;  // decoding stays on the calling thread
+    state->codec->max_pixels = static_cast<std::int64_t>(std::min<std::uint64_t>(limits.maxFramePixels, INT64_MAX));
     if (int result = avcodec_open2(state->codec, codec, nullptr); result < 0)
         return fail(ErrorCode::Unsupported, FFmpegError(result));
     state->packet = av_packet_alloc();
@@ -152,6 +235,8 @@ Result<std::unique_ptr<VideoDecoder>> VideoDecoder::Open(std::unique_ptr<State> 
         return fail(ErrorCode::Io, "out of memory");
     if (state->codec->width <= 0 || state->codec->height <= 0)
         return fail(ErrorCode::InvalidInput, "the video stream has no picture size");
+    if (declared(state->codec->width, state->codec->height))
+        return tooLarge(state->codec->width, state->codec->height);
 
     std::unique_ptr<VideoDecoder> decoder(new VideoDecoder(std::move(state), std::move(name)));
     const State& s = *decoder->_state;

@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+/// How large a clip's frames may be.
+struct VideoLimits {
+    /// Pixels of one frame ("video.maxFramePixels"); 4096 × 2160 by default.
+    std::uint64_t maxFramePixels = 4096ull * 2160;
+    /// The deployment setting named above when set, else the default.
+    static VideoLimits FromSettings();
+};
+
 /// Reads the video stream of a clip (any container and codec the system's FFmpeg libraries
 /// read) and decodes frames by index into RGBA pixels. Frames are decoded on demand, going on
 /// from the last one when the next is asked for and seeking to the nearest earlier key frame

@@ -1,7 +1,6 @@
 #include "Platform/Media/VideoPlayer.h"
 
-#include "Platform/Content/ContentBundle.h"
-#include "Platform/Core/SceneRunner.h"
+#include "Platform/Content/ContentPaths.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Media/VideoDecoder.h"
 #include "Platform/Rendering/MaterialCodec.h"
@@ -15,19 +14,15 @@
 
 namespace {
 
-/// Opens `url`: an entry of an open bundle (newest first), else a file of the project's folder.
+/// Opens `url`, found through ContentPaths: an entry of an open bundle, else a file of the
+/// project's or the streaming-assets folder.
 Result<std::unique_ptr<VideoDecoder>> OpenClip(const std::string& url) {
-    std::filesystem::path path = url;
-    if (path.is_relative()) {
-        if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(url))
-            return VideoDecoder::OpenBytes(std::move(entry->bytes), entry->displayPath);
-        if (SceneRunner* runner = SceneRunner::Current(); runner && !runner->ProjectRoot().empty())
-            path = std::filesystem::path(runner->ProjectRoot()) / path;
-    }
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored))
-        return Error{ErrorCode::NotFound, "no such file", path.string()};
-    return VideoDecoder::OpenFile(path);
+    Result<ContentFile> file = ContentPaths::ResolveRead(url);
+    if (!file)
+        return file.error();
+    if (file->InBundle())
+        return VideoDecoder::OpenBytes(std::move(file->entryBytes), file->displayPath);
+    return VideoDecoder::OpenFile(file->file);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "Platform/Core/Lifecycle.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Ref.h"
+#include "Platform/Log/Debug.h"
 #include "Platform/Physics/Collider.h"
 #include "Platform/Physics/RaycastHit.h"
 #include "Platform/Physics/Rigidbody.h"
+#include "Platform/Services/Application.h"
 #include "Platform/Time/Time.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -90,6 +94,34 @@ struct PhysicsObject {
     }
 };
 
+/// Keeps the broadphase's pairs under the limit: a pair past it is not made (its objects don't
+/// touch), so the contacts kept, and their memory, stay bounded however the objects pile up.
+struct PairLimit : btOverlapFilterCallback {
+    btOverlappingPairCache* cache = nullptr;
+    std::uint64_t maxPairs = 0;
+    bool refused = false;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        const bool collides = (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+                              (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+        if (!collides)
+            return false;
+        // Pairs already made are offered again at every step: only a new one is refused.
+        if (cache && static_cast<std::uint64_t>(cache->getNumOverlappingPairs()) >= maxPairs && !cache->findPair(a, b)) {
+            const_cast<PairLimit*>(this)->refused = true;
+            return false;
+        }
+        return true;
+    }
+};
+
+PhysicsLimits PhysicsLimits::FromSettings() {
+    PhysicsLimits limits;
+    limits.maxObjects = Application::CountSetting("physics.maxObjects", limits.maxObjects);
+    limits.maxPairs = Application::CountSetting("physics.maxPairs", limits.maxPairs);
+    return limits;
+}
+
 struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
@@ -102,6 +134,10 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::vector<std::unique_ptr<PhysicsObject>> objects;
+    PairLimit pairLimit;
+    /// What the last rebuild left out past the object limit, so that it is told once.
+    std::size_t leftOut = 0;
+    bool pairsReported = false;
 
     void EnsureWorld() {
         if (world)
@@ -112,6 +148,8 @@ struct PhysicsWorld::Impl {
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                           configuration.get());
+        pairLimit.cache = broadphase->getOverlappingPairCache();
+        broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairLimit);
     }
 
     ~Impl() { Clear(); }
@@ -135,28 +173,50 @@ struct PhysicsWorld::Impl {
         EnsureWorld();
         Clear();
         world->setGravity(ToBullet(gravity));
-        std::vector<Collider*> onBodies;
+        const PhysicsLimits limits = PhysicsLimits::FromSettings();
+        pairLimit.maxPairs = limits.maxPairs;
+        // Each node's solid colliders, in order, found once.
+        std::unordered_map<const Node*, std::vector<Collider*>> solidOn;
+        for (Collider* collider : colliders)
+            if (!collider->isTrigger)
+                solidOn[&collider->GetNode()].push_back(collider);
+        std::unordered_set<const Collider*> onBodies;
+        std::size_t wanted = 0;
+        auto admit = [&] { return ++wanted <= limits.maxObjects; };
         for (Rigidbody* body : bodies) {
+            if (!admit()) {
+                for (Collider* collider : solidOn[&body->GetNode()])
+                    onBodies.insert(collider);  // left out with their body
+                continue;
+            }
             auto entry = std::make_unique<PhysicsObject>();
             entry->body = Ref<Rigidbody>(body);
             entry->node = &body->GetNode();
             entry->scale = entry->node->GetLossyScale();
-            entry->compound = std::make_unique<btCompoundShape>();
-            for (Collider* collider : colliders)
-                if (&collider->GetNode() == entry->node && !collider->isTrigger) {
-                    ColliderShape shape = collider->Shape();
-                    entry->shapes.push_back(MakeShape(shape, entry->scale));
+            btCollisionShape* bodyShape = nullptr;
+            const std::vector<Collider*>& solid = solidOn[entry->node];
+            const bool single = solid.size() == 1 && solid.front()->Shape().center == Vector3();
+            if (!single)
+                entry->compound = std::make_unique<btCompoundShape>();
+            for (Collider* collider : solid) {
+                ColliderShape shape = collider->Shape();
+                entry->shapes.push_back(MakeShape(shape, entry->scale));
+                if (entry->compound) {
                     btTransform local(btQuaternion::getIdentity(), ToBullet(Scaled(shape.center, entry->scale)));
                     entry->compound->addChildShape(local, entry->shapes.back().get());
-                    entry->colliders.emplace_back(collider);
-                    onBodies.push_back(collider);
                 }
+                entry->colliders.emplace_back(collider);
+                onBodies.insert(collider);
+            }
+            // A body of one collider at its origin has that shape itself: a compound would cost
+            // a pair cache per touching pair.
+            bodyShape = entry->compound ? static_cast<btCollisionShape*>(entry->compound.get()) : entry->shapes.front().get();
             const bool kinematic = body->isKinematic || body->mass <= 0.0f;
             const btScalar mass = kinematic ? 0.0f : body->mass;
             btVector3 inertia(0, 0, 0);
-            if (!kinematic && entry->compound->getNumChildShapes() > 0)
-                entry->compound->calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, entry->compound.get(), inertia);
+            if (!kinematic && !solid.empty())
+                bodyShape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, bodyShape, inertia);
             info.m_startWorldTransform = PoseOf(*entry->node);
             auto rigid = std::make_unique<btRigidBody>(info);
             entry->dynamic = !kinematic;
@@ -174,7 +234,7 @@ struct PhysicsWorld::Impl {
             objects.push_back(std::move(entry));
         }
         for (Collider* collider : colliders) {
-            if (std::find(onBodies.begin(), onBodies.end(), collider) != onBodies.end())
+            if (onBodies.contains(collider) || !admit())
                 continue;
             auto entry = std::make_unique<PhysicsObject>();
             entry->node = &collider->GetNode();
@@ -197,6 +257,13 @@ struct PhysicsWorld::Impl {
             world->addCollisionObject(entry->object.get(), group, mask);
             objects.push_back(std::move(entry));
         }
+        const std::size_t over = wanted > limits.maxObjects ? wanted - limits.maxObjects : 0;
+        if (over > 0 && over != leftOut)
+            Debug::LogError("Physics: the scenes hold " + std::to_string(wanted) + " bodies and colliders, more than the " +
+                            std::to_string(limits.maxObjects) +
+                            " the simulation takes (physics.maxObjects); the last " + std::to_string(over) +
+                            " are left out of it");
+        leftOut = over;
         dirty = false;
     }
 
@@ -352,6 +419,11 @@ void PhysicsWorld::Step(float deltaTime) {
         return;
     _impl->Sync(gravity);
     _impl->world->stepSimulation(deltaTime, 0, deltaTime);
+    if (_impl->pairLimit.refused && !_impl->pairsReported)
+        Debug::LogError("Physics: more than " + std::to_string(_impl->pairLimit.maxPairs) +
+                        " pairs of objects touch (physics.maxPairs); the pairs past it don't collide");
+    _impl->pairsReported = _impl->pairsReported || _impl->pairLimit.refused;
+    _impl->pairLimit.refused = false;
     _impl->ReadBack();
     _impl->NotifyTriggers();
     _impl->syncedFrame = Time::frameCount();

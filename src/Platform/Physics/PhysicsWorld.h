@@ -3,11 +3,23 @@
 #include "Platform/Math/Ray.h"
 #include "Platform/Math/Vector3.h"
 
+#include <cstdint>
 #include <memory>
 
 class Collider;
 class Rigidbody;
 struct RaycastHit;
+
+/// How much the simulation takes on, whatever the scenes hold.
+struct PhysicsLimits {
+    /// Bodies and lone colliders simulated ("physics.maxObjects"); those past it, in the order
+    /// they were enabled, are left out, with an error.
+    std::uint64_t maxObjects = 1024;
+    /// Pairs of objects whose boxes overlap ("physics.maxPairs"); pairs past it don't collide.
+    std::uint64_t maxPairs = 16384;
+    /// The deployment settings named above when set, else the defaults.
+    static PhysicsLimits FromSettings();
+};
 
 /// The physics scene of one host, on Bullet. Enabled colliders and rigid bodies add themselves;
 /// the host steps it once per fixed step, after `FixedUpdate`:

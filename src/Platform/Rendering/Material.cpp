@@ -1,8 +1,7 @@
 #include "Platform/Rendering/Material.h"
 
-#include "Platform/Content/ContentBundle.h"
-#include "Platform/Core/SceneRunner.h"
 #include "Platform/Rendering/MaterialCodec.h"
+#include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/ReadContext.h"
 
@@ -20,35 +19,13 @@ namespace {
 
 bool IsMainColour(const std::string& property) { return property == "_Color" || property == "_BaseColor"; }
 
-/// The picture file a material's texture names by its path in the project: an entry of an open
-/// bundle (the newest that has it), else a file of the project's folder. The path stays inside
-/// the project: relative, without "..", a backslash or a drive letter, and not led out of the
-/// folder by a link.
+/// The picture file a material's texture names by its path in the project (ContentPaths).
 std::shared_ptr<Texture2D> ReadProjectPicture(const std::string& name, ReadContext& context) {
-    if (!IsSafeEntryName(name))
-        context.Fail("the picture file \"" + name +
-                     "\" is not a path inside the project's folder (relative, with \"/\" between folders and no \"..\")");
+    Result<DecodedPicture> decoded = ReadContentPicture(name);
+    if (!decoded)
+        context.Fail(decoded.error().ToString());
     auto picture = std::make_shared<Texture2D>(1, 1);
-    std::string reason;
-    if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(name)) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(entry->bytes.data());
-        if (!picture->LoadImage(std::span<const std::uint8_t>(bytes, entry->bytes.size()), reason))
-            context.Fail("can't read the picture file \"" + entry->displayPath + "\": " + reason);
-        return picture;
-    }
-    SceneRunner* runner = SceneRunner::Current();
-    const std::string root = runner ? runner->ProjectRoot() : std::string();
-    if (root.empty())
-        context.Fail("the picture file \"" + name + "\" can't be read: there is no project folder");
-    const std::filesystem::path path = std::filesystem::path(root) / name;
-    std::error_code folderError, fileError;
-    const std::filesystem::path folder = std::filesystem::weakly_canonical(root, folderError);
-    const std::filesystem::path file = std::filesystem::weakly_canonical(path, fileError);
-    const std::filesystem::path inside = file.lexically_relative(folder);
-    if (folderError || fileError || inside.empty() || *inside.begin() == "..")
-        context.Fail("the picture file \"" + name + "\" leads out of the project's folder");
-    if (!picture->LoadImage(path, reason))
-        context.Fail("can't read the picture file \"" + name + "\": " + reason);
+    picture->LoadImage(std::move(*decoded));
     return picture;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Math/Color.h"
 #include "Platform/Rendering/PictureHeader.h"
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// The pixels of a picture file, top row first as files store them.
@@ -27,6 +29,12 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
 /// Reads a file and decodes it; `reason` also names a folder, a missing file and a header cut
 /// short (see `PictureHeader::Check`).
 std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std::string& reason,
+                                          const PictureLimits& limits = PictureLimits::FromSettings());
+
+/// A picture that scene content names by its path, found through `ContentPaths::ResolveRead`
+/// (an open bundle, the project's folder, the streaming-assets folder) and decoded within
+/// `limits`. The error names the path and says why it is refused.
+Result<DecodedPicture> ReadContentPicture(std::string_view name,
                                           const PictureLimits& limits = PictureLimits::FromSettings());
 
 /// The picture as a WebP file: lossless, or lossy at `quality` (0–100). Empty on failure.

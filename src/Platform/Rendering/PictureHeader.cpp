@@ -50,7 +50,14 @@ bool ReadJpegSize(std::ifstream& in, PictureHeader& header) {
 PictureLimits PictureLimits::FromSettings() {
     PictureLimits limits;
     limits.maxPixels = Application::CountSetting("picture.maxPixels", limits.maxPixels);
+    limits.maxDecodeBytes = Application::CountSetting("picture.maxDecodeBytes", limits.maxDecodeBytes);
+    limits.maxJpegScans = Application::CountSetting("picture.maxJpegScans", limits.maxJpegScans);
     return limits;
+}
+
+std::string PixelLimitReason(std::uint64_t width, std::uint64_t height, const PictureLimits& limits) {
+    return "the picture declares " + std::to_string(width) + " × " + std::to_string(height) + " pixels, more than the " +
+           std::to_string(limits.maxPixels) + " a picture may have (picture.maxPixels)";
 }
 
 const char* PictureHeader::TypeName() const {
@@ -68,6 +75,8 @@ std::string PictureHeader::Check(const std::filesystem::path& file, const Pictur
         return "it is a folder, not a picture file";
     if (!std::filesystem::exists(file, error))
         return "no such file";
+    if (!std::filesystem::is_regular_file(file, error))
+        return "it is not a regular file (a pipe or a device is never read as a picture)";
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return "the file can't be read";
@@ -101,8 +110,7 @@ std::string PictureHeader::Check(const std::filesystem::path& file, const Pictur
     }
     std::uint64_t pixels = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
     if (pixels > limits.maxPixels)
-        return "the picture declares " + std::to_string(header.width) + " × " + std::to_string(header.height) +
-               " pixels, more than the " + std::to_string(limits.maxPixels) + " a picture may have";
+        return PixelLimitReason(header.width, header.height, limits);
     return {};
 }
 

@@ -4,12 +4,22 @@
 #include <filesystem>
 #include <string>
 
-/// How large a picture may be once decoded.
+/// How large a picture may be, and how much work its decoding may take.
 struct PictureLimits {
+    /// Pixels of the decoded picture ("picture.maxPixels").
     std::uint64_t maxPixels = 64'000'000;
-    /// The host's limits: the deployment setting "picture.maxPixels" when set, else the default.
+    /// Memory the decoder may hold at once while decoding, its inflated data and intermediate
+    /// pixels included ("picture.maxDecodeBytes"): a small file that inflates past it, or a
+    /// deep picture within the pixel limit, is refused as soon as the decoder asks for more.
+    std::uint64_t maxDecodeBytes = 768ull * 1024 * 1024;
+    /// Scans of a progressive JPEG ("picture.maxJpegScans"); each costs a pass over the picture.
+    std::uint64_t maxJpegScans = 256;
+    /// The host's limits: each deployment setting named above when set, else the default.
     static PictureLimits FromSettings();
 };
+
+/// Why a picture of `width` × `height` is refused: the pixel limit, named with its value.
+std::string PixelLimitReason(std::uint64_t width, std::uint64_t height, const PictureLimits& limits);
 
 /// What a picture file's first bytes say, read without decoding it: its type and its size.
 struct PictureHeader {

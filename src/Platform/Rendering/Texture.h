@@ -112,6 +112,8 @@ public:
     bool LoadImage(const std::filesystem::path& path, std::string& reason);
     /// The same for a picture file's bytes.
     bool LoadImage(std::span<const std::uint8_t> bytes, std::string& reason);
+    /// The same for a decoded picture (top row first).
+    void LoadImage(DecodedPicture&& picture) { Take(std::move(picture)); }
     /// Uploads the pixels to the device; nothing to do headless.
     void Apply() {}
 

@@ -1,5 +1,7 @@
 #include "Platform/Serialization/SceneFile.h"
 
+#include "Platform/Content/ContentBundle.h"
+
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Core/SceneRunner.h"
@@ -164,7 +166,8 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
 NodeTemplate Resources::LoadTemplate(const std::string& name) {
     SceneRunner* runner = SceneRunner::Current();
     std::string root = runner ? runner->ProjectRoot() : std::string();
-    if (root.empty() || name.empty() || name.find("..") != std::string::npos)
+    // The name comes from scene data: it stays a relative path inside "resources".
+    if (root.empty() || !IsSafeEntryName(name))
         return {};
     std::filesystem::path file = std::filesystem::path(root) / "resources" / (name + ".json");
     if (!std::filesystem::exists(file))

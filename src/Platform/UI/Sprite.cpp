@@ -1,13 +1,9 @@
 #include "Platform/UI/Sprite.h"
 
+#include "Platform/Content/ContentBundle.h"
+#include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/ReadContext.h"
-
-#define STB_IMAGE_STATIC  // private to this file: other users of stb in a program cannot clash
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#include <stb/stb_image.h>
 
 #include <nlohmann/json.hpp>
 
@@ -33,22 +29,14 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     return sprite;
 }
 
-std::shared_ptr<Sprite> Sprite::FromFile(const std::filesystem::path& file) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
-    if (!data)
-        return nullptr;
-    // The file's rows run top down; a texture keeps its bottom row first.
-    std::vector<Color32> pixels(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const stbi_uc* p = data + 4 * (static_cast<std::size_t>(height - 1 - y) * width + x);
-            pixels[static_cast<std::size_t>(y) * width + x] = Color32(p[0], p[1], p[2], p[3]);
-        }
-    stbi_image_free(data);
-    auto texture = std::make_shared<Texture2D>(width, height);
-    texture->SetPixels32(std::move(pixels));
-    return Create(std::move(texture), Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), {0.5f, 0.5f});
+Result<std::shared_ptr<Sprite>> Sprite::FromFile(std::string_view name) {
+    Result<DecodedPicture> decoded = ReadContentPicture(name);
+    if (!decoded)
+        return decoded.error();
+    const float width = static_cast<float>(decoded->width), height = static_cast<float>(decoded->height);
+    auto texture = std::make_shared<Texture2D>(1, 1);
+    texture->LoadImage(std::move(*decoded));
+    return Create(std::move(texture), Rect(0, 0, width, height), {0.5f, 0.5f});
 }
 
 const ValueCodec& CodecOf<std::shared_ptr<Sprite>>::Get() {
@@ -79,16 +67,15 @@ const ValueCodec& CodecOf<std::shared_ptr<Sprite>>::Get() {
             } else {
                 context.Fail("expected a picture file (PNG or JPEG), a sprite ({\"file\": …, \"border\": […]}) or null");
             }
-            // Only beside a scene read from a folder: a scene of a downloaded bundle names no
-            // file of the device.
-            if (context.Directory().empty())
-                context.Fail("a picture file is read only beside a scene in a folder, not in a bundle");
-            std::filesystem::path path = name;
-            if (path.is_relative())
-                path = context.Directory() / path;
-            sprite = Sprite::FromFile(path);
-            if (!sprite)
-                context.Fail("can't read the picture \"" + path.string() + "\"");
+            // A scene of a folder names its pictures beside itself; one of a bundle, by their
+            // entry names. Either way the picture stays inside the project (ContentPaths).
+            std::string path = name;
+            if (!context.Directory().empty() && std::filesystem::path(name).is_relative() && IsSafeEntryName(name))
+                path = (std::filesystem::absolute(context.Directory()) / name).lexically_normal().string();
+            Result<std::shared_ptr<Sprite>> read = Sprite::FromFile(path);
+            if (!read)
+                context.Fail(read.error().ToString());
+            sprite = std::move(*read);
             if (border.left > 0 || border.bottom > 0 || border.right > 0 || border.top > 0)
                 sprite = Sprite::Create(sprite->texture(), sprite->rect(), sprite->pivot(), sprite->pixelsPerUnit(), border);
             sprite->SetSource(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Math/Rect.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Serialization/ValueCodec.h"
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Texture2D;
 
@@ -32,9 +34,10 @@ public:
     float pixelsPerUnit() const { return _pixelsPerUnit; }
     SpriteBorder border() const { return _border; }
 
-    /// A sprite of a whole picture file (PNG or JPEG), pivot at the centre, 100 pixels per unit;
-    /// null when the file can't be read.
-    static std::shared_ptr<Sprite> FromFile(const std::filesystem::path& file);
+    /// A sprite of a whole picture file that content names (found through ContentPaths, decoded
+    /// within the picture limits), pivot at the centre, 100 pixels per unit; the error names the
+    /// path and the reason.
+    static Result<std::shared_ptr<Sprite>> FromFile(std::string_view name);
     /// The file it was read from, as the scene named it; empty for one made in code.
     const std::string& Source() const { return _source; }
     void SetSource(std::string source) { _source = std::move(source); }
@@ -48,7 +51,8 @@ private:
     std::string _source;
 };
 
-/// In scenes a sprite is the path of a picture file beside the scene, or an object naming the
+/// In scenes a sprite is the path of a picture file beside the scene (or an entry of the
+/// scene's bundle), or an object naming the
 /// file and its border in pixels (`{"file": "panel.png", "border": [left, bottom, right, top]}`),
 /// or null.
 template <>

@@ -82,6 +82,22 @@ TEST_F(EditQRControllerTest, AFailedWriteKeepsTheEntryInTheListButNotOnScreenAnd
     EXPECT_EQ(folder.Read(kFile), kTwoEntries);
 }
 
+TEST_F(EditQRControllerTest, AFileThatCouldNotBeReadIsKeptAndThePanelStaysOpenAsForAFailedWrite) {
+    const std::string broken = "{\"qRCodeDataInfos\": [{\"ID\": \"QR-01\",}]}";
+    folder.Write(kFile, broken);
+    Load();
+    host.Frame();
+    panel = host.ActiveScene()->Find("Editor")->GetComponent<EditQRController>();
+    panel->Save();
+    host.Frame();
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"QR-03"}));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(PanelOpen());
+    EXPECT_FALSE(MenuShown());
+    EXPECT_EQ(folder.Read(kFile), broken);
+    EXPECT_TRUE(log.Contains("The QR configuration isn't saved: " + FilePath())) << log.Text();
+}
+
 TEST_F(EditQRControllerTest, ATappedModeToggleChoosesWhichValueIsEdited) {
     // Six toggles side by side under the group's node, the first one on.
     std::string toggles;

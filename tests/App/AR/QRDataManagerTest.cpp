@@ -57,7 +57,7 @@ TEST_F(QRDataManagerTest, AFileThatCantBeWrittenIsLoggedWithItsPathAndTheReasonA
     EXPECT_EQ(folder.Read(kFile), kTwoEntries);
 }
 
-TEST_F(QRDataManagerTest, AFileThatIsNotJsonIsReportedWithItsLineAndKeptUntilTheNextSave) {
+TEST_F(QRDataManagerTest, AFileThatIsNotJsonIsReportedWithItsLineAndNeverReplacedByASave) {
     const std::string broken = "{\"qRCodeDataInfos\": [\n  {\"ID\": \"QR-01\", \"Name\": \"Armoire\"},\n  {\"ID\": \"QR-02\",}\n]}";
     folder.Write(kFile, broken);
     Load();
@@ -70,9 +70,79 @@ TEST_F(QRDataManagerTest, AFileThatIsNotJsonIsReportedWithItsLineAndKeptUntilThe
     host.RunFrames(3);
     EXPECT_EQ(folder.Read(kFile), broken);
 
-    ASSERT_TRUE(manager->RegisterNewQRCodeDataInfoInState(QRCodeDataInfo("QR-09", "Neuf", Data::Box())));
+    // The one new entry would replace the two the file holds: the save is refused, naming the file.
+    EXPECT_FALSE(manager->RegisterNewQRCodeDataInfoInState(QRCodeDataInfo("QR-09", "Neuf", Data::Box())));
+    EXPECT_TRUE(log.Contains("The QR configuration isn't saved: " + FilePath() + " couldn't be read when it was loaded"))
+        << log.Text();
+    EXPECT_FALSE(manager->SaveFileRelativeToStreamingAsset());
+    EXPECT_EQ(folder.Read(kFile), broken);
+
+    // Once the file is mended and read, saving works again.
+    folder.Write(kFile, kTwoEntries);
     manager->LoadFileRelativeToStreamingAsset();
-    EXPECT_EQ(Ids(), (std::vector<std::string>{"QR-09"}));
+    ASSERT_TRUE(manager->RegisterNewQRCodeDataInfoInState(QRCodeDataInfo("QR-09", "Neuf", Data::Box())));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"QR-01", "QR-02", "QR-09"}));
+}
+
+TEST_F(QRDataManagerTest, AFilePastTheStoreLimitsCountsAsUnreadable) {
+    struct Case {
+        const char* what;
+        std::string setting, value;
+        const char* said;
+        bool loads;
+    };
+    const Case kCases[] = {
+        {"two entries, at the entry limit", "qrstore.maxEntries", "2", "", true},
+        {"two entries, one over the entry limit", "qrstore.maxEntries", "1", "holds 2 entries, more than the limit of 1 (qrstore.maxEntries)", false},
+        {"a file just within the byte limit", "qrstore.maxBytes", std::to_string(std::string(kTwoEntries).size()), "", true},
+        {"a file one byte over the byte limit", "qrstore.maxBytes", std::to_string(std::string(kTwoEntries).size() - 1),
+         "more than the limit of", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        folder.Write(kFile, kTwoEntries);
+        Application::SetSetting(c.setting, c.value);
+        log.Clear();
+        Load();
+        Application::SetSetting(c.setting, "");
+        EXPECT_EQ(Ids().size(), c.loads ? 2u : 0u);
+        EXPECT_EQ(manager->SaveFileRelativeToStreamingAsset(), c.loads) << log.Text();
+        if (!c.loads) {
+            EXPECT_TRUE(log.Contains(c.said)) << log.Text();
+            EXPECT_EQ(folder.Read(kFile), kTwoEntries);
+        }
+    }
+}
+
+TEST_F(QRDataManagerTest, SceneCallsReadAndWriteOnlyInsideTheirFolders) {
+    folder.Write(kFile, kTwoEntries);
+    folder.Write("outside.json", kTwoEntries);
+    Load();
+    const std::string outside = (folder / "outside.json").string();
+    const std::string kWrites[] = {outside, "../outside.json", "/tmp/qr-anywhere.json", "../resources/ItemQR.json"};
+    for (const std::string& path : kWrites) {
+        log.Clear();
+        EXPECT_FALSE(manager->SaveFile(path)) << path;
+        EXPECT_TRUE(log.Contains("\"" + path + "\"")) << log.Text();
+    }
+    EXPECT_EQ(folder.Read("outside.json"), kTwoEntries);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/qr-anywhere.json"));
+    EXPECT_TRUE(manager->SaveFile("copy.json"));
+    EXPECT_TRUE(TextFile::Exists(folder / "StreamingAssets/copy.json"));
+
+    log.Clear();
+    manager->LoadFile("/etc/passwd");
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_TRUE(log.Contains("\"/etc/passwd\" is not a path inside the project's folder")) << log.Text();
+    EXPECT_FALSE(log.Contains("root")) << "nothing of the file is shown";
+    manager->LoadFile("copy.json");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"QR-01", "QR-02"}));
+
+    manager->QRConfigurationStateFileName = "../outside.json";
+    log.Clear();
+    EXPECT_FALSE(manager->SaveFileRelativeToStreamingAsset());
+    EXPECT_TRUE(log.Contains("outside.json\" is outside the streaming-assets folder")) << log.Text();
+    EXPECT_EQ(folder.Read("outside.json"), kTwoEntries);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Platform/Log/LogCapture.h"
 #include "Platform/Media/VideoClipWriter.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Services/Application.h"
 #include "Support/InlineScene.h"
 #include "Support/TempFolder.h"
 
@@ -213,6 +214,60 @@ TEST_F(VideoPlayerTest, AClipThatCantBeOpenedOrDecodedIsLoggedWithItsNameAndTheP
         EXPECT_EQ(log.Count(url), 1) << log.Text();
         player.Play();
         EXPECT_FALSE(player.isPlaying());
+    }
+}
+
+TEST_F(VideoPlayerTest, AClipWhoseFramesArePastTheSizeLimitIsRefusedNamingTheLimit) {
+    // A y4m header of a few bytes declares the size; its frames hold width × height × 1.5 bytes.
+    auto y4m = [](int width, int height) {
+        std::string clip = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F10:1 Ip A1:1 C420jpeg\n";
+        for (int frame = 0; frame < 2; ++frame)
+            clip += "FRAME\n" + std::string(static_cast<std::size_t>(width) * height * 3 / 2, '\x80');
+        return clip;
+    };
+    Application::SetSetting("video.maxFramePixels", std::to_string(64 * 48));
+    struct Case {
+        const char* url;
+        int width, height;
+        bool opens;
+    };
+    const Case kCases[] = {{"clips/at.y4m", 64, 48, true}, {"clips/under.y4m", 62, 48, true}, {"clips/over.y4m", 66, 48, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.url);
+        folder.Write(c.url, y4m(c.width, c.height));
+        log.Clear();
+        VideoPlayer& player = Load(std::string(R"("url": ")") + c.url + "\"");
+        EXPECT_EQ(player.Prepare(), c.opens) << log.Text();
+        if (!c.opens) {
+            EXPECT_TRUE(log.Contains("the video declares frames of 66 × 48 pixels, more than the 3072 a frame may have "
+                                     "(video.maxFramePixels)"))
+                << log.Text();
+        }
+    }
+    Application::SetSetting("video.maxFramePixels", "");
+    // A header alone, declaring 30000 × 30000, says why with the default limit.
+    folder.Write("clips/huge.y4m", "YUV4MPEG2 W30000 H30000 F25:1 Ip A1:1 C420jpeg\nFRAME\n");
+    log.Clear();
+    EXPECT_FALSE(Load(R"("url": "clips/huge.y4m")").Prepare());
+    EXPECT_TRUE(log.Contains("30000 × 30000 pixels, more than the 8847360 a frame may have (video.maxFramePixels)"))
+        << log.Text();
+}
+
+TEST_F(VideoPlayerTest, AClipUrlOutsideTheProjectIsRefusedNamingIt) {
+    // A folder beside the project.
+    const std::filesystem::path outside = folder.path().string() + "-outside";
+    std::filesystem::create_directories(outside);
+    struct Remove {
+        std::filesystem::path folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{outside};
+    Error written = WriteVideoClip(outside / "clip.mp4", kWidth, kHeight, kRate, 2,
+                                   [](int, std::vector<Color32>& pixels) { std::fill(pixels.begin(), pixels.end(), Color32()); });
+    ASSERT_FALSE(written);
+    for (const std::string& url : {(outside / "clip.mp4").string(), std::string("../") + outside.filename().string() + "/clip.mp4"}) {
+        log.Clear();
+        EXPECT_FALSE(Load(R"("url": ")" + url + "\"").Prepare());
+        EXPECT_TRUE(log.Contains("\"" + url + "\" is not a path inside the project's folder")) << log.Text();
     }
 }
 

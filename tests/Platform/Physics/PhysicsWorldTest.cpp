@@ -3,6 +3,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Object.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Log/LogCapture.h"
 #include "Platform/Physics/BoxCollider.h"
 #include "Platform/Physics/CapsuleCollider.h"
 #include "Platform/Physics/MeshCollider.h"
@@ -10,6 +11,7 @@
 #include "Platform/Physics/RaycastHit.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Physics/SphereCollider.h"
+#include "Platform/Services/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,65 @@ TEST_F(PhysicsWorldTest, TriggersTellBothNodesAtEveryStepWhoIsInside) {
     inside->GetNode().SetPosition({5, 0, 0});
     host.RunFrames(10);
     EXPECT_TRUE(zoneLog->stays.empty());
+}
+
+TEST_F(PhysicsWorldTest, BodiesAndPairsPastTheirLimitsAreLeftOutWithAnErrorNamingTheLimit) {
+    LogCapture log;
+    struct Case {
+        const char* what;
+        const char* setting;
+        int limit, bodies;
+        const char* said;  // empty: no error
+    };
+    const Case kCases[] = {
+        {"bodies at the limit", "physics.maxObjects", 3, 3, ""},
+        {"bodies one over the limit", "physics.maxObjects", 3, 4,
+         "Physics: the scenes hold 4 bodies and colliders, more than the 3 the simulation takes (physics.maxObjects)"},
+        {"pairs at the limit (5 bodies at one point)", "physics.maxPairs", 10, 5, ""},
+        {"pairs one over the limit (6 bodies at one point)", "physics.maxPairs", 14, 6,
+         "Physics: more than 14 pairs of objects touch (physics.maxPairs)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Application::SetSetting(c.setting, std::to_string(c.limit));
+        log.Clear();
+        std::vector<Node*> nodes;
+        for (int i = 0; i < c.bodies; ++i) {
+            auto* ball = Make<SphereCollider>("Ball" + std::to_string(i), {0, 0, 0});
+            ball->GetNode().AddComponent<Rigidbody>()->useGravity = false;
+            nodes.push_back(&ball->GetNode());
+        }
+        host.RunFrames(3);
+        Application::SetSetting(c.setting, "");
+        if (*c.said) {
+            EXPECT_EQ(log.Count(c.said), 1) << log.Text();
+        } else {
+            EXPECT_TRUE(log.Lines().empty()) << log.Text();
+        }
+        for (Node* node : nodes)
+            Object::Destroy(node);
+        host.Frame();
+    }
+}
+
+TEST_F(PhysicsWorldTest, BodiesOfOneColliderAndOfSeveralBothCollide) {
+    auto* floor = Make<BoxCollider>("Floor", {0, -0.5f, 0});
+    floor->size = {10, 1, 10};
+    auto* single = Make<BoxCollider>("Single", {-2, 1, 0});
+    single->size = {0.2f, 0.2f, 0.2f};
+    single->GetNode().AddComponent<Rigidbody>();
+    auto* twin = Make<BoxCollider>("Twin", {2, 1, 0});
+    twin->size = {0.2f, 0.2f, 0.2f};
+    auto* lower = twin->GetNode().AddComponent<BoxCollider>();
+    lower->size = {0.2f, 0.2f, 0.2f};
+    lower->center = {0, -0.2f, 0};
+    twin->GetNode().AddComponent<Rigidbody>();
+    host.RunFrames(240);
+    EXPECT_NEAR(single->GetNode().GetPosition().y, 0.1f, 0.02f);
+    EXPECT_NEAR(twin->GetNode().GetPosition().y, 0.3f, 0.03f) << "resting on its lower box";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({-2, 5, 0}, {0, -1, 0}), hit));
+    EXPECT_EQ(hit.collider, single);
 }
 
 }  // namespace

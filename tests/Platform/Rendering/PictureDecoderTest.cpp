@@ -1,6 +1,9 @@
 #include "Platform/Rendering/PictureDecoder.h"
 
+#include "Support/HostilePictures.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -138,6 +141,70 @@ TEST(PictureDecoderTest, ReadsFilesAndNamesMissingOnesAndFolders) {
     EXPECT_EQ(reason, "no such file");
     EXPECT_FALSE(ReadPicture(folder, reason));
     EXPECT_EQ(reason, "it is a folder, not a picture file");
+}
+
+Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+TEST(PictureDecoderTest, EachLimitRefusesJustPastItsValueAndNamesItself) {
+    using namespace PictureTesting;
+    const PictureLimits kDefaults;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        PictureLimits limits;
+        const char* refusal;  // empty: decoded
+    };
+    const Case kCases[] = {
+        {"pixels at the limit", ZeroPng(100, 100, 8, PngRawBytes(100, 100, 8)), {.maxPixels = 10000}, ""},
+        {"pixels one over the limit", ZeroPng(100, 100, 8, PngRawBytes(100, 100, 8)), {.maxPixels = 9999},
+         "the picture declares 100 × 100 pixels, more than the 9999 a picture may have (picture.maxPixels)"},
+        {"a 1 × 1 PNG whose data inflates to 8 MiB", ZeroPng(1, 1, 8, 8u << 20), {.maxDecodeBytes = 1u << 20},
+         "decoding the picture needs more than the 1048576 bytes of memory a picture may take (picture.maxDecodeBytes)"},
+        {"a 1 × 1 PNG whose data inflates to 8 MiB, with the default budget", ZeroPng(1, 1, 8, 8u << 20), kDefaults, ""},
+        {"an 8-bit 256 × 256 PNG within a 1 MiB budget", ZeroPng(256, 256, 8, PngRawBytes(256, 256, 8)),
+         {.maxDecodeBytes = 1u << 20}, ""},
+        {"a 16-bit 256 × 256 PNG past a 1 MiB budget", ZeroPng(256, 256, 16, PngRawBytes(256, 256, 16)),
+         {.maxDecodeBytes = 1u << 20}, "(picture.maxDecodeBytes)"},
+        {"a JPEG of 5 scans, one over the scan limit", ProgressiveJpeg(5), {.maxJpegScans = 4},
+         "the JPEG file has more than the 4 scans a picture may have (picture.maxJpegScans)"},
+        {"a JPEG of 10,000 scans", ProgressiveJpeg(10000), kDefaults, "more than the 256 scans"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string reason;
+        std::optional<DecodedPicture> decoded = DecodePicture(AsBytes(c.bytes), reason, c.limits);
+        if (*c.refusal) {
+            EXPECT_FALSE(decoded);
+            EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+        } else {
+            EXPECT_TRUE(decoded) << reason;
+        }
+    }
+    // At the scan limit the scans are no reason: the decoder judges the data.
+    for (int scans : {3, 4}) {
+        std::string reason;
+        (void)DecodePicture(AsBytes(ProgressiveJpeg(scans)), reason, {.maxJpegScans = 4});
+        EXPECT_EQ(reason.find("picture.maxJpegScans"), std::string::npos) << reason;
+    }
+}
+
+TEST(PictureDecoderTest, APipeOrAnOversizedFileIsRefusedWithoutReadingIt) {
+    const std::filesystem::path pipe = std::filesystem::path(testing::TempDir()) / "picture-decoder-pipe.png";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string reason;
+    EXPECT_FALSE(ReadPicture(pipe, reason));  // returns: nothing waits for a writer
+    EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
+    std::filesystem::remove(pipe);
+
+    const std::filesystem::path big = std::filesystem::path(testing::TempDir()) / "picture-decoder-big.png";
+    const std::string png = PictureTesting::ZeroPng(10, 10, 8, PictureTesting::PngRawBytes(10, 10, 8));
+    std::ofstream(big, std::ios::binary) << png;
+    EXPECT_FALSE(ReadPicture(big, reason, {.maxDecodeBytes = png.size() - 1}));
+    EXPECT_NE(reason.find("more than the " + std::to_string(png.size() - 1) + " a picture may take"), std::string::npos)
+        << reason;
+    EXPECT_TRUE(ReadPicture(big, reason, {.maxDecodeBytes = 1u << 20})) << reason;
+    std::filesystem::remove(big);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
+#include "Platform/Host/Host.h"
 #include "Platform/Host/PlatformTypes.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/SceneFile.h"
@@ -29,6 +30,9 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("vontra-sprite-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "tag.png", std::ios::binary).write(reinterpret_cast<const char*>(kRedOverBlue), sizeof kRedOverBlue);
+        ProjectManifest project;
+        project.root = folder;
+        host.SetProject(project);
     }
     ~SpriteTest() override { std::filesystem::remove_all(folder); }
 
@@ -38,6 +42,7 @@ protected:
     }
 
     std::filesystem::path folder;
+    Host host;
 };
 
 TEST_F(SpriteTest, AnImageShowsAPictureFileBesideTheSceneBottomRowFirst) {
