@@ -5,6 +5,7 @@
 target_sources(Platform PRIVATE
     UI/Button.cpp UI/Button.h
     UI/Canvas.cpp UI/Canvas.h
+    UI/CanvasScaler.cpp UI/CanvasScaler.h
     UI/Dropdown.cpp UI/Dropdown.h
     UI/EventSystem.cpp UI/EventSystem.h
     UI/Graphic.cpp UI/Graphic.h
