@@ -255,14 +255,6 @@ TextLayout LayOut(cairo_t* cr, const std::string& text, int fontSize, TextAnchor
     return layout;
 }
 
-/// The tint that the control driving `graphic` gives it for its state (white when none does).
-Color ControlTint(const Graphic& graphic) {
-    for (Selectable* control : graphic.GetNode().GetComponents<Selectable>())
-        if (control->IsActiveAndEnabled() && control->targetGraphic.get() == &graphic)
-            return control->CurrentTint();
-    return Color::white();
-}
-
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 class ScreenPass {
@@ -494,7 +486,7 @@ private:
 
     void DrawGraphic(const Graphic& graphic) {
         const Rect rect = graphic.GetScreenRect();
-        const Color color = Times(graphic.color, ControlTint(graphic));
+        const Color color = Times(graphic.color, Selectable::TintOf(graphic));
         if (auto* image = dynamic_cast<const Image*>(&graphic)) {
             DrawImage(*image, rect, color);
         } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {

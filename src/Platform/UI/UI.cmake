@@ -12,6 +12,7 @@ target_sources(Platform PRIVATE
     UI/GUI.cpp UI/GUI.h
     UI/Image.cpp UI/Image.h
     UI/InputField.cpp UI/InputField.h
+    UI/Legibility.cpp UI/Legibility.h
     UI/PointerEvents.h
     UI/RawImage.cpp UI/RawImage.h
     UI/RectTransform.cpp UI/RectTransform.h
