@@ -4,6 +4,11 @@ edges smoothed over one pixel) that a sliced image stretches into a card of any 
 border [32, 32, 32, 32]; the image's colour tints it.
 
     python3 scenes/tools/card_picture.py scenes/login/card.png scenes/samples/quiz/card.png ...
+
+With --white W H it writes a plain white picture of W x H pixels instead (a whiteboard's clean
+surface):
+
+    python3 scenes/tools/card_picture.py --white 120 80 scenes/samples/whiteboard/board.png
 """
 import math
 import struct
@@ -37,6 +42,13 @@ def png(width, height, rows):
 
 
 def main(paths):
+    if paths[:1] == ["--white"]:
+        width, height = int(paths[1]), int(paths[2])
+        picture = png(width, height, [b"\xff" * 4 * width] * height)
+        for path in paths[3:]:
+            with open(path, "wb") as out:
+                out.write(picture)
+        return
     rows = [bytes(v for x in range(SIZE) for v in (255, 255, 255, round(255 * coverage(x, y)))) for y in range(SIZE)]
     picture = png(SIZE, SIZE, rows)
     for path in paths:
