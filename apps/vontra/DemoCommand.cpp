@@ -47,6 +47,7 @@ struct DemoSettings {
     std::string lms;      // another LMS; empty: the test LMS on loopback
     std::string payload;  // the login payload when the LMS is another one
     bool realtime = false;
+    bool legibility = false;  // fail the road when a shown label reads badly
     std::string shots;    // a folder for screenshots; empty: none
     std::string report;   // the run report's file; empty: "report.html" in the shots folder, if any
 };
@@ -152,6 +153,7 @@ int RunDemo(const DemoSettings& settings) {
     options.target = login.string();
     options.script = (login / "login.play.json").string();
     options.realtime = settings.realtime;
+    options.checkLegibility = settings.legibility;
     options.beforeRun = [road](Host& host) {
         host.SceneLoaded().AddListener(road.get(), "demo", [road](Scene& scene, LoadSceneMode) {
             if (scene.name == "Login") {
@@ -272,6 +274,8 @@ void AddDemoCommand(CLI::App& app) {
     command->add_option("--lms", settings->lms, "another LMS's base URL (default: the test LMS on loopback)");
     command->add_option("--payload", settings->payload, "the login payload shown by that LMS's activity page");
     command->add_flag("--realtime", settings->realtime, "follow the wall clock instead of simulated time");
+    command->add_flag("--legibility", settings->legibility,
+                      "fail the road when a shown label is drawn below 32 px or at a contrast below 4.5 : 1");
     command->add_option("--shots", settings->shots,
                         "write a PNG of the screen into this folder at each scene load, each shot step and at the "
                         "end, and the run report beside them (report.html)");

@@ -24,6 +24,9 @@ void AddRunCommand(CLI::App& app) {
     command->add_flag("--editor", options->editor, "run in editor mode (debug skips take effect)");
     command->add_flag("--read-only-streaming-assets", options->readOnlyStreamingAssets,
                       "refuse writes into the project's StreamingAssets folder, as on a device");
+    command->add_flag("--legibility", options->checkLegibility,
+                      "fail the run when a shown label is drawn below 32 px or at a contrast below 4.5 : 1 with "
+                      "what it is drawn on");
     auto shots = std::make_shared<std::string>();
     command->add_option("--shots", *shots,
                         "write a PNG of the screen into this folder at each scene load, each {\"shot\": NAME} "

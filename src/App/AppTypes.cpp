@@ -16,6 +16,7 @@ void RegisterEditQRController(TypeRegistry& registry);
 void RegisterQRDataItem(TypeRegistry& registry);
 void RegisterScoreTracker(TypeRegistry& registry);
 void RegisterAddScore(TypeRegistry& registry);
+void RegisterStepGuide(TypeRegistry& registry);
 void RegisterVideoPlayerController(TypeRegistry& registry);
 void RegisterPlayback(TypeRegistry& registry);
 void RegisterPoseOnScreenTouch(TypeRegistry& registry);
@@ -119,6 +120,7 @@ void RegisterAppTypes() {
     RegisterQRDataItem(registry);
     RegisterScoreTracker(registry);
     RegisterAddScore(registry);
+    RegisterStepGuide(registry);
     RegisterVideoPlayerController(registry);
     RegisterPlayback(registry);
     RegisterPoseOnScreenTouch(registry);

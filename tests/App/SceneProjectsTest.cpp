@@ -10,6 +10,7 @@
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/UI/Legibility.h"
 #include "Support/TempFolder.h"
 
 #include <cstdlib>
@@ -28,7 +29,8 @@ std::filesystem::path Scenes() {
 
 class SceneProjectsTest : public LmsFixture {
 protected:
-    /// Loads the project's first scene and runs the play script to its end.
+    /// Loads the project's first scene and runs the play script to its end, every label it shows
+    /// drawn at 32 px or more and at a contrast of 4.5 : 1 or more with what it is drawn on.
     void Play(const std::filesystem::path& project, const std::string& script) {
         Result<ProjectManifest> manifest = ProjectManifest::Read(project / "project.json");
         ASSERT_TRUE(manifest) << manifest.error().ToString();
@@ -38,10 +40,17 @@ protected:
         Result<std::shared_ptr<PlayScript>> play = PlayScript::Load(project / script);
         ASSERT_TRUE(play) << play.error().ToString();
         (*play)->Attach(host);
-        host.RunUntil([&] { return (*play)->IsFinished(); }, 3600);
+        LegibilityCheck legibility;  // every label shown on the way reads well
+        host.RunUntil(
+            [&] {
+                legibility.AfterFrame();
+                return (*play)->IsFinished();
+            },
+            3600);
         (*play)->Detach();
         ASSERT_TRUE((*play)->IsFinished());
         ASSERT_FALSE((*play)->Failure()) << *(*play)->Failure() << "\n" << log.Text();
+        EXPECT_EQ(legibility.Failures(), 0) << log.Text();
     }
 };
 
@@ -77,6 +86,7 @@ TEST(SceneSamplesTest, TheMotorRoomIsSwitchedOffLockedOutAndItsFaultyMotorFoundA
     RunOptions options;
     options.target = (Scenes() / "samples" / "electrical").string();
     options.script = (Scenes() / "samples" / "electrical" / "electrical.play.json").string();
+    options.checkLegibility = true;
     std::vector<std::string> shots;
     options.onShot = [&shots](const std::string& name) { shots.push_back(name); };
     LogCapture log;
@@ -98,6 +108,7 @@ TEST(SampleRunsTest, AMarkerMovedAcrossTheWhiteboardDrawsLinesThatShowAndTheCove
     RunOptions options;
     options.target = project.string();
     options.script = (project / "whiteboard.play.json").string();
+    options.checkLegibility = true;
     std::map<std::string, int> inked;  // near-black screen pixels at each shot
     options.onShot = [&inked](const std::string& name) {
         const Texture2D screen = ScreenRenderer::Render();

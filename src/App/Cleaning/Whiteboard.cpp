@@ -4,6 +4,7 @@
 #include "Platform/Rendering/Renderer.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/UI/Sprite.h"
 
 #include <algorithm>
 
@@ -29,5 +30,5 @@ void Whiteboard::Awake() {
 }
 
 void RegisterWhiteboard(TypeRegistry& registry) {
-    registry.Register<Whiteboard>("Whiteboard").Fields(VONTRA_FIELDS(textureSize));
+    registry.Register<Whiteboard>("Whiteboard").Fields(VONTRA_FIELDS(textureSize, textureOrigin));
 }

@@ -11,6 +11,7 @@
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Services/Stopwatch.h"
 #include "Platform/UI/GUI.h"
+#include "Platform/UI/Legibility.h"
 #include "Platform/UI/ScreenTranscript.h"
 
 #include <nlohmann/json.hpp>
@@ -198,9 +199,12 @@ int RunHeadless(const RunOptions& options) {
         ~StopListening() { SceneManager::sceneLoaded().RemoveListener(&PendingShots(), "shot"); }
     } stopListening;
     ScreenTranscript transcript;
+    LegibilityCheck legibility;
     auto afterFrame = [&] {
         if (options.screenTranscript)
             transcript.AfterFrame();
+        if (options.checkLegibility)
+            legibility.AfterFrame();
         std::vector<std::string> shots;
         shots.swap(PendingShots());
         if (options.onShot)
@@ -257,6 +261,8 @@ int RunHeadless(const RunOptions& options) {
     afterFrame();
     if (options.onShot)
         options.onShot("end");
+    if (status == 0 && legibility.Failures() > 0)
+        status = fail(std::to_string(legibility.Failures()) + " shown labels are hard to read (the [legibility] errors above)", 1);
 
     Scene* scene = host.ActiveScene();
     std::fprintf(stderr, "%s: %lld frames, %s s of %s time (%s s wall), scene \"%s\"%s\n", options.command.c_str(), frames,

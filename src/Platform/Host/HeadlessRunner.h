@@ -31,6 +31,9 @@ struct RunOptions {
     std::function<void(const std::string& name)> onShot;
     /// Writes each change of a shown text label to the log ("[screen] /Canvas/Label: text").
     bool screenTranscript = true;
+    /// Checks after each frame that every shown label reads well (`LegibilityCheck`): each
+    /// failure is logged as an error and fails the run at its end.
+    bool checkLegibility = false;
     /// Records the run (its log, scene loads and outcome) from the host's start to the end;
     /// the caller adds what it knows and writes the page.
     RunReport* report = nullptr;

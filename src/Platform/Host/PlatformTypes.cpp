@@ -12,6 +12,7 @@ void RegisterNode(TypeRegistry& registry);
 void RegisterComponent(TypeRegistry& registry);
 void RegisterRectTransform(TypeRegistry& registry);
 void RegisterCanvas(TypeRegistry& registry);
+void RegisterCanvasScaler(TypeRegistry& registry);
 void RegisterGraphic(TypeRegistry& registry);
 void RegisterImage(TypeRegistry& registry);
 void RegisterRawImage(TypeRegistry& registry);
@@ -65,6 +66,7 @@ void RegisterPlatformTypes() {
     RegisterComponent(registry);
     RegisterRectTransform(registry);
     RegisterCanvas(registry);
+    RegisterCanvasScaler(registry);
     RegisterGraphic(registry);
     RegisterImage(registry);
     RegisterRawImage(registry);

@@ -16,6 +16,7 @@
 #include "Platform/Services/Utf8.h"
 #include "Platform/Time/Time.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasScaler.h"
 #include "Platform/UI/Dropdown.h"
 #include "Platform/UI/GUI.h"
 #include "Platform/UI/Image.h"
@@ -254,14 +255,6 @@ TextLayout LayOut(cairo_t* cr, const std::string& text, int fontSize, TextAnchor
     return layout;
 }
 
-/// The tint that the control driving `graphic` gives it for its state (white when none does).
-Color ControlTint(const Graphic& graphic) {
-    for (Selectable* control : graphic.GetNode().GetComponents<Selectable>())
-        if (control->IsActiveAndEnabled() && control->targetGraphic.get() == &graphic)
-            return control->CurrentTint();
-    return Color::white();
-}
-
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 class ScreenPass {
@@ -454,7 +447,11 @@ private:
     }
 
 public:
-    void DrawCanvas(Canvas& canvas) { DrawTree(canvas.GetNode(), true); }
+    /// Font sizes, line widths and sprite borders are in the canvas's units, as its rectangles are.
+    void DrawCanvas(Canvas& canvas) {
+        _scale = CanvasScaler::ScaleOf(canvas.GetNode());
+        DrawTree(canvas.GetNode(), true);
+    }
 
     /// The immediate-mode overlay of the latest frame: white text with a dark shadow.
     void DrawOverlay() {
@@ -489,7 +486,7 @@ private:
 
     void DrawGraphic(const Graphic& graphic) {
         const Rect rect = graphic.GetScreenRect();
-        const Color color = Times(graphic.color, ControlTint(graphic));
+        const Color color = Times(graphic.color, Selectable::TintOf(graphic));
         if (auto* image = dynamic_cast<const Image*>(&graphic)) {
             DrawImage(*image, rect, color);
         } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
@@ -507,17 +504,17 @@ private:
                 _paint.FillRect(rect, color);
             }
         } else if (auto* text = dynamic_cast<const Text*>(&graphic)) {
-            DrawText(text->text, text->fontSize, text->alignment, rect, color, text->horizontalOverflow,
+            DrawText(text->text, Scaled(text->fontSize), text->alignment, rect, color, text->horizontalOverflow,
                      text->verticalOverflow);
         } else if (auto* line = dynamic_cast<const UILineRenderer*>(&graphic)) {
             if (line->points.size() < 2)
                 return;
             _paint.SetColor(color);
-            cairo_set_line_width(_paint.cr, line->thickness);
+            cairo_set_line_width(_paint.cr, line->thickness * _scale);
             cairo_set_line_join(_paint.cr, CAIRO_LINE_JOIN_ROUND);
             for (std::size_t i = 0; i < line->points.size(); ++i)
-                (i == 0 ? cairo_move_to : cairo_line_to)(_paint.cr, rect.x + line->points[i].x,
-                                                          _paint.Top(rect.y + line->points[i].y));
+                (i == 0 ? cairo_move_to : cairo_line_to)(_paint.cr, rect.x + line->points[i].x * _scale,
+                                                          _paint.Top(rect.y + line->points[i].y * _scale));
             cairo_stroke(_paint.cr);
         }
     }
@@ -553,7 +550,7 @@ private:
     void DrawSliced(cairo_surface_t* picture, int textureHeight, const Sprite& sprite, Rect rect) const {
         const Rect source = sprite.rect();
         const SpriteBorder border = sprite.border();
-        const float toScreen = 100.0f / sprite.pixelsPerUnit();
+        const float toScreen = 100.0f / sprite.pixelsPerUnit() * _scale;
         float left = border.left * toScreen, right = border.right * toScreen;
         float bottom = border.bottom * toScreen, top = border.top * toScreen;
         if (left + right > rect.width) {
@@ -661,7 +658,7 @@ private:
             cairo_fill(cr);
             if (!dropdown->IsExpanded())
                 return;
-            const int fontSize = dropdown->captionText ? dropdown->captionText->fontSize : 14;
+            const int fontSize = Scaled(dropdown->captionText ? dropdown->captionText->fontSize : 14);
             for (std::size_t i = 0; i < dropdown->options.size(); ++i) {
                 const Rect item(rect.x, rect.y - rect.height * (i + 1), rect.width, rect.height);
                 const bool chosen = static_cast<int>(i) == dropdown->value;
@@ -675,7 +672,7 @@ private:
             if (!field->isFocused() || !label)
                 return;
             const Rect box = label->GetScreenRect();
-            const TextLayout layout = LayOut(cr, label->text, label->fontSize, label->alignment, box, _paint.height,
+            const TextLayout layout = LayOut(cr, label->text, Scaled(label->fontSize), label->alignment, box, _paint.height,
                                              label->horizontalOverflow, label->verticalOverflow);
             cairo_font_extents_t font;
             cairo_font_extents(cr, &font);
@@ -687,7 +684,7 @@ private:
                 baseline = layout.origins.back()[1];
             }
             _paint.SetColor(label->color);
-            cairo_set_line_width(cr, std::max(1.0, label->fontSize / 12.0));
+            cairo_set_line_width(cr, std::max(1.0, Scaled(label->fontSize) / 12.0));
             cairo_move_to(cr, std::round(x) + 1.5, baseline - font.ascent);
             cairo_line_to(cr, std::round(x) + 1.5, baseline + font.descent);
             cairo_stroke(cr);
@@ -707,7 +704,10 @@ private:
         }
     }
 
+    int Scaled(int size) const { return static_cast<int>(std::lround(size * _scale)); }
+
     Painter _paint;
+    float _scale = 1.0f;  // of the canvas being drawn
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasScaler.h"
 
 namespace {
 
@@ -27,9 +28,11 @@ Rect RectTransform::ParentRect(const Node& node) {
 Rect RectTransform::RectIn(Rect parent) const {
     const Vector2 low{parent.x + parent.width * anchorMin.x, parent.y + parent.height * anchorMin.y};
     const Vector2 high{parent.x + parent.width * anchorMax.x, parent.y + parent.height * anchorMax.y};
-    const Vector2 size{high.x - low.x + sizeDelta.x, high.y - low.y + sizeDelta.y};
-    const Vector2 pivotAt{low.x + (high.x - low.x) * pivot.x + anchoredPosition.x,
-                          low.y + (high.y - low.y) * pivot.y + anchoredPosition.y};
+    // The size and position are in the canvas's units: its scaler says how many pixels make one.
+    const float scale = CanvasScaler::ScaleOf(GetNode());
+    const Vector2 size{high.x - low.x + sizeDelta.x * scale, high.y - low.y + sizeDelta.y * scale};
+    const Vector2 pivotAt{low.x + (high.x - low.x) * pivot.x + anchoredPosition.x * scale,
+                          low.y + (high.y - low.y) * pivot.y + anchoredPosition.y * scale};
     return Rect(pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y);
 }
 
@@ -45,7 +48,9 @@ Vector2 RectTransform::position() const {
 
 void RectTransform::SetPosition(Vector2 screenPoint) {
     const Vector2 now = position();
-    anchoredPosition = {anchoredPosition.x + screenPoint.x - now.x, anchoredPosition.y + screenPoint.y - now.y};
+    const float scale = CanvasScaler::ScaleOf(GetNode());
+    anchoredPosition = {anchoredPosition.x + (screenPoint.x - now.x) / scale,
+                        anchoredPosition.y + (screenPoint.y - now.y) / scale};
 }
 
 void RegisterRectTransform(TypeRegistry& registry) {

@@ -9,7 +9,9 @@ class Node;
 /// The rectangle of a UI element, laid out inside its parent's rectangle (a canvas fills the
 /// screen): the anchors are fractions of the parent rectangle, the size is added to the distance
 /// between the anchors, and the pivot (a fraction of the element's own rectangle) sits at the
-/// anchored position from the anchors' reference point. Screen pixels, origin bottom-left, y up.
+/// anchored position from the anchors' reference point. Screen pixels, origin bottom-left, y up;
+/// the size and the anchored position are in canvas units, each as many pixels as the canvas's
+/// scale factor (`CanvasScaler`).
 class RectTransform : public Component {
 public:
     /// The element's rectangle on the screen.

@@ -1,5 +1,6 @@
 #include "Platform/UI/Selectable.h"
 
+#include "Platform/Core/Node.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Graphic.h"
@@ -25,6 +26,13 @@ Color Selectable::CurrentTint() const {
     }
     const float m = colors.colorMultiplier;
     return {tint.r * m, tint.g * m, tint.b * m, tint.a * m};
+}
+
+Color Selectable::TintOf(const Graphic& graphic) {
+    for (Selectable* control : graphic.GetNode().GetComponents<Selectable>())
+        if (control->IsActiveAndEnabled() && control->targetGraphic.get() == &graphic)
+            return control->CurrentTint();
+    return Color::white();
 }
 
 void Selectable::OnPointerDown(PointerEventData&) { _pressed = interactable; }

@@ -38,6 +38,9 @@ public:
     SelectionState CurrentSelectionState() const;
     /// The tint of the current state, times the multiplier.
     Color CurrentTint() const;
+    /// The tint that the enabled control on `graphic`'s node driving it gives it for its state;
+    /// white when none does.
+    static Color TintOf(const Graphic& graphic);
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;

@@ -5,12 +5,14 @@
 target_sources(Platform PRIVATE
     UI/Button.cpp UI/Button.h
     UI/Canvas.cpp UI/Canvas.h
+    UI/CanvasScaler.cpp UI/CanvasScaler.h
     UI/Dropdown.cpp UI/Dropdown.h
     UI/EventSystem.cpp UI/EventSystem.h
     UI/Graphic.cpp UI/Graphic.h
     UI/GUI.cpp UI/GUI.h
     UI/Image.cpp UI/Image.h
     UI/InputField.cpp UI/InputField.h
+    UI/Legibility.cpp UI/Legibility.h
     UI/PointerEvents.h
     UI/RawImage.cpp UI/RawImage.h
     UI/RectTransform.cpp UI/RectTransform.h

@@ -3,12 +3,15 @@
 #include "App/Cleaning/WhiteboardDecal.h"
 #include "App/Cleaning/WhiteboardMarker.h"
 
+#include "App/AppTypes.h"
 #include "App/TouchScene.h"
+#include "Platform/Host/Host.h"
 #include "Platform/Rendering/DecalProjector.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
+#include "Support/TempFolder.h"
 
 #include <string>
 #include <vector>
@@ -131,6 +134,30 @@ TEST_F(WhiteboardFixture, ADecalBoardGetsAMaskOfOnePixelPerCentimetreOnItsOwnMat
     EXPECT_EQ(projector->MaterialNameText(), "Decal (Instance)");
     EXPECT_EQ(projector->material->GetTexture("_Mask").picture, decal->texture);
     EXPECT_FALSE(At<DecalProjector>("Other")->material->GetTexture("_Mask")) << "the shared material is left alone";
+}
+
+// A clean board starts as the scene's picture file where it covers the mask, the rest the grey
+// of a new texture.
+TEST(WhiteboardOriginTest, TheMaskStartsAsThePictureFileWhereItFits) {
+    // A PNG of 1 x 2 pixels: red above, blue below.
+    const unsigned char redOverBlue[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x99, 0x81, 0xb6, 0x27, 0x00, 0x00, 0x00, 0x11, 0x49,
+        0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x44, 0x0c, 0xff, 0xff, 0x03, 0x00, 0x11, 0xf8, 0x03,
+        0xfd, 0x75, 0x02, 0x2e, 0x48, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    RegisterAppTypes();
+    TempFolder folder;
+    folder.Write("board.png", std::string(reinterpret_cast<const char*>(redOverBlue), sizeof redOverBlue));
+    folder.Write("board.scene.json", R"({"name": "Board", "materials": {"Board": {"color": "#FFFFFF"}}, "nodes": [
+        {"name": "Board", "components": [{"type": "MeshRenderer", "material": "Board"},
+         {"type": "Whiteboard", "textureSize": [2, 3], "textureOrigin": "board.png"}]}]})");
+    Host host;
+    ASSERT_FALSE(host.LoadSceneNow((folder.path() / "board.scene.json").string()));
+    const Texture2D& mask = *host.ActiveScene()->Find("Board")->GetComponent<Whiteboard>()->texture;
+    EXPECT_EQ(mask.GetPixel(0, 0), Color32(0, 0, 255, 255));
+    EXPECT_EQ(mask.GetPixel(0, 1), Color32(255, 0, 0, 255));
+    EXPECT_EQ(mask.GetPixel(1, 0), Color32(205, 205, 205, 255));
+    EXPECT_EQ(mask.GetPixel(0, 2), Color32(205, 205, 205, 255));
 }
 
 TEST(PIxelPercentageCountTest, OnlyTheExactColourCounts) {

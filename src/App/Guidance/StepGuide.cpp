@@ -1,0 +1,120 @@
+#include "App/Guidance/StepGuide.h"
+
+#include "App/Scenarios/Score/ScoreTracker.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Services/NumberFormat.h"
+#include "Platform/Time/Time.h"
+#include "Platform/UI/Text.h"
+#include "Vontra/ATaskScenario.h"
+#include "Vontra/Scenario.h"
+
+#include <algorithm>
+
+using Corvane::Vontra::Runtime::ATaskScenario;
+
+namespace {
+
+void SetText(const Ref<Text>& label, const std::string& text) {
+    if (label && label->text != text)
+        label->SetText(text);
+}
+
+void SetShown(const Ref<Node>& node, bool shown) {
+    if (node && node->ActiveSelf() != shown)
+        node->SetActive(shown);
+}
+
+/// The running task below `task` that has something to say: a running child task of its node's
+/// children with a description, searched depth first; `task` itself when none has.
+const ATaskScenario& DeepestRunning(const ATaskScenario& task) {
+    for (const auto& child : task.GetNode().Children()) {
+        const ATaskScenario* sub = child->GetComponent<ATaskScenario>();
+        if (sub && sub->Playing() && !sub->IsComplete()) {
+            const ATaskScenario& deepest = DeepestRunning(*sub);
+            if (!deepest.Description().empty() && deepest.displayDescription)
+                return deepest;
+        }
+    }
+    return task;
+}
+
+}  // namespace
+
+void StepGuide::Start() {
+    SetShown(m_completionCard, false);
+    HideFeedback();
+    Follow();
+}
+
+void StepGuide::LateUpdate() {
+    if (_feedbackUntil >= 0.0f && Time::time() >= _feedbackUntil)
+        HideFeedback();
+    Follow();
+}
+
+void StepGuide::Follow() {
+    if (_completed || !m_scenario)
+        return;
+    const auto& tasks = m_scenario->m_tasks;
+    if (tasks.empty())
+        return;  // filled when the scenario starts
+    const int step = m_scenario->CurrentStep();
+    const bool allDone = std::all_of(tasks.begin(), tasks.end(), [](const auto& t) { return t && t->IsComplete(); });
+    if (step >= static_cast<int>(tasks.size()) || allDone) {
+        Complete();
+        return;
+    }
+    ATaskScenario* task = m_scenario->GetCurrentTask();
+    if (!task)
+        return;
+    if (step != _shownStep) {
+        _shownStep = step;
+        HideFeedback();
+    }
+    SetText(m_stepText, "Étape " + std::to_string(step + 1) + " / " + std::to_string(tasks.size()));
+    SetText(m_instructionText, InstructionOf(step, *task));
+}
+
+std::string StepGuide::InstructionOf(int step, ATaskScenario& task) const {
+    if (step >= 0 && step < static_cast<int>(m_instructions.size()) && !m_instructions[step].empty())
+        return m_instructions[step];
+    const ATaskScenario& deepest = DeepestRunning(task);
+    if (!deepest.Description().empty() && deepest.displayDescription)
+        return deepest.Description();
+    return task.Name().empty() ? task.p_originalGoName : task.Name();
+}
+
+void StepGuide::ShowFeedback(const std::string& message) {
+    SetText(m_feedbackText, message);
+    SetShown(m_feedback, !message.empty());
+    _feedbackUntil = p_feedbackSeconds > 0.0f ? Time::time() + p_feedbackSeconds : -1.0f;
+}
+
+void StepGuide::HideFeedback() {
+    SetShown(m_feedback, false);
+    SetText(m_feedbackText, "");
+    _feedbackUntil = -1.0f;
+}
+
+void StepGuide::Complete() {
+    if (_completed)
+        return;
+    _completed = true;
+    HideFeedback();
+    SetShown(m_instructionCard, false);
+    SetText(m_completionText, p_completionMessage);
+    if (m_scoreTracker)
+        SetText(m_scoreText, "Score : " + NumberFormat::General(m_scoreTracker->GetPoints()));
+    SetShown(m_completionCard, true);
+}
+
+void RegisterStepGuide(TypeRegistry& registry) {
+    registry.Register<StepGuide>("StepGuide")
+        .Fields(VONTRA_FIELDS(m_scenario, m_instructions, m_instructionCard, m_stepText, m_instructionText, m_feedback,
+                              m_feedbackText, m_completionCard, m_completionText, m_scoreText, m_scoreTracker,
+                              p_completionMessage, p_feedbackSeconds))
+        .Method("ShowFeedback", &StepGuide::ShowFeedback)
+        .Method("HideFeedback", &StepGuide::HideFeedback)
+        .Method("Complete", &StepGuide::Complete);
+}
