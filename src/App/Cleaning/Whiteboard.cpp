@@ -3,6 +3,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Rendering/Renderer.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Rendering/MaterialCodec.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
 #include <algorithm>
@@ -29,5 +30,5 @@ void Whiteboard::Awake() {
 }
 
 void RegisterWhiteboard(TypeRegistry& registry) {
-    registry.Register<Whiteboard>("Whiteboard").Fields(VONTRA_FIELDS(textureSize));
+    registry.Register<Whiteboard>("Whiteboard").Fields(VONTRA_FIELDS(textureSize, textureOrigin));
 }
