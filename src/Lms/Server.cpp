@@ -170,7 +170,20 @@ bool Server::Start(std::string* error) {
             SetHttpErrorBody(response);
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    // One handler before routing: the configured latency, then the framing check (a second
+    // handler would replace the first).
+    int low = std::max(0, std::min(_options.latencyMinMs, _options.latencyMaxMs));
+    int high = std::max(0, _options.latencyMaxMs);
+    Listener* delays = listener.get();
+    http.set_pre_routing_handler([delays, low, high](const httplib::Request& request, httplib::Response& response) {
+        if (high > 0) {
+            int delay = 0;
+            {
+                std::lock_guard lock(delays->randomMutex);
+                delay = std::uniform_int_distribution<int>(low, high)(delays->random);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        }
         std::string problem = Lms::Listener::FramingProblem(request);
         if (problem.empty())
             return httplib::Server::HandlerResponse::Unhandled;
@@ -355,21 +368,6 @@ bool Server::Start(std::string* error) {
     });
     http.Get("/mod/tamberol/view.php", page);
     http.Post("/mod/tamberol/view.php", page);
-
-    if (_options.latencyMaxMs > 0) {
-        int low = std::max(0, std::min(_options.latencyMinMs, _options.latencyMaxMs));
-        int high = _options.latencyMaxMs;
-        Listener* raw = listener.get();
-        http.set_pre_routing_handler([raw, low, high](const httplib::Request&, httplib::Response&) {
-            int delay = 0;
-            {
-                std::lock_guard lock(raw->randomMutex);
-                delay = std::uniform_int_distribution<int>(low, high)(raw->random);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-    }
 
     if (_options.logRequests) {
         http.set_logger([](const httplib::Request& request, const httplib::Response& response) {

@@ -135,6 +135,28 @@ TEST_F(ListenerTest, TheHttpLayersOwnErrorsAreRefusalsInTheLmsShape) {
     EXPECT_EQ(StatusOf(Exchange(port, get + "Host: a\r\nConnection: close\r\n\r\n")), 200);
 }
 
+TEST(ListenerLatencyTest, WithALatencyEveryFramingCheckStaysAndASmuggledRequestIsNotAnswered) {
+    Lms::Server server({.latencyMinMs = 1, .latencyMaxMs = 3});
+    ASSERT_TRUE(server.Start());
+    const std::string smuggled = "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\nHost: a\r\n\r\n";
+    const std::pair<const char*, std::string> kCases[] = {
+        {"a request smuggled after a length and chunks",
+         "POST /login/token.php HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+             smuggled},
+        {"two different lengths",
+         "POST /login/token.php HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef"},
+        {"no Host", "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\n\r\n"},
+    };
+    for (const auto& [what, request] : kCases) {
+        SCOPED_TRACE(what);
+        std::string answer = Exchange(server.Port(), request);
+        EXPECT_EQ(StatusOf(answer), 400) << answer.substr(0, 200);
+        EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos) << "one refusal, nothing after it";
+        EXPECT_EQ(answer.find("<still open>"), std::string::npos) << "the connection is closed after the refusal";
+    }
+    server.Stop();
+}
+
 TEST_F(ListenerTest, PipelinedRequestsAreEachAnswered) {
     const std::string request = "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\nHost: a\r\n\r\n";
     int fd = Connect(port);
