@@ -280,45 +280,37 @@ private:
     std::size_t _end = 0;
 };
 
+Error TlsError(std::string message) { return {ErrorCode::InvalidInput, std::move(message), {}}; }
+
 bool IsDecimal(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-std::unique_ptr<TlsCredentials> TlsCredentials::FromFiles(const std::string& certificate, const std::string& key,
-                                                          std::string& error) {
+Result<std::unique_ptr<TlsCredentials>> TlsCredentials::FromFiles(const std::string& certificate,
+                                                                  const std::string& key) {
     std::unique_ptr<TlsCredentials> credentials(new TlsCredentials);
     credentials->_context = SSL_CTX_new(TLS_server_method());
-    if (!credentials->_context) {
-        error = OpenSslError("TLS context");
-        return nullptr;
-    }
+    if (!credentials->_context)
+        return TlsError(OpenSslError("TLS context"));
     SSL_CTX_set_min_proto_version(credentials->_context, TLS1_2_VERSION);
-    if (SSL_CTX_use_certificate_chain_file(credentials->_context, certificate.c_str()) != 1) {
-        error = OpenSslError("TLS certificate " + certificate);
-        return nullptr;
-    }
+    if (SSL_CTX_use_certificate_chain_file(credentials->_context, certificate.c_str()) != 1)
+        return TlsError(OpenSslError("TLS certificate " + certificate));
     if (SSL_CTX_use_PrivateKey_file(credentials->_context, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_check_private_key(credentials->_context) != 1) {
-        error = OpenSslError("TLS key " + key);
-        return nullptr;
-    }
+        SSL_CTX_check_private_key(credentials->_context) != 1)
+        return TlsError(OpenSslError("TLS key " + key));
     return credentials;
 }
 
-std::unique_ptr<TlsCredentials> TlsCredentials::SelfSigned(const std::vector<std::string>& hosts, std::string& error) {
-    if (hosts.empty()) {
-        error = "TLS certificate: no host";
-        return nullptr;
-    }
+Result<std::unique_ptr<TlsCredentials>> TlsCredentials::SelfSigned(const std::vector<std::string>& hosts) {
+    if (hosts.empty())
+        return TlsError("TLS certificate: no host");
     const std::string& host = hosts.front();
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
     std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), X509_free);
-    if (!key || !certificate) {
-        error = OpenSslError("TLS key");
-        return nullptr;
-    }
+    if (!key || !certificate)
+        return TlsError(OpenSslError("TLS key"));
     unsigned char serial[16];
     RAND_bytes(serial, sizeof serial);
     serial[0] &= 0x7f;
@@ -344,25 +336,19 @@ std::unique_ptr<TlsCredentials> TlsCredentials::SelfSigned(const std::vector<std
     X509V3_set_ctx(&v3, certificate.get(), certificate.get(), nullptr, nullptr, 0);
     for (auto [id, value] : {std::pair{NID_subject_alt_name, alternative}, std::pair{NID_ext_key_usage, std::string("serverAuth")}}) {
         X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &v3, id, value.c_str());
-        if (!extension) {
-            error = OpenSslError("TLS certificate extension");
-            return nullptr;
-        }
+        if (!extension)
+            return TlsError(OpenSslError("TLS certificate extension"));
         X509_add_ext(certificate.get(), extension, -1);
         X509_EXTENSION_free(extension);
     }
-    if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0) {
-        error = OpenSslError("TLS certificate signature");
-        return nullptr;
-    }
+    if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0)
+        return TlsError(OpenSslError("TLS certificate signature"));
 
     std::unique_ptr<TlsCredentials> credentials(new TlsCredentials);
     credentials->_context = SSL_CTX_new(TLS_server_method());
     if (!credentials->_context || SSL_CTX_use_certificate(credentials->_context, certificate.get()) != 1 ||
-        SSL_CTX_use_PrivateKey(credentials->_context, key.get()) != 1) {
-        error = OpenSslError("TLS context");
-        return nullptr;
-    }
+        SSL_CTX_use_PrivateKey(credentials->_context, key.get()) != 1)
+        return TlsError(OpenSslError("TLS context"));
     SSL_CTX_set_min_proto_version(credentials->_context, TLS1_2_VERSION);
     std::unique_ptr<BIO, decltype(&BIO_free)> pem(BIO_new(BIO_s_mem()), BIO_free);
     PEM_write_bio_X509(pem.get(), certificate.get());

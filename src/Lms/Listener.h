@@ -4,6 +4,8 @@
 // sources include this header.
 #include <httplib.h>
 
+#include "Platform/Core/Error.h"
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -32,13 +34,12 @@ struct ConnectionLimits {
 /// A certificate and key for HTTPS.
 class TlsCredentials {
 public:
-    /// From PEM files; null with `error` filled when they can't be used.
-    static std::unique_ptr<TlsCredentials> FromFiles(const std::string& certificate, const std::string& key,
-                                                     std::string& error);
+    /// From PEM files; the error says why they can't be used.
+    static Result<std::unique_ptr<TlsCredentials>> FromFiles(const std::string& certificate, const std::string& key);
     /// A new key and a self-signed certificate for `hosts` (IP addresses or names; the first
     /// is its common name), valid for 30 days. Its certificate's PEM text is `CertificatePem`;
     /// the key never leaves memory.
-    static std::unique_ptr<TlsCredentials> SelfSigned(const std::vector<std::string>& hosts, std::string& error);
+    static Result<std::unique_ptr<TlsCredentials>> SelfSigned(const std::vector<std::string>& hosts);
     ~TlsCredentials();
     TlsCredentials(const TlsCredentials&) = delete;
     TlsCredentials& operator=(const TlsCredentials&) = delete;
