@@ -6,6 +6,7 @@
 
 #include "Platform/Core/Error.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -17,6 +18,8 @@
 typedef struct ssl_ctx_st SSL_CTX;
 
 namespace Lms {
+
+class GrowingPool;
 
 /// What one connection may take.
 struct ConnectionLimits {
@@ -56,6 +59,9 @@ private:
 /// cpp-httplib's server with connections of its own: each has a deadline for a whole request
 /// and an idle limit between requests, runs on a thread of a pool that grows up to
 /// `limits.connections` (so slow clients don't hold up the others), keeps pipelined requests,
+/// and gives its thread up when a new connection waits for one while it is idle between
+/// requests or its request has been arriving for over a second (so a pool taken by slow or
+/// idle clients frees a thread for the newcomer within a fraction of a second),
 /// and speaks TLS when given credentials. Requests whose framing is ambiguous (two different
 /// Content-Length values, Content-Length with Transfer-Encoding, no Host) are refused with 400
 /// and their connection closed.
@@ -80,6 +86,7 @@ private:
 
     ConnectionLimits _limits;
     std::shared_ptr<TlsCredentials> _tls;
+    std::atomic<GrowingPool*> _pool{nullptr};  // while listening
     std::mutex _mutex;
     std::set<socket_t> _open;
 };

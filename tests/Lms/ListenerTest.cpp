@@ -211,6 +211,43 @@ TEST_F(ListenerTest, SlowAndIdleClientsAreCutOffAndHoldUpNoOne) {
     EXPECT_EQ(Call(port, "core_webservice_get_site_info", {}, "nobody").status, 200);
 }
 
+TEST(ListenerPoolTest, IdleOrSlowClientsThatTakeEveryWorkerGiveWayToANewcomer) {
+    struct Case {
+        const char* what;
+        std::string sent;  // by each of the clients that take the workers
+    };
+    const Case kCases[] = {
+        {"idle clients", ""},
+        {"slow clients", "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\nHo"},  // and no more
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        // Four workers, and limits far longer than the newcomer waits below.
+        Lms::Server server({.requestSeconds = 30, .idleSeconds = 30, .maxConnections = 4});
+        ASSERT_TRUE(server.Start());
+        std::vector<int> holders;
+        for (int i = 0; i < 4; ++i) {
+            holders.push_back(Connect(server.Port()));
+            ASSERT_GE(holders.back(), 0);
+            if (!c.sent.empty())
+                Send(holders.back(), c.sent);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // every worker has a connection now
+
+        std::string answer = Exchange(server.Port(), "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\n"
+                                                     "Host: a\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(StatusOf(answer), 200) << answer.substr(0, 200);
+        int closed = 0;
+        for (int fd : holders) {
+            const std::string rest = ReadUntilClosed(fd, std::chrono::milliseconds(100));
+            closed += rest.find("<still open>") == std::string::npos && rest.find(" 200 ") == std::string::npos;
+            ::close(fd);
+        }
+        EXPECT_GE(closed, 1) << "one gave its worker up, its request unanswered";
+        server.Stop();
+    }
+}
+
 TEST(ListenerTlsTest, ASelfSignedCertificateIsMadeForTheSiteAndTrustedThroughItsFile) {
     Lms::Server server({.siteName = "moodle.example.localhost", .tls = true});
     std::string error;
