@@ -33,7 +33,8 @@ function(vontra_precompile_headers target)
     endforeach()
 endfunction()
 
-# A GoogleTest program of the project, each test listed separately in CTest.
+# A GoogleTest program of the project (linked with TestSupport, which holds its main), each test
+# listed separately in CTest.
 function(vontra_add_test target)
     add_executable(${target} ${ARGN})
     vontra_target_options(${target})
@@ -44,4 +45,8 @@ function(vontra_add_test target)
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         PROPERTIES ENVIRONMENT "VONTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
         DISCOVERY_TIMEOUT 60)
+    # The whole program once in one process as well: a test that leans on what an earlier one
+    # left behind fails here, where each test run alone would hide it.
+    add_test(NAME ${target}.InOneProcess COMMAND ${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${target}.InOneProcess PROPERTIES ENVIRONMENT "VONTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -4,6 +4,10 @@
 // track fails the run. Each run is bounded by a call count and a deadline. The runs with 20
 // and 100 connections make fewer calls per connection; the file's write-ahead log size is
 // printed at the end.
+//
+// Reads: the tracks of one attempt over HTTP by 1, 20 and 100 clients at once, on a site whose
+// learner holds `kReadAttempts` attempts; and the site's track read called directly at 1 000
+// and 20 000 attempts of the learner.
 #include "Lms/Server.h"
 
 #include <benchmark/benchmark.h>
@@ -16,8 +20,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +130,101 @@ BENCHMARK(BM_InsertTracks)
     ->Threads(100)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+
+// Many clients at once, one insertion of one track per call, against one client alone.
+BENCHMARK(BM_InsertTracks)
+    ->Name("BM_InsertTracksClients")
+    ->ArgName("tracks")
+    ->Arg(1)
+    ->Iterations(kCallsPerConnection)
+    ->Threads(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+/// A learner of a course of its own with `attempts` attempts of 5 tracks each, written
+/// directly into the site; the id of the SCO and of the learner.
+struct ReadSet {
+    std::int64_t scoId = 0;
+    std::int64_t userId = 0;
+    std::string token;
+};
+
+ReadSet MakeReadSet(int attempts) {
+    Lms::Site& lms = Site().server->GetSite();
+    const std::string name = "reader" + std::to_string(attempts);
+    ReadSet set;
+    set.userId = lms.CreateUser({name, kPassword, "Read", "Er", name + "@vontra.invalid"});
+    const std::int64_t course = lms.CreateCourse("Reads " + name, name);
+    lms.Enrol(set.userId, course);
+    set.scoId = lms.CreateSco(lms.CreateScorm(course, "Reads"), "ITEM-1", "Reads");
+    std::vector<Lms::Track> tracks;
+    for (int i = 0; i < 5; ++i)
+        tracks.push_back({"cmi.objectives." + std::to_string(i) + ".score.raw", std::to_string(i * 10)});
+    for (int attempt = 1; attempt <= attempts; ++attempt)
+        lms.InsertTracks(set.userId, set.scoId, attempt, tracks);
+    set.token = lms.CreateToken(set.userId);
+    return set;
+}
+
+constexpr int kReadAttempts = 20000;
+
+const ReadSet& ReadSetOf(int attempts) {
+    static std::map<int, ReadSet> sets;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto found = sets.find(attempts);
+    if (found == sets.end())
+        found = sets.emplace(attempts, MakeReadSet(attempts)).first;
+    return found->second;
+}
+
+/// One attempt's tracks read over HTTP per call, every client on its own connection.
+void BM_ReadTracks(benchmark::State& state) {
+    const ReadSet& set = ReadSetOf(kReadAttempts);
+    httplib::Client client("127.0.0.1", Site().server->Port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_url_encode(false);
+    std::int64_t attempt = 1 + state.thread_index() * 97;
+    long failures = 0;
+    for (auto _ : state) {
+        std::string query = "/webservice/rest/server.php?scoid=" + std::to_string(set.scoId) +
+                            "&userid=" + std::to_string(set.userId) + "&attempt=" + std::to_string(attempt) +
+                            "&wstoken=" + set.token +
+                            "&wsfunction=mod_tamberol_get_tamberol_sco_tracks&moodlewsrestformat=json";
+        httplib::Result result = client.Get(query);
+        if (!result || result->status != 200 || result->body.find("cmi.objectives.4.score.raw") == std::string::npos)
+            ++failures;
+        attempt = attempt % kReadAttempts + 1;
+    }
+    state.counters["reads"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (failures > 0)
+        state.SkipWithError("some reads failed");
+}
+
+BENCHMARK(BM_ReadTracks)
+    ->Iterations(kCallsPerConnection)
+    ->Threads(1)
+    ->Threads(20)
+    ->Threads(100)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+/// The site's own track read of one attempt, for a learner with `range(0)` attempts.
+void BM_SiteTracks(benchmark::State& state) {
+    const ReadSet& set = ReadSetOf(static_cast<int>(state.range(0)));
+    const Lms::Site& lms = Site().server->GetSite();
+    std::int64_t attempt = 1;
+    for (auto _ : state) {
+        std::vector<Lms::Track> tracks = lms.Tracks(set.userId, set.scoId, attempt);
+        if (tracks.size() != 5)
+            state.SkipWithError("an attempt's tracks are missing");
+        attempt = attempt % state.range(0) + 1;
+        benchmark::DoNotOptimize(tracks);
+    }
+}
+
+BENCHMARK(BM_SiteTracks)->ArgName("attempts")->Arg(1000)->Arg(kReadAttempts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -36,9 +36,11 @@ const std::filesystem::path& Clip() {
             std::fprintf(stderr, "MediaBench: %s\n", error.ToString().c_str());
             std::exit(1);
         }
-        std::atexit([] { std::filesystem::remove(Clip()); });
         return path;
     }();
+    // Registered once the path is built, so it runs before the path is destroyed at exit.
+    static const bool removedAtExit = std::atexit([] { std::filesystem::remove(file); }) == 0;
+    (void)removedAtExit;
     return file;
 }
 

@@ -14,12 +14,12 @@ void AREventsHandler::Awake() {
 
 void AREventsHandler::Start() { m_mainCam = Camera::main(); }
 
-void AREventsHandler::SwitchToAR(bool _ARState) {
+void AREventsHandler::SwitchToAR(bool arState) {
     if (m_ARContainer)
-        m_ARContainer->SetActive(_ARState);
+        m_ARContainer->SetActive(arState);
     if (m_mainCam)
-        m_mainCam->GetNode().SetActive(!_ARState);
-    if (_ARState)
+        m_mainCam->GetNode().SetActive(!arState);
+    if (arState)
         StartQRDetection();
     else
         StopQRDetection();

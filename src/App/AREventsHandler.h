@@ -24,7 +24,7 @@ public:
 
     /// true: shows the AR container, hides the main camera's node and starts QR detection;
     /// false: the reverse, and stops QR detection.
-    void SwitchToAR(bool _ARState);
+    void SwitchToAR(bool arState);
     /// Listens to the tracker's onCodeDetected, onCodeRegistered and onCodeLost. Calling it
     /// twice listens twice.
     void StartQRDetection();

@@ -88,16 +88,23 @@ Database::~Database() {
         sqlite3_close(_db);
 }
 
-bool Database::Open(const std::string& path, std::string& error) {
+namespace {
+
+Error OpenError(sqlite3*& db) {
+    Error error{ErrorCode::Io, db ? sqlite3_errmsg(db) : "out of memory", {}};
+    if (db)
+        sqlite3_close(db);
+    db = nullptr;
+    return error;
+}
+
+}  // namespace
+
+Error Database::Open(const std::string& path) {
     const char* name = path.empty() ? ":memory:" : path.c_str();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(name, &_db, flags, nullptr) != SQLITE_OK) {
-        error = _db ? sqlite3_errmsg(_db) : "out of memory";
-        if (_db)
-            sqlite3_close(_db);
-        _db = nullptr;
-        return false;
-    }
+    if (sqlite3_open_v2(name, &_db, flags, nullptr) != SQLITE_OK)
+        return OpenError(_db);
     sqlite3_busy_timeout(_db, 5000);
     Execute("PRAGMA foreign_keys = ON;");
     // The log is checkpointed by a Checkpointer; past 10000 pages a writer does it itself. It
@@ -105,7 +112,14 @@ bool Database::Open(const std::string& path, std::string& error) {
     if (!path.empty())
         Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 10000; "
                 "PRAGMA journal_size_limit = 16777216;");
-    return true;
+    return {};
+}
+
+Error Database::OpenForReading(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        return OpenError(_db);
+    sqlite3_busy_timeout(_db, 5000);
+    return {};
 }
 
 bool Database::Execute(const char* sql) {
@@ -158,14 +172,10 @@ void Database::LogError(std::string_view what) const {
 
 Checkpointer::~Checkpointer() { Stop(); }
 
-bool Checkpointer::Start(const std::string& path, std::chrono::milliseconds interval, std::string& error) {
+Error Checkpointer::Start(const std::string& path, std::chrono::milliseconds interval) {
     Stop();
-    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        error = _db ? sqlite3_errmsg(_db) : "out of memory";
-        sqlite3_close(_db);
-        _db = nullptr;
-        return false;
-    }
+    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        return OpenError(_db);
     sqlite3_busy_timeout(_db, 1000);
     _stopping = false;
     _thread = std::thread([this, interval] {
@@ -173,7 +183,7 @@ bool Checkpointer::Start(const std::string& path, std::chrono::milliseconds inte
         while (!_wake.wait_for(lock, interval, [this] { return _stopping; }))
             sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     });
-    return true;
+    return {};
 }
 
 void Checkpointer::Stop() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -61,8 +63,11 @@ public:
     Database& operator=(const Database&) = delete;
 
     /// Opens (creating it if needed) the file at `path`, or a private in-memory database when
-    /// `path` is empty. Returns false and fills `error` when that fails.
-    bool Open(const std::string& path, std::string& error);
+    /// `path` is empty; the error says why that failed.
+    Error Open(const std::string& path);
+    /// Opens the existing file at `path` for reading only: a connection that reads beside the
+    /// writer of a database in write-ahead-log mode without waiting for it.
+    Error OpenForReading(const std::string& path);
 
     /// Runs SQL text of one or more statements without parameters (the schema).
     bool Execute(const char* sql);
@@ -95,7 +100,7 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
-    bool Start(const std::string& path, std::chrono::milliseconds interval, std::string& error);
+    Error Start(const std::string& path, std::chrono::milliseconds interval);
     void Stop();
 
 private:

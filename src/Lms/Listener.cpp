@@ -40,6 +40,8 @@ std::string OpenSslError(std::string_view what) {
     return std::string(what) + (code != 0 ? std::string(": ") + text : std::string());
 }
 
+}  // namespace
+
 /// Threads made on demand, up to a limit; a thread that ends a task takes the next one. Its
 /// threads don't take SIGPIPE: a peer that went away is an error of the write, not a signal.
 class GrowingPool : public httplib::TaskQueue {
@@ -56,6 +58,12 @@ public:
             _threads.emplace_back([this] { Work(); });
         else
             _ready.notify_one();
+    }
+
+    /// True while a connection waits for a worker: every thread is busy with another.
+    bool Waiting() {
+        std::lock_guard lock(_mutex);
+        return _tasks.size() > _idle;
     }
 
     void shutdown() override {
@@ -101,22 +109,33 @@ private:
     bool _stopping = false;
 };
 
+namespace {
+
+/// Past this a request still arriving is slow: it gives its worker up to a connection waiting.
+constexpr auto kSlowRequest = std::chrono::seconds(1);
+
 int MillisecondsUntil(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
 }
 
-/// Waits until the socket is ready for `events` or the deadline passes.
-bool WaitFor(int fd, short events, Clock::time_point deadline) {
+/// How often a connection that waits for its client looks whether it should give way.
+constexpr int kGiveWaySliceMs = 50;
+
+/// Waits until the socket is ready for `events` or the deadline passes; false at once when
+/// `giveWay` (when set) says so while waiting.
+bool WaitFor(int fd, short events, Clock::time_point deadline, const std::function<bool()>& giveWay = {}) {
     while (true) {
         int timeout = MillisecondsUntil(deadline);
         if (timeout == 0)
             return false;
         pollfd entry{fd, events, 0};
-        int ready = ::poll(&entry, 1, timeout);
+        int ready = ::poll(&entry, 1, giveWay ? std::min(timeout, kGiveWaySliceMs) : timeout);
         if (ready > 0)
             return true;  // ready, or hung up: the next read or write says which
         if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && giveWay && giveWay())
             return false;
     }
 }
@@ -125,7 +144,14 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
 /// the current request's deadline and every write by the answer's; past them, -1.
 class ConnectionStream : public httplib::Stream {
 public:
-    ConnectionStream(int fd, SSL* ssl, const ConnectionLimits& limits) : _fd(fd), _ssl(ssl), _limits(limits) {}
+    /// `othersWait` says whether a connection waits for a worker: then this one gives its worker
+    /// up when it is idle between requests, or when its request (or handshake) has taken longer
+    /// than `kSlowRequest`.
+    ConnectionStream(int fd, SSL* ssl, const ConnectionLimits& limits, std::function<bool()> othersWait)
+        : _fd(fd), _ssl(ssl), _limits(limits),
+          _giveWay([this, othersWait = std::move(othersWait)] {
+              return (_idle || Clock::now() - _requestStart > kSlowRequest) && othersWait();
+          }) {}
 
     /// The TLS handshake, by the current deadline.
     bool Handshake() {
@@ -134,9 +160,9 @@ public:
             if (done == 1)
                 return true;
             int error = SSL_get_error(_ssl, done);
-            if (error == SSL_ERROR_WANT_READ && WaitFor(_fd, POLLIN, _readDeadline))
+            if (error == SSL_ERROR_WANT_READ && WaitFor(_fd, POLLIN, _readDeadline, _giveWay))
                 continue;
-            if (error == SSL_ERROR_WANT_WRITE && WaitFor(_fd, POLLOUT, _readDeadline))
+            if (error == SSL_ERROR_WANT_WRITE && WaitFor(_fd, POLLOUT, _readDeadline, _giveWay))
                 continue;
             ERR_clear_error();
             return false;
@@ -147,16 +173,23 @@ public:
     /// request's deadline runs from now.
     bool BeginRequest() {
         _readDeadline = Clock::now() + _limits.idle;
-        if (!Fill())
+        _idle = _begin == _end;  // pipelined bytes are a request already
+        bool filled = Fill();
+        _idle = false;
+        if (!filled)
             return false;
-        _readDeadline = Clock::now() + _limits.request;
+        _requestStart = Clock::now();
+        _readDeadline = _requestStart + _limits.request;
         _writeStarted = false;
         return true;
     }
 
-    void SetReadDeadline(Clock::time_point deadline) { _readDeadline = deadline; }
+    void SetReadDeadline(Clock::time_point deadline) {
+        _readDeadline = deadline;
+        _requestStart = Clock::now();
+    }
 
-    bool is_readable() const override { return _begin < _end || WaitFor(_fd, POLLIN, _readDeadline); }
+    bool is_readable() const override { return _begin < _end || WaitFor(_fd, POLLIN, _readDeadline, _giveWay); }
     bool is_writable() const override { return WaitFor(_fd, POLLOUT, Clock::now() + _limits.write); }
 
     ssize_t read(char* ptr, size_t size) override {
@@ -228,7 +261,7 @@ private:
                     return false;
                 }
                 short events = error == SSL_ERROR_WANT_READ ? POLLIN : error == SSL_ERROR_WANT_WRITE ? POLLOUT : 0;
-                if (events == 0 || !WaitFor(_fd, events, _readDeadline))
+                if (events == 0 || !WaitFor(_fd, events, _readDeadline, _giveWay))
                     return false;
             } else {
                 ssize_t received = ::recv(_fd, _buffer, sizeof _buffer, 0);
@@ -242,7 +275,7 @@ private:
                 }
                 if (errno == EINTR)
                     continue;
-                if ((errno != EAGAIN && errno != EWOULDBLOCK) || !WaitFor(_fd, POLLIN, _readDeadline))
+                if ((errno != EAGAIN && errno != EWOULDBLOCK) || !WaitFor(_fd, POLLIN, _readDeadline, _giveWay))
                     return false;
             }
         }
@@ -271,6 +304,9 @@ private:
     int _fd;
     SSL* _ssl;
     const ConnectionLimits& _limits;
+    std::function<bool()> _giveWay;
+    bool _idle = false;
+    Clock::time_point _requestStart = Clock::now();
     Clock::time_point _readDeadline = Clock::now();
     Clock::time_point _writeDeadline = Clock::now();
     bool _writeStarted = false;
@@ -280,45 +316,37 @@ private:
     std::size_t _end = 0;
 };
 
+Error TlsError(std::string message) { return {ErrorCode::InvalidInput, std::move(message), {}}; }
+
 bool IsDecimal(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-std::unique_ptr<TlsCredentials> TlsCredentials::FromFiles(const std::string& certificate, const std::string& key,
-                                                          std::string& error) {
+Result<std::unique_ptr<TlsCredentials>> TlsCredentials::FromFiles(const std::string& certificate,
+                                                                  const std::string& key) {
     std::unique_ptr<TlsCredentials> credentials(new TlsCredentials);
     credentials->_context = SSL_CTX_new(TLS_server_method());
-    if (!credentials->_context) {
-        error = OpenSslError("TLS context");
-        return nullptr;
-    }
+    if (!credentials->_context)
+        return TlsError(OpenSslError("TLS context"));
     SSL_CTX_set_min_proto_version(credentials->_context, TLS1_2_VERSION);
-    if (SSL_CTX_use_certificate_chain_file(credentials->_context, certificate.c_str()) != 1) {
-        error = OpenSslError("TLS certificate " + certificate);
-        return nullptr;
-    }
+    if (SSL_CTX_use_certificate_chain_file(credentials->_context, certificate.c_str()) != 1)
+        return TlsError(OpenSslError("TLS certificate " + certificate));
     if (SSL_CTX_use_PrivateKey_file(credentials->_context, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_check_private_key(credentials->_context) != 1) {
-        error = OpenSslError("TLS key " + key);
-        return nullptr;
-    }
+        SSL_CTX_check_private_key(credentials->_context) != 1)
+        return TlsError(OpenSslError("TLS key " + key));
     return credentials;
 }
 
-std::unique_ptr<TlsCredentials> TlsCredentials::SelfSigned(const std::vector<std::string>& hosts, std::string& error) {
-    if (hosts.empty()) {
-        error = "TLS certificate: no host";
-        return nullptr;
-    }
+Result<std::unique_ptr<TlsCredentials>> TlsCredentials::SelfSigned(const std::vector<std::string>& hosts) {
+    if (hosts.empty())
+        return TlsError("TLS certificate: no host");
     const std::string& host = hosts.front();
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
     std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), X509_free);
-    if (!key || !certificate) {
-        error = OpenSslError("TLS key");
-        return nullptr;
-    }
+    if (!key || !certificate)
+        return TlsError(OpenSslError("TLS key"));
     unsigned char serial[16];
     RAND_bytes(serial, sizeof serial);
     serial[0] &= 0x7f;
@@ -344,25 +372,19 @@ std::unique_ptr<TlsCredentials> TlsCredentials::SelfSigned(const std::vector<std
     X509V3_set_ctx(&v3, certificate.get(), certificate.get(), nullptr, nullptr, 0);
     for (auto [id, value] : {std::pair{NID_subject_alt_name, alternative}, std::pair{NID_ext_key_usage, std::string("serverAuth")}}) {
         X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &v3, id, value.c_str());
-        if (!extension) {
-            error = OpenSslError("TLS certificate extension");
-            return nullptr;
-        }
+        if (!extension)
+            return TlsError(OpenSslError("TLS certificate extension"));
         X509_add_ext(certificate.get(), extension, -1);
         X509_EXTENSION_free(extension);
     }
-    if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0) {
-        error = OpenSslError("TLS certificate signature");
-        return nullptr;
-    }
+    if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0)
+        return TlsError(OpenSslError("TLS certificate signature"));
 
     std::unique_ptr<TlsCredentials> credentials(new TlsCredentials);
     credentials->_context = SSL_CTX_new(TLS_server_method());
     if (!credentials->_context || SSL_CTX_use_certificate(credentials->_context, certificate.get()) != 1 ||
-        SSL_CTX_use_PrivateKey(credentials->_context, key.get()) != 1) {
-        error = OpenSslError("TLS context");
-        return nullptr;
-    }
+        SSL_CTX_use_PrivateKey(credentials->_context, key.get()) != 1)
+        return TlsError(OpenSslError("TLS context"));
     SSL_CTX_set_min_proto_version(credentials->_context, TLS1_2_VERSION);
     std::unique_ptr<BIO, decltype(&BIO_free)> pem(BIO_new(BIO_s_mem()), BIO_free);
     PEM_write_bio_X509(pem.get(), certificate.get());
@@ -380,7 +402,11 @@ TlsCredentials::~TlsCredentials() {
 Listener::Listener(ConnectionLimits limits, std::shared_ptr<TlsCredentials> tls)
     : _limits(limits), _tls(std::move(tls)) {
     std::size_t connections = _limits.connections;
-    new_task_queue = [connections] { return new GrowingPool(connections); };
+    new_task_queue = [this, connections] {
+        auto* pool = new GrowingPool(connections);
+        _pool.store(pool);
+        return pool;
+    };
 }
 
 Listener::~Listener() = default;
@@ -437,7 +463,11 @@ bool Listener::process_and_close_socket(socket_t sock) {
             SSL_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
         }
     }
-    ConnectionStream stream(sock, ssl, _limits);
+    // The pool's threads run this, so the pool outlives the connection.
+    ConnectionStream stream(sock, ssl, _limits, [this] {
+        GrowingPool* pool = _pool.load();
+        return pool && pool->Waiting();
+    });
     stream.SetReadDeadline(Clock::now() + _limits.request);
     bool open = !_tls || (ssl && stream.Handshake());
     for (std::size_t count = 0; open && is_running() && count < _limits.requestsPerConnection; ++count) {

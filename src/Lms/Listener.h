@@ -4,6 +4,9 @@
 // sources include this header.
 #include <httplib.h>
 
+#include "Platform/Core/Error.h"
+
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -15,6 +18,8 @@
 typedef struct ssl_ctx_st SSL_CTX;
 
 namespace Lms {
+
+class GrowingPool;
 
 /// What one connection may take.
 struct ConnectionLimits {
@@ -32,13 +37,12 @@ struct ConnectionLimits {
 /// A certificate and key for HTTPS.
 class TlsCredentials {
 public:
-    /// From PEM files; null with `error` filled when they can't be used.
-    static std::unique_ptr<TlsCredentials> FromFiles(const std::string& certificate, const std::string& key,
-                                                     std::string& error);
+    /// From PEM files; the error says why they can't be used.
+    static Result<std::unique_ptr<TlsCredentials>> FromFiles(const std::string& certificate, const std::string& key);
     /// A new key and a self-signed certificate for `hosts` (IP addresses or names; the first
     /// is its common name), valid for 30 days. Its certificate's PEM text is `CertificatePem`;
     /// the key never leaves memory.
-    static std::unique_ptr<TlsCredentials> SelfSigned(const std::vector<std::string>& hosts, std::string& error);
+    static Result<std::unique_ptr<TlsCredentials>> SelfSigned(const std::vector<std::string>& hosts);
     ~TlsCredentials();
     TlsCredentials(const TlsCredentials&) = delete;
     TlsCredentials& operator=(const TlsCredentials&) = delete;
@@ -55,6 +59,9 @@ private:
 /// cpp-httplib's server with connections of its own: each has a deadline for a whole request
 /// and an idle limit between requests, runs on a thread of a pool that grows up to
 /// `limits.connections` (so slow clients don't hold up the others), keeps pipelined requests,
+/// and gives its thread up when a new connection waits for one while it is idle between
+/// requests or its request has been arriving for over a second (so a pool taken by slow or
+/// idle clients frees a thread for the newcomer within a fraction of a second),
 /// and speaks TLS when given credentials. Requests whose framing is ambiguous (two different
 /// Content-Length values, Content-Length with Transfer-Encoding, no Host) are refused with 400
 /// and their connection closed.
@@ -79,6 +86,7 @@ private:
 
     ConnectionLimits _limits;
     std::shared_ptr<TlsCredentials> _tls;
+    std::atomic<GrowingPool*> _pool{nullptr};  // while listening
     std::mutex _mutex;
     std::set<socket_t> _open;
 };

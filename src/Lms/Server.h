@@ -2,13 +2,24 @@
 
 #include "Lms/Site.h"
 
+#include "Platform/Core/Error.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace Lms {
+
+class Listener;
+class TlsCredentials;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -96,6 +107,27 @@ public:
 
 private:
     struct Listener;
+
+    // Start, step by step: the database, the TLS credentials (none without TLS), the listener's
+    // limits and checks, its routes, and the bound address.
+    Error Listen();
+    Error OpenSite();
+    Result<std::shared_ptr<TlsCredentials>> MakeTls() const;
+    void SetUpListener(Listener& listener);
+    void AddRoutes(Lms::Listener& http);
+    Error Bind(Listener& listener, const TlsCredentials* tls);
+
+    // One handler per route.
+    void HandleWebService(const httplib::Request& request, httplib::Response& response);
+    void HandleToken(const httplib::Request& request, httplib::Response& response);
+    void HandlePluginFile(const httplib::Request& request, httplib::Response& response);
+    void HandleScormPage(const httplib::Request& request, httplib::Response& response);
+    static void HandleLoginPage(const httplib::Request& request, httplib::Response& response);
+    void HandleActivityFile(const httplib::Request& request, httplib::Response& response);
+    void HandleActivityPage(const httplib::Request& request, httplib::Response& response);
+    /// The holder of the request's file token, or nothing with the refusal written.
+    std::optional<UserRecord> FileUser(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                       httplib::Response& response);
 
     /// The login payload with `key` for the user on the activity.
     std::string Payload(std::string_view key, std::int64_t userId, const ActivityRecord& activity) const;

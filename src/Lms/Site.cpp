@@ -3,6 +3,8 @@
 #include "Lms/Database.h"
 #include "Lms/Secrets.h"
 
+#include "Platform/Log/Debug.h"
+
 #include <chrono>
 
 namespace Lms {
@@ -91,7 +93,19 @@ constexpr const char* kMigrations[] = {
         UNIQUE (attempt_id, sco_id, element));
     CREATE INDEX tokens_by_user ON tokens(user_id);
     )sql",
+    // A (user, attempt number) finds the user's attempt on each activity at once, so that an
+    // attempt's tracks are found by (SCO, user, attempt) whatever the user's number of attempts;
+    // and the account lockout's count of wrong passwords.
+    R"sql(
+    CREATE INDEX attempts_by_user_and_number ON attempts(user_id, attempt, scorm_id);
+    ALTER TABLE users ADD COLUMN login_failures INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE users ADD COLUMN login_failed_last INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE users ADD COLUMN login_lockout INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
+
+/// Reading connections of a database file at most; a reader past them waits for a free one.
+constexpr std::size_t kReaders = 32;
 
 #define LMS_USER_SELECT \
     "SELECT id, username, firstname, lastname, email, department, lang, suspended, confirmed, firstaccess, lastaccess "
@@ -173,6 +187,54 @@ std::int64_t SystemNow() {
 
 }  // namespace
 
+/// A connection to read on for the time of one read: a free reading connection of the
+/// database file (opened when none is free, up to kReaders), or, for a database in memory or
+/// when a reader can't be opened, the writer under its lock.
+class Site::Reading {
+public:
+    explicit Reading(const Site& site) : _site(site) {
+        if (!site._path.empty()) {
+            std::unique_lock lock(site._readersMutex);
+            site._readerReturned.wait(lock, [&] { return !site._readers.empty() || site._readersOpen < kReaders; });
+            if (!site._readers.empty()) {
+                _reader = std::move(site._readers.back());
+                site._readers.pop_back();
+            } else {
+                ++site._readersOpen;
+                lock.unlock();
+                auto reader = std::make_unique<Database>();
+                if (Error error = reader->OpenForReading(site._path)) {
+                    Debug::LogError("lms: database: a reading connection: " + error.message);
+                    lock.lock();
+                    --site._readersOpen;
+                } else {
+                    _reader = std::move(reader);
+                }
+            }
+        }
+        if (!_reader)
+            _writerLock = std::unique_lock(site._mutex);
+    }
+    ~Reading() {
+        if (!_reader)
+            return;
+        {
+            std::lock_guard lock(_site._readersMutex);
+            _site._readers.push_back(std::move(_reader));
+        }
+        _site._readerReturned.notify_one();
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+    Database* operator->() const { return _reader ? _reader.get() : _site._db.get(); }
+
+private:
+    const Site& _site;
+    std::unique_ptr<Database> _reader;
+    std::unique_lock<std::mutex> _writerLock;
+};
+
 Site::Site() : _db(std::make_unique<Database>()), _now(SystemNow), _dummyHash(Secrets::HashPassword(Secrets::RandomHex(16))) {}
 
 Site::~Site() {
@@ -180,47 +242,52 @@ Site::~Site() {
         _checkpointer->Stop();  // before the writing connection closes
 }
 
-bool Site::Open(const std::string& path, std::string& error) {
+Error Site::Open(const std::string& path) {
     std::lock_guard lock(_mutex);
-    if (!_db->Open(path, error))
-        return false;
+    if (Error error = _db->Open(path))
+        return error;
     constexpr int kLevels = static_cast<int>(std::size(kMigrations));
     int level = _db->UserVersion();
-    if (level > kLevels) {
-        error = "the database was made by a newer version of this server";
-        return false;
-    }
+    if (level > kLevels)
+        return {ErrorCode::Unsupported, "the database was made by a newer version of this server", {}};
     for (; level < kLevels; ++level) {
         Transaction transaction(*_db);
-        if (!_db->Execute(kMigrations[level])) {
-            error = "the database schema could not be created";
-            return false;
-        }
+        if (!_db->Execute(kMigrations[level]))
+            return {ErrorCode::Io, "the database schema could not be created", {}};
         _db->SetUserVersion(level + 1);
-        if (!transaction.Commit()) {
-            error = "the database schema could not be stored";
-            return false;
-        }
+        if (!transaction.Commit())
+            return {ErrorCode::Io, "the database schema could not be stored", {}};
     }
     if (!path.empty()) {
         _checkpointer = std::make_unique<Checkpointer>();
-        if (!_checkpointer->Start(path, std::chrono::milliseconds(50), error))
-            return false;
+        if (Error error = _checkpointer->Start(path, std::chrono::milliseconds(50)))
+            return error;
+        _path = path;  // from now on reads have connections of their own
     }
-    return true;
+    return {};
+}
+
+void Site::SetLockoutPolicy(LockoutPolicy policy) {
+    std::lock_guard lock(_clockMutex);
+    _lockout = policy;
+}
+
+LockoutPolicy Site::GetLockoutPolicy() const {
+    std::lock_guard lock(_clockMutex);
+    return _lockout;
 }
 
 void Site::SetClock(std::function<std::int64_t()> now) {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_clockMutex);
     _now = now ? std::move(now) : std::function<std::int64_t()>(SystemNow);
 }
 
-std::int64_t Site::Now() const {
-    std::lock_guard lock(_mutex);
-    return NowLocked();
-}
+std::int64_t Site::Now() const { return NowLocked(); }
 
-std::int64_t Site::NowLocked() const { return _now(); }
+std::int64_t Site::NowLocked() const {
+    std::lock_guard lock(_clockMutex);
+    return _now();
+}
 
 std::int64_t Site::CreateUser(const NewUser& user) {
     if (user.username.empty() || user.password.empty())
@@ -329,54 +396,54 @@ bool Site::SetActivityBundle(std::int64_t activityId, std::string_view bytes, st
 }
 
 std::optional<UserRecord> Site::FindUser(std::int64_t id) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_USER_SELECT "FROM users WHERE id = ?1");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_USER_SELECT "FROM users WHERE id = ?1");
     if (!query.Bind(1, id).Next())
         return std::nullopt;
     return ReadUser(query);
 }
 
 std::optional<UserRecord> Site::FindUserByName(std::string_view username) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_USER_SELECT "FROM users WHERE username = ?1");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_USER_SELECT "FROM users WHERE username = ?1");
     if (!query.Bind(1, username).Next())
         return std::nullopt;
     return ReadUser(query);
 }
 
 std::optional<UserRecord> Site::FindUserByEmail(std::string_view email) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_USER_SELECT "FROM users WHERE email = ?1 ORDER BY id LIMIT 1");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_USER_SELECT "FROM users WHERE email = ?1 ORDER BY id LIMIT 1");
     if (!query.Bind(1, email).Next())
         return std::nullopt;
     return ReadUser(query);
 }
 
 std::optional<CourseRecord> Site::FindCourse(std::int64_t id) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare("SELECT id, fullname, shortname FROM courses WHERE id = ?1");
+    Reading read(*this);
+    Query query = read->Prepare("SELECT id, fullname, shortname FROM courses WHERE id = ?1");
     if (!query.Bind(1, id).Next())
         return std::nullopt;
     return CourseRecord{query.Int(0), query.Text(1), query.Text(2)};
 }
 
 std::optional<CourseRecord> Site::FindCourseByShortName(std::string_view shortname) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare("SELECT id, fullname, shortname FROM courses WHERE shortname = ?1");
+    Reading read(*this);
+    Query query = read->Prepare("SELECT id, fullname, shortname FROM courses WHERE shortname = ?1");
     if (!query.Bind(1, shortname).Next())
         return std::nullopt;
     return CourseRecord{query.Int(0), query.Text(1), query.Text(2)};
 }
 
 bool Site::IsEnrolled(std::int64_t userId, std::int64_t courseId) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare("SELECT 1 FROM enrolments WHERE user_id = ?1 AND course_id = ?2");
+    Reading read(*this);
+    Query query = read->Prepare("SELECT 1 FROM enrolments WHERE user_id = ?1 AND course_id = ?2");
     return query.Bind(1, userId).Bind(2, courseId).Next();
 }
 
 std::vector<CourseRecord> Site::CoursesOf(std::int64_t userId) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(
+    Reading read(*this);
+    Query query = read->Prepare(
         "SELECT c.id, c.fullname, c.shortname FROM courses c JOIN enrolments e ON e.course_id = c.id "
         "WHERE e.user_id = ?1 ORDER BY c.id");
     query.Bind(1, userId);
@@ -387,16 +454,16 @@ std::vector<CourseRecord> Site::CoursesOf(std::int64_t userId) const {
 }
 
 std::optional<ScormRecord> Site::FindScorm(std::int64_t id) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_SCORM_SELECT "WHERE s.id = ?1");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_SCORM_SELECT "WHERE s.id = ?1");
     if (!query.Bind(1, id).Next())
         return std::nullopt;
     return ReadScorm(query);
 }
 
 std::vector<ScormRecord> Site::ScormsInCourse(std::int64_t courseId) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_SCORM_SELECT "WHERE s.course_id = ?1 ORDER BY s.id");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_SCORM_SELECT "WHERE s.course_id = ?1 ORDER BY s.id");
     query.Bind(1, courseId);
     std::vector<ScormRecord> scorms;
     while (query.Next())
@@ -405,8 +472,8 @@ std::vector<ScormRecord> Site::ScormsInCourse(std::int64_t courseId) const {
 }
 
 std::vector<ScoRecord> Site::Scoes(std::int64_t scormId) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_SCO_SELECT "WHERE scorm_id = ?1 ORDER BY sortorder, id");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_SCO_SELECT "WHERE scorm_id = ?1 ORDER BY sortorder, id");
     query.Bind(1, scormId);
     std::vector<ScoRecord> scoes;
     while (query.Next())
@@ -415,24 +482,24 @@ std::vector<ScoRecord> Site::Scoes(std::int64_t scormId) const {
 }
 
 std::optional<ScoRecord> Site::FindSco(std::int64_t id) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_SCO_SELECT "WHERE id = ?1");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_SCO_SELECT "WHERE id = ?1");
     if (!query.Bind(1, id).Next())
         return std::nullopt;
     return ReadSco(query);
 }
 
 std::optional<ActivityRecord> Site::FindActivity(std::int64_t id) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_ACTIVITY_SELECT "WHERE cm.id = ?1");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_ACTIVITY_SELECT "WHERE cm.id = ?1");
     if (!query.Bind(1, id).Next())
         return std::nullopt;
     return ReadActivity(query);
 }
 
 std::vector<ActivityRecord> Site::ActivitiesInCourse(std::int64_t courseId) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(LMS_ACTIVITY_SELECT "WHERE a.course_id = ?1 ORDER BY cm.id");
+    Reading read(*this);
+    Query query = read->Prepare(LMS_ACTIVITY_SELECT "WHERE a.course_id = ?1 ORDER BY cm.id");
     query.Bind(1, courseId);
     std::vector<ActivityRecord> activities;
     while (query.Next())
@@ -441,8 +508,8 @@ std::vector<ActivityRecord> Site::ActivitiesInCourse(std::int64_t courseId) cons
 }
 
 std::optional<std::string> Site::ActivityBundle(std::int64_t id) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(
+    Reading read(*this);
+    Query query = read->Prepare(
         "SELECT a.bundle FROM activities a JOIN course_modules cm ON cm.module = 'tamberol' AND cm.instance = a.id "
         "WHERE cm.id = ?1 AND a.bundle IS NOT NULL");
     if (!query.Bind(1, id).Next())
@@ -467,15 +534,19 @@ TokenCheck Site::CheckToken(std::string_view token) {
     if (token.empty())
         return {};
     std::string digest = Secrets::Digest(token);
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare("SELECT user_id, valid_until FROM tokens WHERE digest = ?1");
-    if (!query.Bind(1, digest).Next())
-        return {};
-    TokenCheck check{TokenStatus::Valid, query.Int(0)};
-    std::int64_t validUntil = query.Int(1);
-    query.Reset();
+    TokenCheck check;
+    std::int64_t validUntil = 0;
+    {
+        Reading read(*this);
+        Query query = read->Prepare("SELECT user_id, valid_until FROM tokens WHERE digest = ?1");
+        if (!query.Bind(1, digest).Next())
+            return {};
+        check = {TokenStatus::Valid, query.Int(0)};
+        validUntil = query.Int(1);
+    }
     if (validUntil > NowLocked())
         return check;
+    std::lock_guard lock(_mutex);
     Query remove = _db->Prepare("DELETE FROM tokens WHERE digest = ?1");
     remove.Bind(1, digest).Run();
     return {TokenStatus::Expired, check.userId};
@@ -512,12 +583,12 @@ KeyStatus Site::RedeemQrLoginKey(std::string_view key, std::int64_t userId) {
     return owner == userId ? KeyStatus::Valid : KeyStatus::OtherUser;
 }
 
-std::optional<UserRecord> Site::CheckPassword(std::string_view username, std::string_view password) const {
+std::optional<UserRecord> Site::CheckPassword(std::string_view username, std::string_view password) {
     std::optional<UserRecord> user;
     std::string hash;
     {
-        std::lock_guard lock(_mutex);
-        Query query = _db->Prepare(LMS_USER_SELECT ", password_hash FROM users WHERE username = ?1");
+        Reading read(*this);
+        Query query = read->Prepare(LMS_USER_SELECT ", password_hash FROM users WHERE username = ?1");
         if (query.Bind(1, username).Next()) {
             user = ReadUser(query);
             hash = query.Text(11);
@@ -525,9 +596,49 @@ std::optional<UserRecord> Site::CheckPassword(std::string_view username, std::st
     }
     // The hash runs outside the lock (it is slow on purpose) and also for unknown users.
     bool matches = Secrets::VerifyPassword(password, user ? hash : _dummyHash);
-    if (!user || !matches)
+    if (!user)
+        return std::nullopt;
+    if (GetLockoutPolicy().threshold > 0) {
+        std::lock_guard lock(_mutex);
+        if (!CountPasswordCheck(user->id, matches))
+            return std::nullopt;
+    }
+    if (!matches)
         return std::nullopt;
     return user;
+}
+
+bool Site::CountPasswordCheck(std::int64_t userId, bool matches) {
+    const LockoutPolicy policy = GetLockoutPolicy();
+    const std::int64_t now = NowLocked();
+    Query query = _db->Prepare("SELECT login_failures, login_failed_last, login_lockout FROM users WHERE id = ?1");
+    if (!query.Bind(1, userId).Next())
+        return false;
+    std::int64_t failures = query.Int(0);
+    std::int64_t last = query.Int(1);
+    std::int64_t lockout = query.Int(2);
+    query.Reset();
+    if (lockout != 0 && now < lockout + policy.durationSeconds)
+        return false;  // locked: refused, and not counted
+    if (lockout != 0)
+        failures = lockout = 0;  // the lock has run out
+    if (matches) {
+        failures = 0;
+    } else {
+        if (policy.windowSeconds > 0 && now - last > policy.windowSeconds)
+            failures = 0;  // the earlier failures are too old to count
+        ++failures;
+        last = now;
+        if (failures >= policy.threshold) {
+            lockout = now;
+            Debug::Log("lms: account " + std::to_string(userId) + " locked after " + std::to_string(failures) +
+                       " wrong passwords");
+        }
+    }
+    Query update = _db->Prepare(
+        "UPDATE users SET login_failures = ?2, login_failed_last = ?3, login_lockout = ?4 WHERE id = ?1");
+    update.Bind(1, userId).Bind(2, failures).Bind(3, last).Bind(4, lockout).Run();
+    return matches;
 }
 
 std::vector<std::int64_t> Site::InsertTracks(std::int64_t userId, std::int64_t scoId, std::int64_t attempt,
@@ -570,8 +681,8 @@ std::vector<std::int64_t> Site::InsertTracks(std::int64_t userId, std::int64_t s
 }
 
 std::vector<Track> Site::Tracks(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(
+    Reading read(*this);
+    Query query = read->Prepare(
         "SELECT t.element, t.value FROM tracks t JOIN attempts a ON a.id = t.attempt_id "
         "WHERE a.user_id = ?1 AND t.sco_id = ?2 AND a.attempt = ?3 ORDER BY t.element");
     query.Bind(1, userId).Bind(2, scoId).Bind(3, attempt);
@@ -582,24 +693,24 @@ std::vector<Track> Site::Tracks(std::int64_t userId, std::int64_t scoId, std::in
 }
 
 std::int64_t Site::TracksModified(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(
+    Reading read(*this);
+    Query query = read->Prepare(
         "SELECT COALESCE(MAX(t.timemodified), 0) FROM tracks t JOIN attempts a ON a.id = t.attempt_id "
         "WHERE a.user_id = ?1 AND t.sco_id = ?2 AND a.attempt = ?3");
     return query.Bind(1, userId).Bind(2, scoId).Bind(3, attempt).Next() ? query.Int(0) : 0;
 }
 
 std::int64_t Site::LatestAttempt(std::int64_t userId, std::int64_t scoId) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(
+    Reading read(*this);
+    Query query = read->Prepare(
         "SELECT COALESCE(MAX(a.attempt), 0) FROM attempts a JOIN scoes sc ON sc.scorm_id = a.scorm_id "
         "WHERE a.user_id = ?1 AND sc.id = ?2");
     return query.Bind(1, userId).Bind(2, scoId).Next() ? query.Int(0) : 0;
 }
 
 std::vector<std::int64_t> Site::Attempts(std::int64_t userId, std::int64_t scormId) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare("SELECT attempt FROM attempts WHERE user_id = ?1 AND scorm_id = ?2 ORDER BY attempt");
+    Reading read(*this);
+    Query query = read->Prepare("SELECT attempt FROM attempts WHERE user_id = ?1 AND scorm_id = ?2 ORDER BY attempt");
     query.Bind(1, userId).Bind(2, scormId);
     std::vector<std::int64_t> attempts;
     while (query.Next())
@@ -608,8 +719,8 @@ std::vector<std::int64_t> Site::Attempts(std::int64_t userId, std::int64_t scorm
 }
 
 std::int64_t Site::ScoredAttemptCount(std::int64_t userId, std::int64_t scormId) const {
-    std::lock_guard lock(_mutex);
-    Query query = _db->Prepare(
+    Reading read(*this);
+    Query query = read->Prepare(
         "SELECT COUNT(*) FROM attempts a WHERE a.user_id = ?1 AND a.scorm_id = ?2 AND EXISTS "
         "(SELECT 1 FROM tracks t WHERE t.attempt_id = a.id AND t.element = 'cmi.core.score.raw')");
     return query.Bind(1, userId).Bind(2, scormId).Next() ? query.Int(0) : 0;
@@ -632,6 +743,7 @@ DemoSite Site::SeedDemo(std::string_view password) {
         demo.userId = user->id;
     Enrol(demo.userId, demo.courseId);
     SetPassword(demo.userId, password);
+    SetLockoutPolicy(kDemoLockout);
     std::vector<ScormRecord> scorms = ScormsInCourse(demo.courseId);
     if (!scorms.empty()) {
         demo.scormId = scorms.front().id;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
+
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,6 +101,16 @@ struct DemoSite {
     std::int64_t activityId = 0;
 };
 
+/// The account lockout as a Moodle site has it when turned on: `threshold` wrong passwords for
+/// one account, each within `windowSeconds` of the one before, lock it for `durationSeconds`;
+/// while locked even the right password is refused, as a wrong one is. A right password
+/// before the threshold starts the count over. A threshold of 0 turns the lockout off.
+struct LockoutPolicy {
+    int threshold = 0;
+    std::int64_t windowSeconds = 30 * 60;
+    std::int64_t durationSeconds = 30 * 60;
+};
+
 enum class TokenStatus { Valid, Unknown, Expired };
 enum class KeyStatus { Valid, Unknown, Expired, OtherUser };
 
@@ -108,7 +122,8 @@ struct TokenCheck {
 /// The data of the test LMS, kept in SQLite, and the rules on it: users and their hashed
 /// passwords, tokens and QR-login keys (stored as digests only), courses, SCORM activities,
 /// scenario activities with their bundles, attempts and tracks. Every operation is atomic and
-/// safe to call from any thread.
+/// safe to call from any thread. Writes go through one connection, one at a time; reads of a
+/// database file run on connections of their own beside it (in memory, on the writer's).
 class Site {
 public:
     static constexpr std::int64_t kQrLoginKeyLifetime = 600;         // seconds
@@ -121,8 +136,12 @@ public:
     Site& operator=(const Site&) = delete;
 
     /// Opens the database file at `path` (in memory when empty), creating and migrating its
-    /// schema. False with `error` filled when the file cannot be used.
-    bool Open(const std::string& path, std::string& error);
+    /// schema; the error says why the file cannot be used.
+    Error Open(const std::string& path);
+
+    /// Off until set (or until the demo seed turns it on).
+    void SetLockoutPolicy(LockoutPolicy policy);
+    LockoutPolicy GetLockoutPolicy() const;
 
     /// Replaces the clock (Unix seconds); for tests of lifetimes.
     void SetClock(std::function<std::int64_t()> now);
@@ -172,8 +191,9 @@ public:
     /// Uses up the key if it is known and not expired, then checks that it was made for `userId`.
     KeyStatus RedeemQrLoginKey(std::string_view key, std::int64_t userId);
     /// The user whose name and password these are, or nothing. Takes the same time for
-    /// unknown users as for known ones.
-    std::optional<UserRecord> CheckPassword(std::string_view username, std::string_view password) const;
+    /// unknown users as for known ones. Counts the account's wrong passwords for the lockout,
+    /// and refuses every password while the account is locked.
+    std::optional<UserRecord> CheckPassword(std::string_view username, std::string_view password);
 
     // Tracks.
     /// Stores the tracks of an attempt (creating the attempt even with none) and returns one
@@ -192,15 +212,29 @@ public:
     std::int64_t ScoredAttemptCount(std::int64_t userId, std::int64_t scormId) const;
 
     /// Creates (or, on a database that has it, finds) the demo course with a learner, a SCORM
-    /// activity with a SCO and a scenario activity, and sets the learner's password.
+    /// activity with a SCO and a scenario activity, sets the learner's password and turns the
+    /// lockout on with `kDemoLockout`.
     DemoSite SeedDemo(std::string_view password);
+    static constexpr LockoutPolicy kDemoLockout{5, 30 * 60, 30 * 60};
 
 private:
+    class Reading;
+
     std::int64_t NowLocked() const;
     std::int64_t CreateCourseModule(std::int64_t courseId, std::string_view module, std::int64_t instance);
+    /// With the writer locked: counts a password check of the user for the lockout; false when
+    /// the account refuses it (locked, or locked by this wrong password).
+    bool CountPasswordCheck(std::int64_t userId, bool matches);
 
-    mutable std::mutex _mutex;
+    mutable std::mutex _mutex;  // the writer
     std::unique_ptr<Database> _db;
+    std::string _path;  // the database file; empty in memory
+    mutable std::mutex _readersMutex;
+    mutable std::condition_variable _readerReturned;
+    mutable std::vector<std::unique_ptr<Database>> _readers;  // free reading connections
+    mutable std::size_t _readersOpen = 0;
+    mutable std::mutex _clockMutex;
+    LockoutPolicy _lockout;
     std::unique_ptr<Checkpointer> _checkpointer;  // for a database file
     std::function<std::int64_t()> _now;
     std::string _dummyHash;  // checked against for unknown users

@@ -135,6 +135,28 @@ TEST_F(ListenerTest, TheHttpLayersOwnErrorsAreRefusalsInTheLmsShape) {
     EXPECT_EQ(StatusOf(Exchange(port, get + "Host: a\r\nConnection: close\r\n\r\n")), 200);
 }
 
+TEST(ListenerLatencyTest, WithALatencyEveryFramingCheckStaysAndASmuggledRequestIsNotAnswered) {
+    Lms::Server server({.latencyMinMs = 1, .latencyMaxMs = 3});
+    ASSERT_TRUE(server.Start());
+    const std::string smuggled = "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\nHost: a\r\n\r\n";
+    const std::pair<const char*, std::string> kCases[] = {
+        {"a request smuggled after a length and chunks",
+         "POST /login/token.php HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+             smuggled},
+        {"two different lengths",
+         "POST /login/token.php HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef"},
+        {"no Host", "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\n\r\n"},
+    };
+    for (const auto& [what, request] : kCases) {
+        SCOPED_TRACE(what);
+        std::string answer = Exchange(server.Port(), request);
+        EXPECT_EQ(StatusOf(answer), 400) << answer.substr(0, 200);
+        EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos) << "one refusal, nothing after it";
+        EXPECT_EQ(answer.find("<still open>"), std::string::npos) << "the connection is closed after the refusal";
+    }
+    server.Stop();
+}
+
 TEST_F(ListenerTest, PipelinedRequestsAreEachAnswered) {
     const std::string request = "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\nHost: a\r\n\r\n";
     int fd = Connect(port);
@@ -187,6 +209,43 @@ TEST_F(ListenerTest, SlowAndIdleClientsAreCutOffAndHoldUpNoOne) {
     EXPECT_EQ(ReadUntilClosed(idle, std::chrono::milliseconds(200)), "");
     ::close(idle);
     EXPECT_EQ(Call(port, "core_webservice_get_site_info", {}, "nobody").status, 200);
+}
+
+TEST(ListenerPoolTest, IdleOrSlowClientsThatTakeEveryWorkerGiveWayToANewcomer) {
+    struct Case {
+        const char* what;
+        std::string sent;  // by each of the clients that take the workers
+    };
+    const Case kCases[] = {
+        {"idle clients", ""},
+        {"slow clients", "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\nHo"},  // and no more
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        // Four workers, and limits far longer than the newcomer waits below.
+        Lms::Server server({.requestSeconds = 30, .idleSeconds = 30, .maxConnections = 4});
+        ASSERT_TRUE(server.Start());
+        std::vector<int> holders;
+        for (int i = 0; i < 4; ++i) {
+            holders.push_back(Connect(server.Port()));
+            ASSERT_GE(holders.back(), 0);
+            if (!c.sent.empty())
+                Send(holders.back(), c.sent);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // every worker has a connection now
+
+        std::string answer = Exchange(server.Port(), "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\n"
+                                                     "Host: a\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(StatusOf(answer), 200) << answer.substr(0, 200);
+        int closed = 0;
+        for (int fd : holders) {
+            const std::string rest = ReadUntilClosed(fd, std::chrono::milliseconds(100));
+            closed += rest.find("<still open>") == std::string::npos && rest.find(" 200 ") == std::string::npos;
+            ::close(fd);
+        }
+        EXPECT_GE(closed, 1) << "one gave its worker up, its request unanswered";
+        server.Stop();
+    }
 }
 
 TEST(ListenerTlsTest, ASelfSignedCertificateIsMadeForTheSiteAndTrustedThroughItsFile) {

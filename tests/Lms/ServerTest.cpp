@@ -437,6 +437,49 @@ TEST(ServerHttpTest, OverPlainHttpTheQrLoginIsRefusedAsHttpsRequired) {
               nullptr);
 }
 
+TEST_F(ServerTest, WrongPasswordsLockTheAccountForAWhileAndTheAnswerIsTheWrongPasswordOne) {
+    auto login = [&](const std::string& password) {
+        return Get(port, "/login/token.php?" +
+                             Query({{"username", "learner"}, {"password", password}, {"service", "moodle_mobile_app"}}));
+    };
+    const std::string invalid = R"({"error":"Invalid login, please try again","errorcode":"invalidlogin",)"
+                                R"("stacktrace":null,"debuginfo":null,"reproductionlink":null})";
+    server->GetSite().SetLockoutPolicy({.threshold = 3, .windowSeconds = 60, .durationSeconds = 600});
+    // Failures further apart than the window start the count over; a right password does too.
+    login("wrong-1");
+    now += 61;
+    login("wrong-2");
+    login("wrong-3");
+    EXPECT_TRUE(login(kPassword).Json().contains("token")) << "two failures within the window: not locked";
+    login("wrong-4");
+    login("wrong-5");
+    EXPECT_TRUE(login(kPassword).Json().contains("token")) << "the right password started the count over";
+    // Three within the window lock the account: even the right password is refused, as a wrong one.
+    for (const char* wrong : {"wrong-6", "wrong-7", "wrong-8"})
+        EXPECT_EQ(login(wrong).body, invalid);
+    EXPECT_EQ(login(kPassword).body, invalid) << "locked";
+    now += 599;
+    EXPECT_EQ(login(kPassword).body, invalid) << "still locked";
+    now += 2;
+    EXPECT_TRUE(login(kPassword).Json().contains("token")) << "the lock has run out";
+    // The activity page's login form is locked in the same way.
+    for (const char* wrong : {"wrong-9", "wrong-10", "wrong-11"})
+        login(wrong);
+    HttpAnswer page = PostForm(port, "/mod/tamberol/view.php?id=" + std::to_string(demo.activityId),
+                               {{"username", "learner"}, {"password", kPassword}});
+    EXPECT_NE(page.body.find("incorrect"), std::string::npos);
+    EXPECT_EQ(page.body.find("data:image/png"), std::string::npos) << "no QR code for a locked account";
+}
+
+TEST(ServerLockoutTest, TheDemoSeedTurnsTheLockoutOnAndASiteHasItOffUntilSet) {
+    Lms::Site site;
+    ASSERT_FALSE(site.Open(""));
+    EXPECT_EQ(site.GetLockoutPolicy().threshold, 0);
+    site.SeedDemo("pw-12345");
+    EXPECT_EQ(site.GetLockoutPolicy().threshold, Lms::Site::kDemoLockout.threshold);
+    EXPECT_GT(Lms::Site::kDemoLockout.threshold, 0);
+}
+
 TEST_F(ServerTest, TokenEndpointAnswersLikeTheLms) {
     auto login = [&](const Pairs& pairs) { return Get(port, "/login/token.php?" + Query(pairs)); };
     HttpAnswer ok = login({{"username", " Learner "}, {"password", kPassword}, {"service", "moodle_mobile_app"}});

@@ -18,7 +18,8 @@ class SiteTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(site.Open("", error)) << error;
+        error = site.Open("").message;
+        ASSERT_TRUE(error.empty()) << error;
         site.SetClock([this] { return now.load(); });
         demo = site.SeedDemo("s3cret-Pass");
         ASSERT_NE(demo.userId, 0);
@@ -158,7 +159,8 @@ TEST(SiteFileTest, DataPersistsAndNoSecretIsStoredInTheClear) {
     {
         Site site;
         std::string error;
-        ASSERT_TRUE(site.Open(path.string(), error)) << error;
+        error = site.Open(path.string()).message;
+        ASSERT_TRUE(error.empty()) << error;
         demo = site.SeedDemo("Clear-Text-Password");
         token = site.CreateToken(demo.userId);
         key = site.CreateQrLoginKey(demo.userId);
@@ -167,7 +169,8 @@ TEST(SiteFileTest, DataPersistsAndNoSecretIsStoredInTheClear) {
     {
         Site site;
         std::string error;
-        ASSERT_TRUE(site.Open(path.string(), error)) << error;
+        error = site.Open(path.string()).message;
+        ASSERT_TRUE(error.empty()) << error;
         EXPECT_EQ(site.CheckToken(token).status, TokenStatus::Valid);
         EXPECT_TRUE(site.CheckPassword("learner", "Clear-Text-Password"));
         EXPECT_EQ(site.Tracks(demo.userId, demo.scoId, 1), (std::vector<Track>{{"cmi.core.score.raw", "75"}}));
@@ -195,7 +198,8 @@ TEST(SiteFileTest, TheWriteAheadLogStaysBoundedUnderInsertions) {
     {
         Site site;
         std::string error;
-        ASSERT_TRUE(site.Open(path.string(), error)) << error;
+        error = site.Open(path.string()).message;
+        ASSERT_TRUE(error.empty()) << error;
         DemoSite demo = site.SeedDemo("Wal-Password-1");
         // Reads between the insertions, as a served site has them.
         constexpr int kInsertions = 50'000;
@@ -220,7 +224,9 @@ TEST(SiteFileTest, TheWriteAheadLogStaysBoundedUnderInsertions) {
 TEST(SiteFileTest, AnUnusableFileIsReported) {
     Site site;
     std::string error;
-    EXPECT_FALSE(site.Open("/nonexistent-folder/lms.sqlite", error));
+    Error failure = site.Open("/nonexistent-folder/lms.sqlite");
+    EXPECT_TRUE(failure);
+    error = failure.message;
     EXPECT_FALSE(error.empty());
 }
 

@@ -26,4 +26,22 @@ TEST_F(XRTaskFixture, SelectTaskCompletesOnItsModesEventAndEnablesTheObjectOnlyW
     EXPECT_FALSE(valve->enabled()) << "disabled at completion";
 }
 
+TEST_F(XRTaskFixture, SelectTaskListensFromItsFirstFrameOnceWhateverItsStarts) {
+    Load(Workbench(R"({"name": "Pick", "components": [{"type": "SelectTask", "objectToSelect": "/Valve#XRSimpleInteractable",
+                          "mode": "Selected"}]})"));
+    auto& pick = Task<SelectTask>("Pick");
+    auto* valve = At<XRSimpleInteractable>("Valve");
+    pick.OnInit();
+    ASSERT_TRUE(Manager().SelectEnter(Hand(), *valve));
+    EXPECT_FALSE(pick.IsComplete()) << "started before its first frame: not listening yet";
+    Manager().SelectExit(Hand(), *valve);
+    host.Frame();
+    EXPECT_EQ(valve->selectEntered.ListenerCount(), 1) << "added on the first frame";
+    ASSERT_TRUE(Manager().SelectEnter(Hand(), *valve));
+    EXPECT_TRUE(pick.IsComplete());
+    Manager().SelectExit(Hand(), *valve);
+    pick.OnInit();
+    EXPECT_EQ(valve->selectEntered.ListenerCount(), 1) << "a restart adds no listener";
+}
+
 }  // namespace

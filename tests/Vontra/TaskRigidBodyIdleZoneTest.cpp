@@ -13,6 +13,8 @@ protected:
         Load(R"([
           {"name": "Ball", "position": [0, 0, 0], "components": [{"type": "SphereCollider", "radius": 0.05},
               {"type": "Rigidbody", "useGravity": false, "drag": 0, "angularDrag": 0}]},
+          {"name": "Cup", "position": [10, 0, 0], "components": [{"type": "SphereCollider", "radius": 0.05},
+              {"type": "Rigidbody", "useGravity": false, "drag": 0, "angularDrag": 0}]},
           {"name": "Tray", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 1, 1]},
               {"type": "TaskRigidBodyIdleZone", "targetRigidbody": "/Ball#Rigidbody"}]}])");
         zone = &Task<TaskRigidBodyIdleZone>("Tray");
@@ -49,9 +51,10 @@ TEST_F(TaskRigidBodyIdleZoneTest, ABodyCompletesOnlyWhenAtRestInsideTheZone) {
 
 TEST_F(TaskRigidBodyIdleZoneTest, ABodyOutsideTheZoneOrAnotherBodyDoesNotCount) {
     body->SetPosition({5, 0, 0});
+    host.ActiveScene()->Find("Cup")->GetComponent<Rigidbody>()->SetPosition({0.5f, 0, 0});
     zone->OnInit();
     host.RunFrames(30);
-    EXPECT_FALSE(zone->IsComplete());
+    EXPECT_FALSE(zone->IsComplete()) << "another body at rest in the zone is not the one awaited";
     zone->OnSkip();
     EXPECT_TRUE(zone->IsComplete());
     EXPECT_EQ(body->position(), Vector3(0, 0, 0)) << "skipping puts the body into the zone";

@@ -4,6 +4,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Routines/Awaitables.h"
+#include "Platform/Rendering/MaterialCodec.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
@@ -50,5 +51,5 @@ Routine PIxelPercentage::Count() {
 
 void RegisterPIxelPercentage(TypeRegistry& registry) {
     registry.Register<PIxelPercentage>("PIxelPercentage")
-        .Fields(VONTRA_FIELDS(m_color, proceduralImage, refreshRate, m_text, percentageOfBlackPixel));
+        .Fields(VONTRA_FIELDS(m_color, proceduralImage, refreshRate, m_text, percentageOfBlackPixel, whiteboardTexture));
 }

@@ -3,6 +3,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Rendering/Renderer.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Rendering/MaterialCodec.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/Sprite.h"
 

@@ -22,28 +22,39 @@ std::string TaskTapAndPlace::Describe(const ClickableObject& clickable) {
 }
 
 void TaskTapAndPlace::Init() {
-    if (m_confirmButtonPopup)
+    // A restart finds the listeners of the last run still attached (they stay after completion):
+    // each is taken off before it is added, so every tap and button is handled once.
+    if (m_confirmButtonPopup) {
+        m_confirmButtonPopup->onClick.RemoveListener(this, &TaskTapAndPlace::ComparePair);
         m_confirmButtonPopup->onClick.AddListener(this, &TaskTapAndPlace::ComparePair);
-    if (m_cancelButtonPopup)
+    }
+    if (m_cancelButtonPopup) {
+        m_cancelButtonPopup->onClick.RemoveListener(this, &TaskTapAndPlace::Cancel);
         m_cancelButtonPopup->onClick.AddListener(this, &TaskTapAndPlace::Cancel);
+    }
     if (!m_clickableAreas.empty())
         if (Renderer* first = RendererOf(m_clickableAreas.front()))
             m_normalColorArea = first->material;
     m_placedObjectsCount = 0;
+    // The completion of a last run disabled the objects' clickables: they react again.
     for (const Ref<ClickableObject>& object : m_clickableToPlace)
-        if (object)
+        if (object) {
             object->GetNode().SetActive(true);
+            object->SetEnabled(true);
+        }
     for (const Ref<ClickableObject>& area : m_clickableAreas)
         if (area)
             area->GetNode().SetActive(true);
     for (const Ref<ClickableObject>& object : m_clickableToPlace)
         if (object) {
             ClickableObject* target = object.get();
+            object->OnClickEvent.RemoveListener(static_cast<Object*>(this), "SelectObjetToPlace");
             object->OnClickEvent.AddListener(this, "SelectObjetToPlace", [this, target] { SelectObjetToPlace(target); });
         }
     for (const Ref<ClickableObject>& area : m_clickableAreas)
         if (area) {
             ClickableObject* target = area.get();
+            area->OnClickEvent.RemoveListener(static_cast<Object*>(this), "SelectArea");
             area->OnClickEvent.AddListener(this, "SelectArea", [this, target] { SelectArea(target); });
         }
 }

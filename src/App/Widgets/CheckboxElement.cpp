@@ -7,15 +7,26 @@
 #include "Platform/UI/Text.h"
 
 void CheckboxElement::Initialize(int id, const std::string& text, bool isFilled, bool backgroundVisibility,
-                                 Color backgroundColor, const Event<>& uEvent) {
+                                 Color backgroundColor, const Event<>& uEvent, Object& eventOwner) {
     Id = id;
     SetText(text);
     SetFilled(isFilled);  // heard by the template's listeners, not yet the list's
-    OnValueChange = uEvent;
+    _sharedEvent = &uEvent;
+    _sharedEventOwner = Ref<Object>(&eventOwner);
     SetBackgroundVisibility(backgroundVisibility);
     SetBackgroundColor(backgroundColor);
     for (Button* button : GetNode().GetComponentsInChildren<Button>())
         button->onClick.AddListener(this, &CheckboxElement::TriggerCheckbox);
+}
+
+void CheckboxElement::SetEvent(const Event<>& uEvent) {
+    OnValueChange = uEvent;
+    _sharedEvent = nullptr;
+    _sharedEventOwner = nullptr;
+}
+
+const Event<>& CheckboxElement::RaisedEvent() const {
+    return _sharedEvent && _sharedEventOwner ? *_sharedEvent : OnValueChange;
 }
 
 void CheckboxElement::SetBackgroundColor(Color color) {
@@ -34,7 +45,7 @@ void CheckboxElement::SetFilled(bool state) {
     IsChecked = state;
     if (_fillObject)
         _fillObject->SetActive(state);
-    OnValueChange.Invoke();
+    RaisedEvent().Invoke();
 }
 
 void CheckboxElement::TriggerCheckbox() { SetFilled(!(_fillObject && _fillObject->ActiveSelf())); }

@@ -14,12 +14,15 @@ class Text;
 /// coloured by correctness, and the list's Event raised after every change.
 class CheckboxElement : public Component {
 public:
+    /// After it, every change raises `uEvent` itself, the Event that `eventOwner` holds (shared by
+    /// all boxes of a list, so listeners added to it later are heard), while the owner exists.
     void Initialize(int id, const std::string& text, bool isFilled, bool backgroundVisibility, Color backgroundColor,
-                    const Event<>& uEvent);
+                    const Event<>& uEvent, Object& eventOwner);
     void SetBackgroundColor(Color color);
     void SetText(const std::string& text);
     void SetFilled(bool state);
-    void SetEvent(const Event<>& uEvent) { OnValueChange = uEvent; }
+    /// Replaces the Event raised by a copy of `uEvent`.
+    void SetEvent(const Event<>& uEvent);
     /// The click listener: the opposite of the tick mark's state.
     void TriggerCheckbox();
     Color GetBackgroundColor() const;
@@ -29,8 +32,13 @@ public:
     Ref<Text> _text;
     Ref<Node> _fillObject;
     Ref<Image> background;
+    /// The element's own Event (the template's listeners); raised until a list's Event is shared.
     Event<> OnValueChange;
 
 private:
     void SetBackgroundVisibility(bool visibility);
+    const Event<>& RaisedEvent() const;
+
+    const Event<>* _sharedEvent = nullptr;
+    Ref<Object> _sharedEventOwner;
 };

@@ -21,7 +21,7 @@ void CheckboxList::Initialize(const std::vector<CheckboxListData>* data) {
             return;
         _instantiated.emplace_back(node);
         element->Initialize(entry.id, entry.text, entry.isChecked, showBackground,
-                            entry.isChecked ? backgroundColor : Color::black(), OnValueChange);
+                            entry.isChecked ? backgroundColor : Color::black(), OnValueChange, *this);
     }
 }
 

@@ -19,17 +19,27 @@ void TitleTextSelector::Initialize(const TitleTextSelectorData& data) {
         menu->Initialize(nullptr);
         // No item with that id: nothing to listen to or highlight.
         if (MenuSelectorElement* item = menu->GetMenuById(data.EventForMenuId))
-            if (Button* button = item->GetComponent<Button>())
+            if (Button* button = item->GetComponent<Button>()) {
+                // Enabled again on the same item: it keeps one listener, so a click counts once.
+                button->onClick.RemoveListener(this, &TitleTextSelector::InvokeEvent);
                 button->onClick.AddListener(this, &TitleTextSelector::InvokeEvent);
+            }
         menu->SetButtonColor(data.EventForMenuId, ButtonColorState::highlighted);
     }
     _clickEvent = data.clickEvent;
+    // The copy holds the configured listeners only: the task a click completes stays tied to it.
+    if (_taskToComplete)
+        ListenForTask();
 }
 
 void TitleTextSelector::SetTaskToComplete(CustomTask* customTaskToComplete) {
+    _taskToComplete = Ref<CustomTask>(customTaskToComplete);
+    ListenForTask();
+}
+
+void TitleTextSelector::ListenForTask() {
     _clickEvent.RemoveAllListeners();
-    Ref<CustomTask> task(customTaskToComplete);
-    _clickEvent.AddListener(this, "complete task", [task] {
+    _clickEvent.AddListener(this, "complete task", [task = _taskToComplete] {
         if (task)
             task->OnDone();
     });

@@ -26,7 +26,8 @@ VONTRA_SCENE_RECORD(TitleTextSelectorData, titleText, descriptionText, EventForM
 class TitleTextSelector : public Component {
 public:
     void Initialize(const TitleTextSelectorData& data);
-    /// The next click completes `customTaskToComplete` (instead of the click Event's listeners).
+    /// The next click completes `customTaskToComplete` (instead of the click Event's run-time
+    /// listeners); the tie outlasts the re-initialisation of every enabling.
     void SetTaskToComplete(Corvane::Vontra::Runtime::CustomTask* customTaskToComplete);
     void InvokeEvent();
 
@@ -39,4 +40,9 @@ public:
 
 protected:
     void OnEnable() override { Initialize(_data); }
+
+private:
+    void ListenForTask();
+
+    Ref<Corvane::Vontra::Runtime::CustomTask> _taskToComplete;
 };

@@ -27,7 +27,7 @@ struct JsonSource {
 
     template <class T>
     static JsonSource For(const T& value) {
-        return {[](nlohmann::json& json, const void* source) { JsonRecord::Write(json, *static_cast<const T*>(source)); },
+        return {[](nlohmann::ordered_json& json, const void* source) { JsonRecord::Write(json, *static_cast<const T*>(source)); },
                 &value};
     }
 };

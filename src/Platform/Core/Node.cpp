@@ -7,6 +7,7 @@
 #include "Platform/Serialization/TypeRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 Node::Node(std::string name) : _name(std::move(name)) {}
 
@@ -138,7 +139,7 @@ void Node::SetSiblingIndex(int index) {
     siblings->insert(siblings->begin() + index, std::move(self));
 }
 
-Node* Node::Find(std::string_view path, const NameMatch& alsoMatches) const {
+const Node* Node::Find(std::string_view path, const NameMatch& alsoMatches) const {
     const Node* node = this;
     while (!path.empty() && node) {
         std::size_t slash = path.find('/');
@@ -164,7 +165,12 @@ Node* Node::Find(std::string_view path, const NameMatch& alsoMatches) const {
                 }
         node = next;
     }
-    return const_cast<Node*>(node);
+    return node;
+}
+
+Node* Node::Find(std::string_view path, const NameMatch& alsoMatches) {
+    // The path leads from this node through nodes of the same tree, which this call may change.
+    return const_cast<Node*>(std::as_const(*this).Find(path, alsoMatches));
 }
 
 bool Node::IsChildOf(const Node& ancestor) const {
@@ -216,6 +222,12 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         return;
     if (parent && parent->IsChildOf(*this)) {
         Debug::LogError("Can't move node " + _name + " under its own descendant " + parent->_name);
+        return;
+    }
+    if (!parent && !_scene) {
+        // Nothing but a scene holds a root: out of its tree the node would be deleted under its caller.
+        Debug::LogWarning("Node " + _name + " stays under " + (_parent ? _parent->_name : std::string("nothing")) +
+                          ": its tree belongs to no scene, so it can't become a root");
         return;
     }
     Vector3 worldPosition = GetPosition();

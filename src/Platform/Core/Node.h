@@ -75,7 +75,8 @@ public:
     Node* GetRoot();
     Scene* GetScene() const { return _scene; }
     /// Moves the node under `parent` (a root of its scene when null), keeping its world pose
-    /// when `worldPositionStays`. Refused when `parent` is the node or one of its descendants.
+    /// when `worldPositionStays`. Refused when `parent` is the node or one of its descendants, and
+    /// (with a warning, the node left where it is) a null parent in a tree that belongs to no scene.
     void SetParent(Node* parent, bool worldPositionStays = true);
     int GetChildCount() const { return static_cast<int>(_children.size()); }
     Node* GetChild(int index) const;
@@ -85,7 +86,8 @@ public:
     /// A second way for a node's name to answer a path segment, tried where no name equals it.
     using NameMatch = std::function<bool(std::string_view name, std::string_view segment)>;
     /// A descendant by relative path "Child/Grandchild" ("." and ".." allowed), or null.
-    Node* Find(std::string_view path, const NameMatch& alsoMatches = {}) const;
+    Node* Find(std::string_view path, const NameMatch& alsoMatches = {});
+    const Node* Find(std::string_view path, const NameMatch& alsoMatches = {}) const;
     bool IsChildOf(const Node& ancestor) const;
     /// "/Root/Child/…" from the scene's root.
     std::string GetPath() const;

@@ -203,3 +203,27 @@ const ValueCodec& CodecOf<std::shared_ptr<RenderTexture>>::Get() {
     }();
     return codec;
 }
+
+const ValueCodec& CodecOf<std::shared_ptr<Texture2D>>::Get() {
+    static const ValueCodec codec = [] {
+        ValueCodec c;
+        c.kind = "a picture ({\"texture\": \"file.png\"} or {\"texture\": [w, h], \"fill\": colour}) or null";
+        c.read = [](const nlohmann::json& value, void* field, ReadContext& context) {
+            auto& out = *static_cast<std::shared_ptr<Texture2D>*>(field);
+            if (value.is_null()) {
+                out = nullptr;
+                return;
+            }
+            if (value.is_object() && value.contains("renderTexture"))
+                context.Fail("a picture field holds a \"texture\", not a \"renderTexture\"");
+            out = ReadMaterialTexture(value, context).picture;
+        };
+        // A picture made at run time has no file: it is written by its size.
+        c.write = [](const void* field, nlohmann::json& out) {
+            const auto& texture = *static_cast<const std::shared_ptr<Texture2D>*>(field);
+            out = texture ? nlohmann::json{{"texture", {texture->width(), texture->height()}}} : nlohmann::json(nullptr);
+        };
+        return c;
+    }();
+    return codec;
+}

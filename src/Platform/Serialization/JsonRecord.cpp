@@ -114,36 +114,36 @@ bool ReadString(const nlohmann::json& value, std::string& out) {
     return true;
 }
 
-void MakeObject(nlohmann::json& value) {
+void MakeObject(nlohmann::ordered_json& value) {
     if (!value.is_object())
-        value = nlohmann::json::object();
+        value = nlohmann::ordered_json::object();
 }
 
-void MakeArray(nlohmann::json& value) {
+void MakeArray(nlohmann::ordered_json& value) {
     if (!value.is_array())
-        value = nlohmann::json::array();
+        value = nlohmann::ordered_json::array();
 }
 
-nlohmann::json& Add(nlohmann::json& object, std::string_view key) {
+nlohmann::ordered_json& Add(nlohmann::ordered_json& object, std::string_view key) {
     MakeObject(object);
-    nlohmann::json& added = object[std::string(key)];
+    nlohmann::ordered_json& added = object[std::string(key)];
     added = nullptr;
     return added;
 }
 
-nlohmann::json& Append(nlohmann::json& array) {
+nlohmann::ordered_json& Append(nlohmann::ordered_json& array) {
     MakeArray(array);
     array.push_back(nullptr);
     return array.back();
 }
 
-void Assign(nlohmann::json& target, bool value) { target = value; }
-void Assign(nlohmann::json& target, std::int64_t value) { target = value; }
-void Assign(nlohmann::json& target, std::uint64_t value) { target = value; }
-void Assign(nlohmann::json& target, double value) { target = value; }
-void Assign(nlohmann::json& target, const std::string& value) { target = value; }
+void Assign(nlohmann::ordered_json& target, bool value) { target = value; }
+void Assign(nlohmann::ordered_json& target, std::int64_t value) { target = value; }
+void Assign(nlohmann::ordered_json& target, std::uint64_t value) { target = value; }
+void Assign(nlohmann::ordered_json& target, double value) { target = value; }
+void Assign(nlohmann::ordered_json& target, const std::string& value) { target = value; }
 
-void Assign(nlohmann::json& target, float value) {
+void Assign(nlohmann::ordered_json& target, float value) {
     char text[32];
     auto [end, failed] = std::to_chars(text, text + sizeof text, value);
     target = failed == std::errc() ? std::strtod(std::string(text, end).c_str(), nullptr) : static_cast<double>(value);
@@ -168,10 +168,10 @@ bool Parse(std::string_view text, ReadCallback read, void* target, std::string* 
 }
 
 std::string Dump(WriteCallback write, const void* source) {
-    nlohmann::json document;
+    nlohmann::ordered_json document;  // keys in the order the fields are written
     write(document, source);
     // Text that is not valid UTF-8 is written with replacement characters rather than thrown at.
-    return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace JsonRecord::Detail

@@ -77,22 +77,22 @@ bool ReadString(const nlohmann::json& value, std::string& out);
 // for reals); ReadString also takes a number, as its JSON text.
 
 /// Makes `value` an empty object (or array) unless it is one already.
-void MakeObject(nlohmann::json& value);
-void MakeArray(nlohmann::json& value);
+void MakeObject(nlohmann::ordered_json& value);
+void MakeArray(nlohmann::ordered_json& value);
 /// The (null) value newly stored under `key` of an object.
-nlohmann::json& Add(nlohmann::json& object, std::string_view key);
+nlohmann::ordered_json& Add(nlohmann::ordered_json& object, std::string_view key);
 /// The (null) element newly appended to an array.
-nlohmann::json& Append(nlohmann::json& array);
-void Assign(nlohmann::json& target, bool value);
-void Assign(nlohmann::json& target, std::int64_t value);
-void Assign(nlohmann::json& target, std::uint64_t value);
-void Assign(nlohmann::json& target, double value);
+nlohmann::ordered_json& Append(nlohmann::ordered_json& array);
+void Assign(nlohmann::ordered_json& target, bool value);
+void Assign(nlohmann::ordered_json& target, std::int64_t value);
+void Assign(nlohmann::ordered_json& target, std::uint64_t value);
+void Assign(nlohmann::ordered_json& target, double value);
 /// A float as the double of its shortest decimal text, so 0.1f is written 0.1.
-void Assign(nlohmann::json& target, float value);
-void Assign(nlohmann::json& target, const std::string& value);
+void Assign(nlohmann::ordered_json& target, float value);
+void Assign(nlohmann::ordered_json& target, const std::string& value);
 
 using ReadCallback = void (*)(const nlohmann::json& json, void* target);
-using WriteCallback = void (*)(nlohmann::json& json, const void* source);
+using WriteCallback = void (*)(nlohmann::ordered_json& json, const void* source);
 /// Parses `text` and hands the document to `read`; false (and no call) when it is not JSON,
 /// with the parser's message (which gives the line and column) in `error` when it is set.
 bool Parse(std::string_view text, ReadCallback read, void* target, std::string* error = nullptr);
@@ -120,7 +120,7 @@ constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
 template <class T>
 void Read(const nlohmann::json& json, T& value);
 template <class T>
-void Write(nlohmann::json& json, const T& value);
+void Write(nlohmann::ordered_json& json, const T& value);
 
 namespace Detail {
 
@@ -131,7 +131,7 @@ void ReadField(const nlohmann::json& object, Record& record, const Field<Record,
 }
 
 template <class Record, class Member>
-void WriteField(nlohmann::json& object, const Record& record, const Field<Record, Member>& field) {
+void WriteField(nlohmann::ordered_json& object, const Record& record, const Field<Record, Member>& field) {
     Write(Add(object, field.key), record.*(field.member));
 }
 
@@ -176,9 +176,10 @@ void Read(const nlohmann::json& json, T& value) {
     }
 }
 
-/// Writes `value` into `json`: a record as an object with one key per field, a vector as an array.
+/// Writes `value` into `json`: a record as an object with one key per field, in the order the
+/// fields are listed, a vector as an array.
 template <class T>
-void Write(nlohmann::json& json, const T& value) {
+void Write(nlohmann::ordered_json& json, const T& value) {
     if constexpr (Detail::IsRecord<T>) {
         Detail::MakeObject(json);
         std::apply([&](const auto&... field) { (Detail::WriteField(json, value, field), ...); },
@@ -227,7 +228,7 @@ T FromText(std::string_view text) {
 /// Compact JSON text of `value`.
 template <class T>
 std::string ToText(const T& value) {
-    return Detail::Dump([](nlohmann::json& json, const void* source) { Write(json, *static_cast<const T*>(source)); },
+    return Detail::Dump([](nlohmann::ordered_json& json, const void* source) { Write(json, *static_cast<const T*>(source)); },
                         &value);
 }
 

@@ -43,10 +43,11 @@ std::filesystem::path DefaultDataPath() {
     return std::filesystem::temp_directory_path() / "vontra";
 }
 
-/// The scheme of a link, in lower case ("https"); empty when it has none.
+/// The scheme of a link, in lower case ("https"); empty when it has none (a scheme starts with
+/// a letter, so a link is never read by the opener as one of its options).
 std::string SchemeOf(std::string_view url) {
     const std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0)
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
         return {};
     std::string scheme;
     for (char c : url.substr(0, colon)) {
@@ -108,9 +109,13 @@ bool IsQuitRequested() { return State().quitRequested; }
 void ClearQuitRequest() { State().quitRequested = false; }
 
 bool OpenURL(std::string_view url) {
+    // Every link goes to the platform's opener (browser, mail, phone, a registered application)
+    // but those that would open the device's files or run code in a browser.
     const std::string scheme = SchemeOf(url);
-    if (scheme != "http" && scheme != "https") {
-        Debug::LogError("Refused to open a link that is not http or https: " + std::string(url));
+    if (scheme.empty() || scheme == "file" || scheme == "javascript" || scheme == "data") {
+        Debug::LogWarning("Refused to open a link " +
+                          std::string(scheme.empty() ? "without a scheme" : "of the scheme \"" + scheme + "\"") + ": " +
+                          std::string(url));
         return false;
     }
     State().openedUrls.emplace_back(url);
@@ -119,6 +124,8 @@ bool OpenURL(std::string_view url) {
     return true;
 }
 const std::vector<std::string>& OpenedUrls() { return State().openedUrls; }
+
+void ResetState() { State() = ApplicationState{}; }
 
 bool isEditor() { return State().editor; }
 void SetEditorMode(bool editor) { State().editor = editor; }

@@ -15,10 +15,10 @@ void Quit();
 bool IsQuitRequested();
 void ClearQuitRequest();
 
-/// Hands a link to the system. Only http and https links are opened: each is logged, kept in
-/// `OpenedUrls` and handed to the desktop's opener (xdg-open, run without a shell) when there is
-/// a desktop session and the opener is installed. Any other scheme is refused with a logged
-/// error; false then.
+/// Hands a link to the system: each is logged, kept in `OpenedUrls` and handed to the desktop's
+/// opener (xdg-open, run without a shell) when there is a desktop session and the opener is
+/// installed. Refused with a logged warning (false): links of the schemes file, javascript and
+/// data, and text without a scheme (a scheme starts with a letter).
 bool OpenURL(std::string_view url);
 const std::vector<std::string>& OpenedUrls();
 
@@ -55,5 +55,10 @@ std::string ExpandSettings(std::string_view text);
 bool HasUserAuthorization(std::string_view permission);
 void RequestUserPermission(std::string_view permission);
 const std::vector<std::string>& PermissionRequests();
+
+/// Everything above back to its state when the program started: no settings, permissions,
+/// requests, opened links or quit request, the folders found again from the environment. For a
+/// program that runs many independent sessions in one process, such as a test program.
+void ResetState();
 
 }  // namespace Application

@@ -25,6 +25,18 @@ TEST(ShowContentFacing, TheLabelTurnsInStepsOfNinetyDegreesTowardsTheViewer) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ShowContent::FacingAngle(c.viewer, *code), c.angle);
     }
+    // The sides are the code's own: turned a quarter to the right, its forward is +x.
+    code->SetRotation(Quaternion::Euler(Vector3(0, 90, 0)));
+    const Case turned[] = {
+        {"turned, in front along its forward", {3, 1, 0.5f}, 180.0f},
+        {"turned, behind", {-3, 1, 0.5f}, 0.0f},
+        {"turned, on its right", {0.5f, 1, -3}, -90.0f},
+        {"turned, on its left", {0.5f, 1, 3}, 90.0f},
+    };
+    for (const Case& c : turned) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShowContent::FacingAngle(c.viewer, *code), c.angle);
+    }
 }
 
 TEST_F(TouchFixture, ShowContentHangsTheCodesTextOnItsNode) {

@@ -192,4 +192,17 @@ TEST_F(WhiteboardFixture, TheCoverageShowsTheGaugeAtOnceAndTheTextAfterTheWait) 
     }
 }
 
+TEST_F(WhiteboardFixture, TheInitialMaskAndTheCountedPictureAreReadFromTheScene) {
+    Load(R"({"name": "Board", "components": [{"type": "Whiteboard", "textureSize": [4, 3],
+                "textureOrigin": {"texture": [2, 2], "fill": "#000000FF"}}]},
+            {"name": "Meter", "components": [{"type": "PIxelPercentage", "refreshRate": 1,
+                "whiteboardTexture": {"texture": [4, 1], "fill": "#000000FF"}}]})");
+    host.Frame();
+    board = At<Whiteboard>("Board");
+    ASSERT_TRUE(board->texture);
+    EXPECT_EQ(board->texture->GetPixel(1, 1), Color32(0, 0, 0, 255)) << "copied from the initial mask";
+    EXPECT_EQ(board->texture->GetPixel(2, 2), Color32(205, 205, 205, 255)) << "outside the initial mask";
+    EXPECT_FLOAT_EQ(At<PIxelPercentage>("Meter")->percentageOfBlackPixel, 100.0f) << "counts the configured picture";
+}
+
 }  // namespace

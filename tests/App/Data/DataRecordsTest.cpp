@@ -29,6 +29,13 @@ TEST(DataRecordsTest, TheConfigurationReadsBackWhatItWrites) {
     EXPECT_EQ(read.qRCodeDataInfos, state.qRCodeDataInfos);
 }
 
+TEST(DataRecordsTest, TheConfigurationIsWrittenInTheOrderItsFieldsAreDeclared) {
+    QRCodeConfigurationState state;
+    state.qRCodeDataInfos.emplace_back("QR-01", "Armoire", Data::Box({0.5f, 1, 2}, {1, 1, 0.25f}));
+    EXPECT_EQ(JsonRecord::ToText(state), R"({"qRCodeDataInfos":[{"ID":"QR-01","Name":"Armoire","BoxCollider":)"
+                                         R"({"Center":{"x":0.5,"y":1.0,"z":2.0},"Size":{"x":1.0,"y":1.0,"z":0.25}}}]})");
+}
+
 TEST(DataRecordsTest, AnAbsentPartOfATransformIsNull) {
     Data::ObjectIdentityTransform object;
     object.ID = "pump";
@@ -36,7 +43,7 @@ TEST(DataRecordsTest, AnAbsentPartOfATransformIsNull) {
     object.Transform.Rotation = Data::Quaternion(0, 1, 0, 0);
     const std::string text = JsonRecord::ToText(object);
     EXPECT_EQ(text, R"({"ID":"pump","Path":"/Workshop/Pump","Transform":{"Position":null,)"
-                    R"("Rotation":{"qw":0.0,"qx":0.0,"qy":1.0,"qz":0.0},"Scale":null}})");
+                    R"("Rotation":{"qx":0.0,"qy":1.0,"qz":0.0,"qw":0.0},"Scale":null}})");
     Data::ObjectIdentityTransform read;
     ASSERT_TRUE(JsonRecord::ReadText(text, read));
     EXPECT_EQ(read.ID, "pump");

@@ -38,6 +38,11 @@ TEST_F(TouchFixture, ButtonTaskCompletesOnAPressWhileRunningOnly) {
     button->Click();
     EXPECT_TRUE(task->IsComplete());
     EXPECT_EQ(done, 1) << "pressing after completion has no effect";
+    EXPECT_EQ(button->onClick.ListenerCount(), 0) << "the completion takes its listener off the button";
+    task->OnInit();
+    button->Click();
+    EXPECT_EQ(done, 2) << "a restart listens once: one press, one completion";
+    EXPECT_EQ(button->onClick.ListenerCount(), 0);
 }
 
 }  // namespace

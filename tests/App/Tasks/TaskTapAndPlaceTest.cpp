@@ -142,4 +142,26 @@ TEST_F(TaskTapAndPlaceTest, SkippingCompletesAtOnceLeavesToolsAndHidesPlaces) {
     }
 }
 
+TEST_F(TaskTapAndPlaceTest, ARestartedTaskHandlesEachTapOnceAndCompletesAgain) {
+    task->OnSkip();
+    ASSERT_TRUE(task->IsComplete());
+    task->OnInit();
+    host.Frame();
+    ASSERT_FALSE(task->IsComplete());
+    const int selectedBefore = log.Count("SelectObjetToPlace : ");
+    Pair(0, 0);
+    EXPECT_EQ(log.Count("SelectObjetToPlace : "), selectedBefore + 1) << "one listener per object";
+    EXPECT_TRUE(popup->ActiveSelf()) << "the objects react again";
+    Confirm();
+    EXPECT_EQ(log.Count("Correct pair"), 1) << "one listener on the confirm button";
+    for (int i = 1; i < 3; ++i) {
+        host.RunFrames(65);
+        Pair(i, i);
+        Confirm();
+    }
+    host.RunFrames(65);
+    EXPECT_EQ(task->PlacedObjectsCount(), 3);
+    EXPECT_TRUE(task->IsComplete());
+}
+
 }  // namespace

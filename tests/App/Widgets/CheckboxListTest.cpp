@@ -51,6 +51,16 @@ protected:
     Button* complete = nullptr;
 };
 
+TEST_F(CheckboxListTest, AListenerAddedToTheListLaterHearsEveryBox) {
+    LoadQuestion("[2]");
+    int heard = 0;
+    list->OnValueChange.AddListener(&heard, "count", [&heard] { ++heard; });
+    Play("[" + TapBox(1) + ", " + TapBox(3) + "]");
+    EXPECT_EQ(heard, 2) << "the boxes raise the list's one Event";
+    EXPECT_TRUE(Box(1)->IsChecked);
+    EXPECT_FALSE(complete->IsInteractable()) << "the scene's listener still judges";
+}
+
 TEST_F(CheckboxListTest, TheButtonUnlocksForExactlyTheExpectedTicks) {
     LoadQuestion("[2]");
     EXPECT_EQ(Get<TextWithValue>("/Counter")->counter, 4) << "building raised the template's Event, not the list's";

@@ -178,4 +178,19 @@ TEST_F(SelectorListsTest, SetTaskToCompleteMakesTheNextTapCompleteTheTask) {
     EXPECT_TRUE(task->IsComplete());
 }
 
+TEST_F(SelectorListsTest, TheTaskStaysTiedToTheClickWhenThePanelIsShownAgain) {
+    Load(Menu(R"(, {"name": "Panel", "components": [{"type": "TitleTextSelector", "_menuSelector": "/Canvas/Menu",
+                    "_data": {"EventForMenuId": 1, "clickEvent": [{"target": "/Counter", "call": "UpdateText"}]}}]})") +
+         ", " + Counter() + R"(, {"name": "Task", "components": [{"type": "CustomTask"}]})");
+    auto* task = Get<Corvane::Vontra::Runtime::CustomTask>("/Task");
+    auto* panel = Get<TitleTextSelector>("/Canvas/Panel");
+    task->OnInit();
+    panel->SetTaskToComplete(task);
+    panel->SetEnabled(false);
+    panel->SetEnabled(true);
+    Play(R"([{"tap": [200, 575]}])");
+    EXPECT_TRUE(task->IsComplete());
+    EXPECT_EQ(Get<TextWithValue>("/Counter")->counter, 1) << "the configured listener is heard as well";
+}
+
 }  // namespace

@@ -92,13 +92,15 @@ TEST_F(TextButtonWidgetsTest, AnInputFieldListGivesWhatTheLearnerTypedNotThePlac
     EXPECT_EQ(PlayScript::FindNode("/Canvas/Fields")->GetChildCount(), 1);
 }
 
-TEST_F(TextButtonWidgetsTest, ALinkButtonOpensOnlyWebLinks) {
+TEST_F(TextButtonWidgetsTest, ALinkButtonHandsItsLinkToThePlatformButNotAFile) {
     Load(R"({"name": "Link", "components": [{"type": "LaunchLink"}]})");
     const std::size_t before = Application::OpenedUrls().size();
     InvokeOperation(*Get<Component>("/Link"), "OpenUrl", std::vector<Variant>{std::string("https://lms.example/mod/scorm/view.php?id=2")});
     InvokeOperation(*Get<Component>("/Link"), "OpenUrl", std::vector<Variant>{std::string("file:///etc/passwd")});
-    ASSERT_EQ(Application::OpenedUrls().size(), before + 1);
-    EXPECT_EQ(Application::OpenedUrls().back(), "https://lms.example/mod/scorm/view.php?id=2");
+    InvokeOperation(*Get<Component>("/Link"), "OpenUrl", std::vector<Variant>{std::string("mailto:formation@lms.example")});
+    ASSERT_EQ(Application::OpenedUrls().size(), before + 2);
+    EXPECT_EQ(Application::OpenedUrls()[before], "https://lms.example/mod/scorm/view.php?id=2");
+    EXPECT_EQ(Application::OpenedUrls().back(), "mailto:formation@lms.example");
     EXPECT_TRUE(log.Contains("Refused to open a link"));
 }
 

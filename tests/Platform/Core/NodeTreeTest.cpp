@@ -2,11 +2,13 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/SceneRunner.h"
+#include "Platform/Log/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -50,6 +52,21 @@ TEST(NodeTreeTest, ATreeIsBuiltWalkedAndChangedWithoutAHost) {
     EXPECT_FALSE(counted);
     EXPECT_EQ(root->GetChildCount(), 1);
     EXPECT_EQ(Node::Create("Root without a scene"), nullptr);
+}
+
+TEST(NodeTreeTest, ANodeOfATreeWithoutASceneStaysAliveWhenMadeARoot) {
+    auto root = std::make_unique<Node>("Bench");
+    Node* tool = Node::Create("Tool", root.get());
+    Ref<Node> held(tool);
+    LogCapture log;
+    tool->SetParent(nullptr);
+    ASSERT_TRUE(held) << "nothing but a scene could own it as a root";
+    EXPECT_EQ(tool->GetParent(), root.get());
+    EXPECT_EQ(root->GetChildCount(), 1);
+    EXPECT_TRUE(log.Contains("its tree belongs to no scene")) << log.Text();
+    const Node& constRoot = *root;
+    static_assert(std::is_same_v<decltype(constRoot.Find("Tool")), const Node*>, "a const tree hands out const nodes");
+    EXPECT_EQ(constRoot.Find("Tool"), tool);
 }
 
 }  // namespace

@@ -337,7 +337,7 @@ TEST(JsonRecordTest, WritesFieldsUnderTheirKeysAndReadsThemBack) {
     scorm.name = "Séance";
     scorm.navpositionleft = -100;
     scorm.autoContinue = true;
-    nlohmann::json written;
+    nlohmann::ordered_json written;
     JsonRecord::Write(written, scorm);
     EXPECT_EQ(written.at("auto"), true);
     EXPECT_EQ(written.at("navpositionleft"), -100);

@@ -28,7 +28,7 @@ TEST(ApplicationTest, ExpandSettingsFillsEveryWellFormedName) {
     EXPECT_EQ(Application::ExpandSettings("no settings"), "no settings");
 }
 
-TEST(ApplicationTest, OnlyHttpAndHttpsLinksAreOpenedAndEveryOneIsLogged) {
+TEST(ApplicationTest, LinksGoToTheOpenerButFilesScriptsDataAndTextWithoutASchemeAndEveryOneIsLogged) {
     ::unsetenv("DISPLAY");  // no desktop: nothing is started
     ::unsetenv("WAYLAND_DISPLAY");
     struct Case {
@@ -39,8 +39,13 @@ TEST(ApplicationTest, OnlyHttpAndHttpsLinksAreOpenedAndEveryOneIsLogged) {
         {"HTTP://lms.example/", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"intent://scan/#Intent;end", false},
+        {"intent://scan/#Intent;end", true},
+        {"mailto:formation@lms.example", true},
+        {"tel:+33123456789", true},
+        {"File:///etc/passwd", false},
+        {"data:text/html,<script>alert(1)</script>", false},
         {"lms.example/no-scheme", false},
+        {"--help:x", false},
         {"", false},
     };
     for (const Case& c : cases) {

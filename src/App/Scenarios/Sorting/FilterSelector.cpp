@@ -31,16 +31,7 @@ void FilterSelector::IncrementValue(int incr) {
     SetCurrentFilter(static_cast<SouilledObject::Familly>(next < 0 ? 0 : next > last ? last : next));
 }
 
-void FilterSelector::Start() {
-    _started = true;
-    SetCurrentFilter(_currentFilter);
-}
-
-void FilterSelector::OnEnable() {
-    // Shown again after its first frame: the filter it names applies again.
-    if (_started)
-        SetCurrentFilter(_currentFilter);
-}
+void FilterSelector::Start() { SetCurrentFilter(_currentFilter); }
 
 void FilterSelector::OnDisable() { ShowFamilly(std::nullopt); }
 

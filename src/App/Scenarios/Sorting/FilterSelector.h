@@ -16,10 +16,9 @@ public:
     SouilledObject::Familly _currentFilter = SouilledObject::Familly::Type1;
 
 protected:
+    /// Applies `_currentFilter`: the one time the filter is applied without a call.
     void Start() override;
-    void OnEnable() override;
+    /// Every soiled object back to its normal look; enabling again applies nothing until the
+    /// filter is set.
     void OnDisable() override;
-
-private:
-    bool _started = false;
 };

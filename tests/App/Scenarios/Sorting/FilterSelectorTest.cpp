@@ -66,12 +66,15 @@ TEST_F(FilterSelectorTest, SteppingIsClampedToTheFamilies) {
     }
 }
 
-TEST_F(FilterSelectorTest, DisablingTheControlRestoresTheNormalLookAndEnablingItAppliesItsFilterAgain) {
+TEST_F(FilterSelectorTest, DisablingTheControlRestoresTheNormalLookAndEnablingItAppliesNothing) {
     LoadWithFilter("Type2");
     filter->SetEnabled(false);
     EXPECT_EQ(Highlighted(), "");
     filter->SetEnabled(true);
-    EXPECT_EQ(Highlighted(), "Glove Mask");
+    host.Frame();
+    EXPECT_EQ(Highlighted(), "") << "the filter applies on the first frame only";
+    filter->IncrementValue(0);
+    EXPECT_EQ(Highlighted(), "Glove Mask") << "until it is set again";
     Find("Filter")->SetActive(false);
     EXPECT_EQ(Highlighted(), "");
 }
