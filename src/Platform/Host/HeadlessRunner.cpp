@@ -116,6 +116,8 @@ Error ShotStep(const nlohmann::json& step) {
 
 }  // namespace
 
+void RegisterRunnerSteps() { PlayScript::RegisterStep("shot", ShotStep, {}); }
+
 int RunHeadless(const RunOptions& options) {
     if (std::string wrong = CheckRunLength(options); !wrong.empty())
         return Fail(options, wrong, 2);
@@ -137,7 +139,7 @@ int RunHeadless(const RunOptions& options) {
         projectFile = FindProjectFor(target);
     }
 
-    PlayScript::RegisterStep("shot", ShotStep);
+    RegisterRunnerSteps();
     PendingShots().clear();
     std::shared_ptr<PlayScript> script;
     if (!options.script.empty()) {

@@ -40,3 +40,6 @@ struct RunOptions {
 /// or a scene failed to load during the run, 2 for a bad target or script. The host log is
 /// printed as it goes, one line per message with its severity in front.
 int RunHeadless(const RunOptions& options);
+
+/// Adds the play-script steps the runner carries out itself ("shot"); RunHeadless does it first.
+void RegisterRunnerSteps();

@@ -8,6 +8,7 @@
 #include "Platform/Log/Debug.h"
 #include "Platform/Log/LogCapture.h"
 #include "Platform/Serialization/JsonDocument.h"
+#include "Platform/Serialization/NearestName.h"
 #include "Platform/Serialization/ObjectPath.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/SceneFile.h"
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -62,6 +64,25 @@ bool NamesSettings(const json& value) {
 }
 
 constexpr const char* kBuiltInKinds[] = {"wait", "call", "set", "click", "type", "waitUntil", "expect", "loadScene", "log", "quit"};
+
+/// The keys each built-in kind takes beside its own and "after".
+std::vector<std::string> BuiltInOptions(std::string_view kind) {
+    if (kind == "call")
+        return {"op", "args"};
+    if (kind == "set")
+        return {"field", "value"};
+    if (kind == "waitUntil")
+        return {"timeout", "message"};
+    if (kind == "expect")
+        return {"message"};
+    return {};
+}
+
+/// The options of kinds registered with theirs.
+std::map<std::string, std::vector<std::string>>& RegisteredOptions() {
+    static std::map<std::string, std::vector<std::string>> options;
+    return options;
+}
 
 /// Node names of running and completed tasks carry a prefix; paths in scripts use base names.
 std::string_view BaseName(std::string_view name) {
@@ -289,12 +310,66 @@ std::string CheckCondition(const json& condition) {
     return {};
 }
 
+/// What is wrong with the keys of a step of the kind: one it doesn't take (with the nearest one
+/// it does), or nothing. A kind whose options aren't known takes any key.
+std::string UnknownOption(const std::string& kind, const json& step) {
+    std::vector<std::string> options;
+    bool builtIn = std::find(std::begin(kBuiltInKinds), std::end(kBuiltInKinds), kind) != std::end(kBuiltInKinds);
+    if (builtIn) {
+        options = BuiltInOptions(kind);
+    } else if (auto registered = RegisteredOptions().find(kind); registered != RegisteredOptions().end()) {
+        options = registered->second;
+    } else {
+        return {};
+    }
+    options.push_back("after");
+    for (const auto& [key, ignored] : step.items()) {
+        if (key == kind || std::find(options.begin(), options.end(), key) != options.end())
+            continue;
+        std::string known;
+        for (const std::string& option : options)
+            known += (known.empty() ? "" : ", ") + option;
+        std::string nearest = NearestName(key, options);
+        return "a " + kind + " step has no option \"" + key + "\"" +
+               (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)") + "; it takes " + known;
+    }
+    return {};
+}
+
 }  // namespace
 
 void PlayScript::RegisterStep(const std::string& key, StepHandler handler) { Handlers()[key] = std::move(handler); }
 
 void PlayScript::RegisterLastingStep(const std::string& key, LastingStepHandler handler) {
     LastingHandlers()[key] = std::move(handler);
+}
+
+void PlayScript::RegisterStep(const std::string& key, StepHandler handler, std::vector<std::string> options) {
+    RegisterStep(key, std::move(handler));
+    RegisteredOptions()[key] = std::move(options);
+}
+
+void PlayScript::RegisterLastingStep(const std::string& key, LastingStepHandler handler,
+                                     std::vector<std::string> options) {
+    RegisterLastingStep(key, std::move(handler));
+    RegisteredOptions()[key] = std::move(options);
+}
+
+std::vector<PlayScript::StepKind> PlayScript::StepKinds() {
+    std::vector<StepKind> kinds;
+    for (const char* kind : kBuiltInKinds)
+        kinds.push_back({kind, BuiltInOptions(kind), true});
+    std::vector<std::string> registered;
+    for (const auto& [key, handler] : Handlers())
+        registered.push_back(key);
+    for (const auto& [key, handler] : LastingHandlers())
+        registered.push_back(key);
+    std::sort(registered.begin(), registered.end());
+    for (const std::string& key : registered) {
+        auto options = RegisteredOptions().find(key);
+        kinds.push_back(options == RegisteredOptions().end() ? StepKind{key, {}, false} : StepKind{key, options->second, true});
+    }
+    return kinds;
 }
 
 Node* PlayScript::FindNode(std::string_view path) { return ::FindNode(path); }
@@ -355,6 +430,8 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
         }
         if (step->kind.empty())
             return Error{ErrorCode::InvalidInput, "the step has no known kind (" + value.dump() + ")", where};
+        if (std::string unknown = UnknownOption(step->kind, value); !unknown.empty())
+            return Error{ErrorCode::InvalidInput, unknown, where};
         for (const char* key : {"after", "timeout", "wait"}) {
             if (!value.contains(key))
                 continue;
@@ -520,7 +597,8 @@ bool PlayScript::RunStep(Step& step) {
         if (Holds(value["waitUntil"], *_log, detail))
             return true;
         if (elapsed + 1e-9 >= step.timeout)
-            Fail(step, "timed out after " + json(step.timeout).dump() + " s: " + detail);
+            Fail(step, "timed out after " + json(step.timeout).dump() + " s: " +
+                           (value.contains("message") ? value["message"].get<std::string>() + " (" + detail + ")" : detail));
         return _finished;
     }
     if (step.kind == "expect") {

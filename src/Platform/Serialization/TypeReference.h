@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+class TypeRegistry;
+struct TypeInfo;
+
+/// The registry told to people and editors: every registered type with its base, fields (kind,
+/// default, enumeration values), Events, operations and properties, as plain text, as Markdown
+/// grouped by the part of the code that registers the type, and as JSON schemas of the files
+/// that name the types.
+namespace TypeReference {
+
+/// The folder of the sources that registered the type ("App/Tasks", "Platform/UI").
+std::string Subsystem(const TypeInfo& type);
+
+/// Every type (or the one named by `only`, when given), for a terminal.
+std::string Text(const TypeRegistry& registry, const std::string& only = {});
+
+/// Every type, grouped by subsystem, as the page docs/components.md.
+std::string Markdown(const TypeRegistry& registry);
+
+/// The schema of scene files (a scene's "templates" and node templates use the same nodes).
+nlohmann::json SceneSchema(const TypeRegistry& registry);
+/// The schema of a template file: a node, or {"templates": {…}, "node": {…}}.
+nlohmann::json TemplateSchema(const TypeRegistry& registry);
+/// The schema of project.json.
+nlohmann::json ProjectSchema();
+
+}  // namespace TypeReference
