@@ -411,7 +411,11 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
     script->_displayPath = displayPath;
     for (std::size_t i = 0; i < steps->size(); ++i) {
         const json& value = (*steps)[i];
-        std::string where = displayPath + " at /steps/" + std::to_string(i);
+        // The pointer counts from 0 as JSON pointers do; "step N" counts from 1, as the run's
+        // messages do, so both name the same step.
+        const std::string pointer = "/steps/" + std::to_string(i);
+        const std::string number = " (step " + std::to_string(i + 1) + ")";
+        std::string where = displayPath + " at " + pointer + number;
         if (!value.is_object())
             return Error{ErrorCode::InvalidInput, "a step is an object, such as {\"call\": path, \"op\": name}", where};
         auto step = std::make_unique<Step>();
@@ -465,7 +469,7 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
                          where};
         if (step->kind == "waitUntil" || step->kind == "expect")
             if (std::string error = CheckCondition(value[step->kind]); !error.empty())
-                return Error{ErrorCode::InvalidInput, error, where + "/" + step->kind};
+                return Error{ErrorCode::InvalidInput, error, displayPath + " at " + pointer + "/" + step->kind + number};
         step->namesSettings = NamesSettings(value);
         script->_steps.push_back(std::move(step));
     }

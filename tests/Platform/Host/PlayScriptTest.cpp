@@ -88,6 +88,13 @@ TEST_F(PlayScriptTest, BadScriptsAreRefusedBeforeTheRun) {
         {"[{\"wait\": 1, \"log\": \"x\"}]", "a step does one thing"},
         {"{\"step\": []}", "a play script is {\"steps\": [...]}"},
         {"[1", "not valid JSON"},
+        // Options a step doesn't take are refused, naming the nearest it does.
+        {R"([{"waitUntil": {"log": "x"}, "timout": 2}])", "a waitUntil step has no option \"timout\" (did you mean \"timeout\"?)"},
+        {R"([{"log": "x", "afer": 2}])", "a log step has no option \"afer\" (did you mean \"after\"?); it takes after"},
+        {R"([{"touch": [1, 2], "fingr": 1}])", "a touch step has no option \"fingr\" (did you mean \"finger\"?)"},
+        {R"([{"expect": {"log": "x"}, "mesage": "m"}])", "has no option \"mesage\" (did you mean \"message\"?)"},
+        {R"([{"click": "/A", "colour": 1}])", "a click step has no option \"colour\"; it takes after"},
+        {R"([{"log": "a"}, {"log": "b", "x": 1}])", "bad.play.json at /steps/1 (step 2)"},
     };
     for (const auto& [text, message] : kBad) {
         SCOPED_TRACE(text);
