@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ProjectChecks.h"
 #include "Report.h"
 #include "ScreenShots.h"
 
@@ -8,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <memory>
 
 void AddRunCommand(CLI::App& app) {
@@ -34,6 +36,9 @@ void AddRunCommand(CLI::App& app) {
                         "warnings and errors, screenshots");
     command->callback([options, shots, report] {
         RegisterAppTypes();
+        // What vontra check finds is said first; loading refuses what it can't use.
+        for (const CheckFinding& finding : CheckBeforeRun(options->target, options->script))
+            std::cerr << "vontra run: warning: " << finding.ToString() << "\n";
         if (report->empty()) {
             if (!shots->empty())
                 options->onShot = ScreenShotsInto(*shots);

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     AddPlayCommand(app);
     AddTypesCommand(app);
     AddSchemaCommand(app);
+    AddCheckCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -5,5 +5,6 @@ target_sources(Platform PRIVATE
     Host/PlatformTypes.cpp Host/PlatformTypes.h
     Host/PlayScript.cpp Host/PlayScript.h
     Host/PlayScriptSchema.cpp
+    Host/ProjectCheck.cpp Host/ProjectCheck.h
     Host/SchemaFiles.cpp Host/SchemaFiles.h
     Host/RunReport.cpp Host/RunReport.h)

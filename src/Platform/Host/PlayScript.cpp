@@ -355,6 +355,8 @@ void PlayScript::RegisterLastingStep(const std::string& key, LastingStepHandler 
     RegisteredOptions()[key] = std::move(options);
 }
 
+std::string PlayScript::OptionProblem(const std::string& kind, const json& step) { return UnknownOption(kind, step); }
+
 std::vector<PlayScript::StepKind> PlayScript::StepKinds() {
     std::vector<StepKind> kinds;
     for (const char* kind : kBuiltInKinds)

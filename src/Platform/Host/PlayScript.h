@@ -52,6 +52,9 @@ public:
     };
     /// The built-in kinds and those other libraries registered, by key.
     static std::vector<StepKind> StepKinds();
+    /// What is wrong with the keys of a step of this kind: the first it doesn't take, with the
+    /// nearest one it does; empty when nothing is (or the kind's options aren't known).
+    static std::string OptionProblem(const std::string& kind, const nlohmann::json& step);
     /// The JSON schema of play scripts, from the step kinds.
     static nlohmann::json Schema();
 

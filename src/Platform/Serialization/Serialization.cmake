@@ -6,6 +6,7 @@ target_sources(Platform PRIVATE
     Serialization/EnumNames.h
     Serialization/ForEachMacro.h
     Serialization/JsonDocument.cpp Serialization/JsonDocument.h
+    Serialization/JsonLines.cpp Serialization/JsonLines.h
     Serialization/JsonRecord.cpp Serialization/JsonRecord.h
     Serialization/NearestName.cpp Serialization/NearestName.h
     Serialization/NodeTemplate.h

@@ -148,6 +148,15 @@ std::string Subsystem(const TypeInfo& type) {
     return slash == std::string::npos ? std::string("Other") : file.substr(0, slash);
 }
 
+std::string OperationsOf(const std::vector<const TypeInfo*>& types) {
+    std::string out;
+    for (const TypeInfo* type : types)
+        for (const TypeInfo* level = type; level; level = level->Base())
+            for (const MethodInfo& method : level->methods)
+                out += (out.empty() ? "" : ", ") + Signature(method) + " of " + type->name;
+    return out.empty() ? "none" : out;
+}
+
 std::string Text(const TypeRegistry& registry, const std::string& only) {
     std::ostringstream out;
     for (const TypeInfo* type : Sorted(registry)) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <vector>
 
 class TypeRegistry;
 struct TypeInfo;
@@ -15,6 +16,10 @@ namespace TypeReference {
 
 /// The folder of the sources that registered the type ("App/Tasks", "Platform/UI").
 std::string Subsystem(const TypeInfo& type);
+
+/// The operations of the types (and their bases) with their argument kinds, for messages:
+/// "SetActive(a flag) of Node, SetText(a text) of Text"; "none" when they have none.
+std::string OperationsOf(const std::vector<const TypeInfo*>& types);
 
 /// Every type (or the one named by `only`, when given), for a terminal.
 std::string Text(const TypeRegistry& registry, const std::string& only = {});
