@@ -12,6 +12,7 @@
 #include "Platform/Serialization/ObjectPath.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/SceneFile.h"
+#include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Time/Time.h"
@@ -593,7 +594,12 @@ bool PlayScript::RunStep(Step& step) {
                 }
             }
         }
-        target = WithOperation(*target, operation, static_cast<int>(arguments.size()));
+        const int arity = static_cast<int>(arguments.size());
+        if (!ObjectOrComponentWith(*target, [&](const TypeInfo& type) { return type.FindMethod(operation, arity) != nullptr; })) {
+            Fail(step, TypeReference::MissingOperation(*target, path, operation, arity));
+            return true;
+        }
+        target = WithOperation(*target, operation, arity);
         if (!InvokeOperation(*target, operation, arguments))
             Fail(step, "the operation " + operation + " couldn't be called on \"" + path + "\"");
         return true;

@@ -1,6 +1,8 @@
 #include "Platform/Serialization/TypeReference.h"
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Node.h"
+#include "Platform/Serialization/NearestName.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
 #include <nlohmann/json.hpp>
@@ -155,6 +157,40 @@ std::string OperationsOf(const std::vector<const TypeInfo*>& types) {
             for (const MethodInfo& method : level->methods)
                 out += (out.empty() ? "" : ", ") + Signature(method) + " of " + type->name;
     return out.empty() ? "none" : out;
+}
+
+std::string MissingOperation(Object& object, std::string_view path, std::string_view operation, int arity) {
+    const TypeRegistry& registry = TypeRegistry::Instance();
+    std::vector<const TypeInfo*> types;
+    if (const TypeInfo* own = registry.FindFor(object))
+        types.push_back(own);
+    if (auto* node = dynamic_cast<Node*>(&object))
+        for (const auto& component : node->Components())
+            if (const TypeInfo* type = registry.FindFor(*component))
+                types.push_back(type);
+    std::vector<std::string> names;
+    std::vector<int> arities;
+    for (const TypeInfo* type : types)
+        for (const TypeInfo* level = type; level; level = level->Base())
+            for (const MethodInfo& method : level->methods) {
+                names.push_back(method.name);
+                if (method.name == operation)
+                    arities.push_back(method.Arity());
+            }
+    std::string quotedPath = "\"" + std::string(path) + "\"";
+    std::string message;
+    if (!arities.empty()) {
+        std::string counts;
+        for (std::size_t i = 0; i < arities.size(); ++i)
+            counts += (i ? " or " : "") + std::to_string(arities[i]);
+        message = "\"" + std::string(operation) + "\" of " + quotedPath + " takes " + counts + " argument" +
+                  (arities.size() == 1 && arities[0] == 1 ? "" : "s") + ", not " + std::to_string(arity);
+    } else {
+        std::string nearest = NearestName(operation, names);
+        message = quotedPath + " has no operation \"" + std::string(operation) + "\"" +
+                  (nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)");
+    }
+    return message + "; its operations: " + OperationsOf(types);
 }
 
 std::string Text(const TypeRegistry& registry, const std::string& only) {

@@ -3,8 +3,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+class Object;
 class TypeRegistry;
 struct TypeInfo;
 
@@ -20,6 +22,11 @@ std::string Subsystem(const TypeInfo& type);
 /// The operations of the types (and their bases) with their argument kinds, for messages:
 /// "SetActive(a flag) of Node, SetText(a text) of Text"; "none" when they have none.
 std::string OperationsOf(const std::vector<const TypeInfo*>& types);
+
+/// Why an operation can't be called on the object a path names, with what can be called there:
+/// "\"/UI/Hint#Text\" has no operation \"SetTxt\" with 0 arguments (did you mean \"SetText\"?);
+/// its operations: SetText(a text) of Text". A node offers its own and its components'.
+std::string MissingOperation(Object& object, std::string_view path, std::string_view operation, int arity);
 
 /// Every type (or the one named by `only`, when given), for a terminal.
 std::string Text(const TypeRegistry& registry, const std::string& only = {});

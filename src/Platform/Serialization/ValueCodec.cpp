@@ -6,6 +6,7 @@
 #include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/ReadContext.h"
+#include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
 
@@ -487,13 +488,16 @@ ValueCodec MakeEvent(std::size_t argumentCount, bool dynamicAllowed,
             std::string path = entry["target"].get<std::string>();
             Node* from = context.currentNode;
             context.Defer([&context, call, path, from, arity, add, field] {
-                std::string operation = call->operation;
-                ReferenceTarget target{"object with the operation " + operation, false, [&](Object& object) {
-                                           return ObjectOrComponentWith(object, [&](const TypeInfo& type) {
-                                               return type.FindMethod(operation, arity) != nullptr;
-                                           });
-                                       }};
-                call->target = Ref<Object>(&context.ResolveObject(path, from, &target));
+                const std::string& operation = call->operation;
+                // The path first (a wrong one says where it stops), then the operation there.
+                Object& named = context.ResolveObject(path, from, nullptr);
+                Object* target = ObjectOrComponentWith(named, [&](const TypeInfo& type) {
+                    return type.FindMethod(operation, arity) != nullptr;
+                });
+                if (!target)
+                    context.Fail(TypeReference::MissingOperation(named, path, operation, arity) +
+                                 (arity == 0 ? " (a listener without \"arg\" passes no argument)" : ""));
+                call->target = Ref<Object>(target);
                 add(field, *call);
             });
             context.Pop();
