@@ -12,6 +12,9 @@ void AddLmsCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddClipCommand(CLI::App& app);
 void AddPlayCommand(CLI::App& app);
+void AddTypesCommand(CLI::App& app);
+void AddSchemaCommand(CLI::App& app);
+void AddCheckCommand(CLI::App& app);
 
 /// The status the program exits with once the chosen command has run.
 int& CommandExitStatus();

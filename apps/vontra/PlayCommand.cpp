@@ -24,6 +24,8 @@ void AddPlayCommand(CLI::App& app) {
     command->add_option("--height", options->height, "the screen's height in pixels (default the device's, 1080)");
     command->add_option("--fps", options->run.fps, "frames per second, above 0 and at most 1000 (default 60)");
     command->add_option("--script", options->run.script, "a play script (JSON) run while playing");
+    command->add_option("--seed", options->run.seed,
+                        "seed the random source (0 to 4294967295) so that shuffles repeat from run to run");
     command->add_flag("--editor", options->run.editor, "run in editor mode (debug skips take effect)");
     command->add_option("--shots", options->shots,
                         "write a PNG of the screen into this folder at each scene load, each {\"shot\": NAME} "

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ProjectChecks.h"
 #include "Report.h"
 #include "ScreenShots.h"
 
@@ -8,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <memory>
 
 void AddRunCommand(CLI::App& app) {
@@ -20,6 +22,8 @@ void AddRunCommand(CLI::App& app) {
     auto* seconds = command->add_option("--seconds", options->seconds, "run this many seconds of frame-loop time");
     frames->excludes(seconds);
     command->add_option("--fps", options->fps, "frames per second, above 0 and at most 1000 (default 60)");
+    command->add_option("--seed", options->seed,
+                        "seed the random source (0 to 4294967295) so that shuffles repeat from run to run");
     command->add_flag("--realtime", options->realtime, "follow the wall clock instead of simulated time");
     command->add_flag("--editor", options->editor, "run in editor mode (debug skips take effect)");
     command->add_flag("--read-only-streaming-assets", options->readOnlyStreamingAssets,
@@ -37,6 +41,9 @@ void AddRunCommand(CLI::App& app) {
                         "warnings and errors, screenshots");
     command->callback([options, shots, report] {
         RegisterAppTypes();
+        // What vontra check finds is said first; loading refuses what it can't use.
+        for (const CheckFinding& finding : CheckBeforeRun(options->target, options->script))
+            std::cerr << "vontra run: warning: " << finding.ToString() << "\n";
         if (report->empty()) {
             if (!shots->empty())
                 options->onShot = ScreenShotsInto(*shots);

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     AddDemoCommand(app);
     AddClipCommand(app);
     AddPlayCommand(app);
+    AddTypesCommand(app);
+    AddSchemaCommand(app);
+    AddCheckCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -54,6 +54,7 @@ void AREventsHandler::OnCodeRegistered(std::string content, Node* /*node*/) {
 
 void RegisterAREventsHandler(TypeRegistry& registry) {
     registry.Register<AREventsHandler>("AREventsHandler")
+        .Describe("The one place through which screens reach the AR view and the QR tracker: switches between the plain 3D view and the AR view, listens to the tracker while QR detection is on, and relays each newly registered code's text through `QRCodeRead`.")
         .Fields(VONTRA_FIELDS(qRCodeTracker, m_ARContainer, m_mainCam, QRCodeRead))
         .Method("SwitchToAR", &AREventsHandler::SwitchToAR)
         .Method("StartQRDetection", &AREventsHandler::StartQRDetection)

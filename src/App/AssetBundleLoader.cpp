@@ -77,6 +77,7 @@ Routine AssetBundleLoader::LoadingAssetBundleWithGet(std::string bundleUrl) {
 
 void RegisterAssetBundleLoader(TypeRegistry& registry) {
     registry.Register<AssetBundleLoader>("AssetBundleLoader")
+        .Describe("Downloads a scenario content bundle with a plain GET, writes it to \"remoteBundle\" in the application's data folder, opens the file and logs its scenes.")
         .Fields(VONTRA_FIELDS(LoadingProgress, progressbar, assetPath))
         .Method("LoadAssetBundle", &AssetBundleLoader::LoadAssetBundle);
 }

@@ -540,6 +540,7 @@ void QRCodeTracker::OnGUI() {
 void RegisterQRCodeTracker(TypeRegistry& registry) {
     using namespace Plinthar;
     registry.Register<QRCodeTracker>("QRCodeTracker", "Plinthar.QRCodeTracker")
+        .Describe("Follows one QR code in the picture of the camera on its own node: searches for a code, stabilises its pose over several samples, registers it by placing a node at the smoothed pose, then refines that pose while watching whether the code is lost or replaced.")
         .Fields(VONTRA_FIELDS(sizeDetermination, codeWidth, codeWidths, nodeTemplate, inversionAttempt,
                               maxScanResolution, searchScanInterval, stabilizeScanInterval,
                               refineScanInterval, codeLossTimeout, truncateTimeout, requiredPrecision,

@@ -51,6 +51,7 @@ void ATaskScenario::SetPrefixName(const std::string& prefix) { GetNode().SetName
 
 void RegisterATaskScenario(TypeRegistry& registry) {
     registry.Register<ATaskScenario>("ATaskScenario", "Corvane.Vontra.Runtime.ATaskScenario")
+        .Describe("Base of every task: a component on its own node that is started, runs until its goal is reached and then completes, once per start.")
         .Fields(VONTRA_FIELDS(p_originalGoName, taskName, description, skip, displayDescription,
                               onInitEvent, onDoneEvent))
         .Method("OnInit", &ATaskScenario::OnInit)

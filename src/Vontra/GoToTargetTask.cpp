@@ -36,6 +36,7 @@ void GoToTargetTask::OnSkip() {
 
 void RegisterGoToTargetTask(TypeRegistry& registry) {
     registry.Register<GoToTargetTask>("GoToTargetTask", "Corvane.Vontra.Runtime.GoToTargetTask")
+        .Describe("Completes at the first physics step at which `entity` is closer to `target` than `triggerDistance` (strictly).")
         .Base<ATaskScenario>()
         .Fields(VONTRA_FIELDS(entity, target, triggerDistance, indicatorTemplate, indicatorScale));
 }

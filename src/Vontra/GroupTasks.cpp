@@ -116,6 +116,7 @@ void GroupTasks::OnDone() {
 
 void RegisterGroupTasks(TypeRegistry& registry) {
     registry.Register<GroupTasks>("GroupTasks", "Corvane.Vontra.Runtime.GroupTasks")
+        .Describe("A composite task: runs its tasks one after another (isOrdered) or all at once, and can start itself on its first frame (selfPlay).")
         .Base<ATaskScenario>()
         .Fields(VONTRA_FIELDS(isOrdered, selfPlay, listTasks))
         .Method("NextStep", &GroupTasks::NextStep)

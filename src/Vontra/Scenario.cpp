@@ -79,6 +79,7 @@ void Scenario::NextStep() {
 
 void RegisterScenario(TypeRegistry& registry) {
     registry.Register<Scenario>("Scenario", "Corvane.Vontra.Runtime.Scenario")
+        .Describe("Runs a flat list of tasks one after another, from m_currentStep on.")
         .Fields(VONTRA_FIELDS(m_name, m_tasks, m_currentStep, OnNextStep, selfStart))
         .Method("Init", &Scenario::Init)
         .Method("GoToStep", &Scenario::GoToStep)

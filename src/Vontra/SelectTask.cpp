@@ -33,6 +33,7 @@ void SelectTask::OnActivated(ActivateEventArgs) { Done(); }
 
 void RegisterSelectTask(TypeRegistry& registry) {
     registry.Register<SelectTask>("SelectTask", "Corvane.Vontra.Runtime.SelectTask")
+        .Describe("Completes when an object is selected or activated.")
         .Base<ATaskScenario>()
         .Fields(VONTRA_FIELDS(objectToSelect, mode, autoEnable));
 }

@@ -41,6 +41,7 @@ Routine SocketTagTask::SkipWhenReady() {
 
 void RegisterSocketTagTask(TypeRegistry& registry) {
     registry.Register<SocketTagTask>("SocketTagTask", "Corvane.Vontra.Runtime.SocketTagTask")
+        .Describe("Completes when its one labelled object enters its socket; any other object entering is ignored.")
         .Base<ATaskScenario>()
         .Fields(VONTRA_FIELDS(label, snapzone));
 }

@@ -66,6 +66,7 @@ Routine SocketTask::SkipAfterDelay() {
 
 void RegisterSocketTask(TypeRegistry& registry) {
     registry.Register<SocketTask>("SocketTask", "Corvane.Vontra.Runtime.SocketTask")
+        .Describe("Completes when its socket holds an object (at once when it already does).")
         .Base<ATaskScenario>()
         .Fields(VONTRA_FIELDS(socket, canGrabAgain, defaultGrabableToSkip));
 }

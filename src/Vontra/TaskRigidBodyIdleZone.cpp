@@ -23,6 +23,7 @@ void TaskRigidBodyIdleZone::OnSkip() {
 
 void RegisterTaskRigidBodyIdleZone(TypeRegistry& registry) {
     registry.Register<TaskRigidBodyIdleZone>("TaskRigidBodyIdleZone", "Corvane.Vontra.Runtime.TaskRigidBodyIdleZone")
+        .Describe("On a node with a trigger volume (the zone): completes at the first physics step at which `targetRigidbody` is inside the zone with a squared speed below `threshold` and an angular speed below 0.1 rad/s.")
         .Base<ATaskScenario>()
         .Fields(VONTRA_FIELDS(targetRigidbody, threshold));
 }

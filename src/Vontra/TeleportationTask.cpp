@@ -32,6 +32,7 @@ void TeleportationTask::OnSkip() {
 
 void RegisterTeleportationTask(TypeRegistry& registry) {
     registry.Register<TeleportationTask>("TeleportationTask", "Corvane.Vontra.Runtime.TeleportationTask")
+        .Describe("Completes as soon as it starts.")
         .Base<ATaskScenario>()
         .Fields(VONTRA_FIELDS(origin, target))
         .Method("Teleport", &TeleportationTask::Teleport);

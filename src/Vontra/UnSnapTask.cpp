@@ -46,6 +46,7 @@ void UnSnapTask::OnSkip() {
 
 void RegisterUnSnapTask(TypeRegistry& registry) {
     registry.Register<UnSnapTask>("UnSnapTask", "Corvane.Vontra.Runtime.UnSnapTask")
+        .Describe("Completes when its socket lets go of what it holds (at once when it holds nothing).")
         .Base<ATaskScenario>()
         .Fields(VONTRA_FIELDS(snapzone, onSkipPosition));
 }

@@ -13,7 +13,9 @@
 #include "Platform/UI/Legibility.h"
 #include "Support/TempFolder.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -199,4 +201,44 @@ TEST(SceneFilesTest, EverySceneOfTheProjectReadsWithTheRegisteredTypes) {
     }
     EXPECT_GT(scenes, 0) << "no scene file under " << Scenes();
     EXPECT_EQ(TypeRegistry::Instance().Problems(), std::vector<std::string>{});
+}
+
+namespace {
+
+/// The order in which the training quiz shows its propositions in a run of its play script with
+/// the seed, and the run's status.
+std::vector<std::string> QuizOrder(std::optional<std::uint32_t> seed) {
+    RunOptions options;
+    options.target = (Scenes() / "samples" / "quiz").string();
+    options.script = (Scenes() / "samples" / "quiz" / "Training_Quiz.play.json").string();
+    options.seed = seed;
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    const int status = RunHeadless(options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << out;
+    if (seed) {
+        EXPECT_TRUE(log.Contains("Random seed: " + std::to_string(*seed))) << "the log says the seed";
+    }
+    std::vector<std::string> order;
+    const std::string shown = "[screen] /Canvas/Order/Left/Proposition/Label: ";
+    for (const std::string& line : log.Messages())
+        if (line.starts_with(shown) && order.size() < 3)
+            order.push_back(line.substr(shown.size()));
+    EXPECT_EQ(order.size(), 3u) << out;
+    return order;
+}
+
+}  // namespace
+
+// A seed repeats a run: one seed gives one order of the quiz, another seed another order.
+TEST(SampleRunsTest, TheQuizIsShuffledAlikeWithOneSeedAndOtherwiseWithAnother) {
+    RegisterAppTypes();
+    const std::vector<std::string> first = QuizOrder(1);
+    EXPECT_EQ(QuizOrder(1), first);
+    EXPECT_NE(QuizOrder(2), first);
+    // The host setting of the same name seeds it as the option does.
+    Application::SetSetting("seed", "1");
+    EXPECT_EQ(QuizOrder(std::nullopt), first);
+    Application::SetSetting("seed", "");
 }

@@ -39,6 +39,7 @@ void ClickableObject::Update() {
 
 void RegisterClickableObject(TypeRegistry& registry) {
     registry.Register<ClickableObject>("ClickableObject")
+        .Describe("Turns a touch on its node's collider into `OnClickEvent`.")
         .Fields(VONTRA_FIELDS(OnClickEvent))
         .Method("OnClick", &ClickableObject::OnClick);
 }

@@ -30,5 +30,7 @@ void DebugInfo::Update() {
 }
 
 void RegisterDebugInfo(TypeRegistry& registry) {
-    registry.Register<DebugInfo>("DebugInfo").Fields(VONTRA_FIELDS(p_codeTracker, text));
+    registry.Register<DebugInfo>("DebugInfo")
+        .Describe("Shows the tracker's state in a label each frame: \"Searching...\" while it searches, else \"<registered text> : <state> : <last precision>\".")
+        .Fields(VONTRA_FIELDS(p_codeTracker, text));
 }

@@ -77,6 +77,7 @@ void EditQRController::Save() {
 
 void RegisterEditQRController(TypeRegistry& registry) {
     registry.Register<EditQRController>("EditQRController")
+        .Describe("The panel in which one new QR code entry is completed and saved into the QR configuration.")
         .Fields(VONTRA_FIELDS(toggleGroup, CurrentMode, MainMenu, CurrentPosition, CurrentScale, ID, Name, CX, CY, CZ, SX, SY, SZ))
         .Method("Save", &EditQRController::Save)
         .Method("OnToggleChanged", &EditQRController::OnToggleChanged);

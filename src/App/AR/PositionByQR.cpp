@@ -15,5 +15,7 @@ void PositionByQR::Update() {
 }
 
 void RegisterPositionByQR(TypeRegistry& registry) {
-    registry.Register<PositionByQR>("PositionByQR").Fields(VONTRA_FIELDS(p_code, p_codeTracker, p_poseOffset));
+    registry.Register<PositionByQR>("PositionByQR")
+        .Describe("Places its node at the registered code `p_code` once the tracker's pose of it is precise (`lastPrecision` below 0.25): at the code's position plus the offset's position (world axes), turned about world up by the code's yaw alone.")
+        .Fields(VONTRA_FIELDS(p_code, p_codeTracker, p_poseOffset));
 }

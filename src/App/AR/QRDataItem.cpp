@@ -17,6 +17,7 @@ void QRDataItem::Setup(const QRCodeDataInfo& info) {
 
 void RegisterQRDataItem(TypeRegistry& registry) {
     registry.Register<QRDataItem>("QRDataItem")
+        .Describe("One row of the QR configuration list: shows an entry's identifier and name.")
         .Fields(VONTRA_FIELDS(ID, Name))
         .Method("Setup", static_cast<void (QRDataItem::*)()>(&QRDataItem::Setup));
 }

@@ -126,6 +126,7 @@ void QRDataManager::LoadFileRelativeToStreamingAsset() { LoadFile(ConfigurationF
 
 void RegisterQRDataManager(TypeRegistry& registry) {
     registry.Register<QRDataManager>("QRDataManager")
+        .Describe("Keeps the list of known QR codes, reads it from and writes it to the QR configuration file in the streaming-assets folder, and shows it as one \"ItemQR\" row per entry under `Content`.")
         .Fields(VONTRA_FIELDS(QRConfigurationStateFileName, Content))
         .Method("Reload", &QRDataManager::Reload)
         .Method("SaveFile", &QRDataManager::SaveFile)

@@ -30,5 +30,7 @@ void QRHighPrecision::Update() {
 }
 
 void RegisterQRHighPrecision(TypeRegistry& registry) {
-    registry.Register<QRHighPrecision>("QRHighPrecision").Fields(VONTRA_FIELDS(p_origine, anchors));
+    registry.Register<QRHighPrecision>("QRHighPrecision")
+        .Describe("Places `p_origine` at the average of its anchors' world positions every frame; with exactly three anchors a0, a1, a2 it also turns it to face (a1 − a0) × (a2 − a0), with a1 − a0 as up.")
+        .Fields(VONTRA_FIELDS(p_origine, anchors));
 }

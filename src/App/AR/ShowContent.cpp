@@ -48,6 +48,7 @@ void ShowContent::OnCodeRegistered(std::string content, Node* node) {
 
 void RegisterShowContent(TypeRegistry& registry) {
     registry.Register<ShowContent>("ShowContent")
+        .Describe("Hangs a label with a registered code's text on the code's node, turned in steps of 90° about world up so that it faces the viewer (this component's node).")
         .Fields(VONTRA_FIELDS(textTemplate))
         .Method("OnCodeRegistered", &ShowContent::OnCodeRegistered);
 }

@@ -33,5 +33,7 @@ void SpawnableManager::ClickSpawnableAlong(const Ray& ray) {
 }
 
 void RegisterSpawnableManager(TypeRegistry& registry) {
-    registry.Register<SpawnableManager>("SpawnableManager").Fields(VONTRA_FIELDS(arCam, m_RaycastManager, spawnedObject));
+    registry.Register<SpawnableManager>("SpawnableManager")
+        .Describe("Forwards taps on nodes tagged \"Spawnable\" to their clickable object.")
+        .Fields(VONTRA_FIELDS(arCam, m_RaycastManager, spawnedObject));
 }

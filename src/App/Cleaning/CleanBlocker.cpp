@@ -23,5 +23,7 @@ Routine CleanBlocker::WaitForClean() {
 }
 
 void RegisterCleanBlocker(TypeRegistry& registry) {
-    registry.Register<CleanBlocker>("CleanBlocker").Fields(VONTRA_FIELDS(m_dirtyCube, m_thresholdToAchieve));
+    registry.Register<CleanBlocker>("CleanBlocker")
+        .Describe("Blocks the learner until a dirt box is clean enough: hidden at creation, it is shown when the scene activates it and hides itself again once the box's `Completion` reaches the threshold.")
+        .Fields(VONTRA_FIELDS(m_dirtyCube, m_thresholdToAchieve));
 }

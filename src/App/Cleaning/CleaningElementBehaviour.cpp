@@ -18,6 +18,7 @@ void CleaningElementBehaviour::OnCodeRegistered(std::string /*content*/, Node* n
 
 void RegisterCleaningElementBehaviour(TypeRegistry& registry) {
     registry.Register<CleaningElementBehaviour>("CleaningElementBehaviour")
+        .Describe("Anchors a marker on every code the tracker registers: each registration, of any code and again for a code registered before, builds a new `Cube` on the code's node.")
         .Base<AQRCodeListener>()
         .Fields(VONTRA_FIELDS(Cube));
 }

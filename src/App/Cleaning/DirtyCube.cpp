@@ -114,10 +114,14 @@ std::vector<Color32> DirtyCube::GetRTPixels(const std::shared_ptr<RenderTexture>
 
 void RegisterDirtyCube(TypeRegistry& registry) {
     registry.Register<DirtyCube>("DirtyCube")
+        .Describe("A box of dirt fitted over an object to clean.")
         .Fields(VONTRA_FIELDS(m_object, m_meshRenderersOfTheBox, m_totalOfNonTransPixels))
         .Property("Completion", &DirtyCube::Completion);
 }
 
 void RegisterDirtyCube2(TypeRegistry& registry) {
-    registry.Register<DirtyCube2>("DirtyCube2").Base<DirtyCube>().Fields(VONTRA_FIELDS(numberOfNonTransparentPixel));
+    registry.Register<DirtyCube2>("DirtyCube2")
+        .Describe("The second version of the dirt box: the same behaviour, with the running count of the last measurement kept in `numberOfNonTransparentPixel`.")
+        .Base<DirtyCube>()
+        .Fields(VONTRA_FIELDS(numberOfNonTransparentPixel));
 }

@@ -51,5 +51,6 @@ Routine PIxelPercentage::Count() {
 
 void RegisterPIxelPercentage(TypeRegistry& registry) {
     registry.Register<PIxelPercentage>("PIxelPercentage")
+        .Describe("The share of a whiteboard's mask drawn in one colour: counted every `refreshRate` frames and shown as a fill gauge at once and as a whole percentage followed by \" %\" after the wait.")
         .Fields(VONTRA_FIELDS(m_color, proceduralImage, refreshRate, m_text, percentageOfBlackPixel, whiteboardTexture));
 }

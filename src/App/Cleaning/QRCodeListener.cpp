@@ -48,6 +48,7 @@ void AQRCodeListener::Listen(bool warn) {
 
 void RegisterAQRCodeListener(TypeRegistry& registry) {
     registry.Register<AQRCodeListener>("AQRCodeListener")
+        .Describe("A component that hears the QR tracker of the AR event hub while it is enabled: its three handlers listen to the tracker's onCodeDetected, onCodeRegistered and onCodeLost from each enabling to the next disabling.")
         .Method("OnCodeDetected", &AQRCodeListener::OnCodeDetected)
         .Method("OnCodeRegistered", &AQRCodeListener::OnCodeRegistered)
         .Method("OnCodeLost", &AQRCodeListener::OnCodeLost);

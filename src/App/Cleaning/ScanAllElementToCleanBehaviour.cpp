@@ -34,6 +34,7 @@ void ScanAllElementToCleanBehaviour::InstanciateNewHexagone() {
 
 void RegisterScanAllElementToCleanBehaviour(TypeRegistry& registry) {
     registry.Register<ScanAllElementToCleanBehaviour>("ScanAllElementToCleanBehaviour")
+        .Describe("Tallies the distinct codes seen: the first detection or registration of a content (compared letter for letter) records it and adds one `Hexagone` marker under `Content`.")
         .Base<AQRCodeListener>()
         .Fields(VONTRA_FIELDS(NbElement, CodeFound, Hexagone, Content))
         .Method("InstanciateNewHexagone", &ScanAllElementToCleanBehaviour::InstanciateNewHexagone);

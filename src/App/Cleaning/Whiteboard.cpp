@@ -31,5 +31,7 @@ void Whiteboard::Awake() {
 }
 
 void RegisterWhiteboard(TypeRegistry& registry) {
-    registry.Register<Whiteboard>("Whiteboard").Fields(VONTRA_FIELDS(textureSize, textureOrigin));
+    registry.Register<Whiteboard>("Whiteboard")
+        .Describe("A surface drawn on with a marker: at creation it gets its own mask texture of `textureSize` pixels, a copy of `textureOrigin` (where that fits), set as the \"_Mask\" texture of its renderer's own material instance.")
+        .Fields(VONTRA_FIELDS(textureSize, textureOrigin));
 }

@@ -17,5 +17,7 @@ void WhiteboardDecal::Start() {
 }
 
 void RegisterWhiteboardDecal(TypeRegistry& registry) {
-    registry.Register<WhiteboardDecal>("WhiteboardDecal").Fields(VONTRA_FIELDS(textureSize));
+    registry.Register<WhiteboardDecal>("WhiteboardDecal")
+        .Describe("A whiteboard made of a projected decal: on its first frame it gets a mask of one pixel per centimetre of the decal projector's size, set as the \"_Mask\" texture of the projector's own material instance.")
+        .Fields(VONTRA_FIELDS(textureSize));
 }

@@ -64,5 +64,7 @@ void WhiteboardMarker::Stamp(int x, int y) {
 }
 
 void RegisterWhiteboardMarker(TypeRegistry& registry) {
-    registry.Register<WhiteboardMarker>("WhiteboardMarker").Fields(VONTRA_FIELDS(tip, penSizeX, penSizeY));
+    registry.Register<WhiteboardMarker>("WhiteboardMarker")
+        .Describe("A marker whose tip draws pen blocks into a whiteboard's mask where it touches the board, joining each touching frame's block to the last one so that a moving pen draws a line.")
+        .Fields(VONTRA_FIELDS(tip, penSizeX, penSizeY));
 }

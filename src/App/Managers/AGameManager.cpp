@@ -20,6 +20,7 @@ void AGameManager::Update() {
 
 void RegisterAGameManager(TypeRegistry& registry) {
     registry.Register<AGameManager>("AGameManager")
+        .Describe("The game manager of a training scene: quit the application, reload the scene, and reload on the R key of an attached keyboard.")
         .Method("QuitApplication", &AGameManager::QuitApplication)
         .Method("ResetScene", &AGameManager::ResetScene);
 }

@@ -18,4 +18,7 @@ void AScenarioManager::Awake() {
         Registered() = Ref<AScenarioManager>(this);
 }
 
-void RegisterAScenarioManager(TypeRegistry& registry) { registry.Register<AScenarioManager>("AScenarioManager"); }
+void RegisterAScenarioManager(TypeRegistry& registry) {
+    registry.Register<AScenarioManager>("AScenarioManager")
+        .Describe("A scene's scenario manager; the first one created registers itself as the current manager.");
+}

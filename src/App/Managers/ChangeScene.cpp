@@ -6,5 +6,7 @@
 void ChangeScene::LoadScene(int indexScene) { SceneManager::LoadScene(indexScene); }
 
 void RegisterChangeScene(TypeRegistry& registry) {
-    registry.Register<ChangeScene>("ChangeScene").Method("LoadScene", &ChangeScene::LoadScene);
+    registry.Register<ChangeScene>("ChangeScene")
+        .Describe("Loads a scene of the application's scene list by its position.")
+        .Method("LoadScene", &ChangeScene::LoadScene);
 }

@@ -3,5 +3,7 @@
 #include "Platform/Serialization/TypeRegistry.h"
 
 void RegisterGameManager_Imprimante3D(TypeRegistry& registry) {
-    registry.Register<GameManager_Imprimante3D>("GameManager_Imprimante3D").Base<AGameManager>();
+    registry.Register<GameManager_Imprimante3D>("GameManager_Imprimante3D")
+        .Describe("The 3D-printer scene's game manager.")
+        .Base<AGameManager>();
 }

@@ -39,6 +39,7 @@ void GameManager_MoteurMarlisse::SetIncorrectCurve() {
 
 void RegisterGameManager_MoteurMarlisse(TypeRegistry& registry) {
     registry.Register<GameManager_MoteurMarlisse>("GameManager_MoteurMarlisse")
+        .Describe("The motor-room scene's game manager: on its first frame it deals the colours out to the voltage curves at random and marks the curve with the lowest voltage as the faulty one.")
         .Base<AGameManager>()
         .Fields(VONTRA_FIELDS(curvesColor, lineRenderers));
 }

@@ -31,5 +31,7 @@ void MainMenuManager::Start() {
 }
 
 void RegisterMainMenuManager(TypeRegistry& registry) {
-    registry.Register<MainMenuManager>("MainMenuManager").Fields(VONTRA_FIELDS(_templateButton, _buttonParent, _scenes, m_duBleu));
+    registry.Register<MainMenuManager>("MainMenuManager")
+        .Describe("The main menu: one button per scene of its list, labelled with the scene's name (underscores shown as spaces); a click loads that scene.")
+        .Fields(VONTRA_FIELDS(_templateButton, _buttonParent, _scenes, m_duBleu));
 }

@@ -3,5 +3,7 @@
 #include "Platform/Serialization/TypeRegistry.h"
 
 void RegisterScenarioManager_Bionettoyage(TypeRegistry& registry) {
-    registry.Register<ScenarioManager_Bionettoyage>("ScenarioManager_Bionettoyage").Base<AScenarioManager>();
+    registry.Register<ScenarioManager_Bionettoyage>("ScenarioManager_Bionettoyage")
+        .Describe("The bio-cleaning scene's scenario manager.")
+        .Base<AScenarioManager>();
 }

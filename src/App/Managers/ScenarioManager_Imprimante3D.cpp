@@ -23,6 +23,7 @@ void ScenarioManager_Imprimante3D::NextScenario(Scenario* scenario) {
 
 void RegisterScenarioManager_Imprimante3D(TypeRegistry& registry) {
     registry.Register<ScenarioManager_Imprimante3D>("ScenarioManager_Imprimante3D")
+        .Describe("The 3D printer's scenario manager: starts one of its two scenarios at random.")
         .Base<AScenarioManager>()
         .Fields(VONTRA_FIELDS(buseBoucheeScenario, warpingScenario))
         .Method("RandomizeScenario", &ScenarioManager_Imprimante3D::RandomizeScenario)

@@ -2,4 +2,7 @@
 
 #include "Platform/Serialization/TypeRegistry.h"
 
-void RegisterSlotsManager(TypeRegistry& registry) { registry.Register<SlotsManager>("SlotsManager"); }
+void RegisterSlotsManager(TypeRegistry& registry) {
+    registry.Register<SlotsManager>("SlotsManager")
+        .Describe("A marker that scenes carry; it has no behaviour.");
+}

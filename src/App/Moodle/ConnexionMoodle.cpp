@@ -353,6 +353,7 @@ void ConnexionMoodle::Quit() { Application::Quit(); }
 
 void RegisterConnexionMoodle(TypeRegistry& registry) {
     registry.Register<ConnexionMoodle>("ConnexionMoodle")
+        .Describe("The login screen: from the text of the LMS's QR code (the login payload) it obtains the learner's token through the QR-login web service, looks the learner up, opens a new SCORM attempt, tells the progress reporter the SCO and attempt, downloads the scenario bundle from the activity link and opens its first scene.")
         .Fields(VONTRA_FIELDS(api, progressbar, m_textQRCode, m_identifiant, m_canvaConnexion,
                               m_canvaWelcome, lmsBaseUrl, wstoken, samplePayload))
         .Method("LaunchQRCodeConnect", &ConnexionMoodle::LaunchQRCodeConnect)

@@ -127,6 +127,7 @@ void MoodleManager::OnScoreAnswered(const Attempt& attempt, const void* ticket) 
 
 void RegisterMoodleManager(TypeRegistry& registry) {
     registry.Register<MoodleManager>("MoodleManager")
+        .Describe("The application's single progress reporter: it survives scene loads, counts the main tasks of each loaded scenario's self-playing groups, and on every completion sends the attempt's raw score to the LMS.")
         .Fields(VONTRA_FIELDS(api, progressStep))
         .Method("SetMoodleInfos", &MoodleManager::SetMoodleInfos)
         .Method("UpdateRawScore", &MoodleManager::UpdateRawScore);

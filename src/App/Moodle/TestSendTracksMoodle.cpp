@@ -96,6 +96,7 @@ void TestSendTracksMoodle::OnScoes(const std::vector<Moodle::Sco>& scoes, bool l
 
 void RegisterTestSendTracksMoodle(TypeRegistry& registry) {
     registry.Register<TestSendTracksMoodle>("TestSendTracksMoodle")
+        .Describe("A console screen that signs in with a user name and a password instead of a QR code, lists the learner's SCORM activities and SCOs, asks for each SCO's tracks and attempt count, and inserts a fixed set of test tracks.")
         .Fields(VONTRA_FIELDS(m_identifiant, m_password, m_textWelcome, m_nbActivity, m_textCourseID,
                               m_canvaConnexion, m_canvaWelcome, api))
         .Method("Connect", &TestSendTracksMoodle::Connect);

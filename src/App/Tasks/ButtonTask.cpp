@@ -15,5 +15,7 @@ void ButtonTask::OnDone() {
 }
 
 void RegisterButtonTask(TypeRegistry& registry) {
-    registry.Register<ButtonTask>("ButtonTask").Base<Corvane::Vontra::Runtime::ATaskScenario>().Fields(VONTRA_FIELDS(button));
+    registry.Register<ButtonTask>("ButtonTask")
+        .Describe("Completes when its UI button is pressed while the task runs.")
+        .Base<Corvane::Vontra::Runtime::ATaskScenario>().Fields(VONTRA_FIELDS(button));
 }

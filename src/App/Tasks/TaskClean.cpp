@@ -67,6 +67,7 @@ void TaskClean::Update() {
 
 void RegisterTaskClean(TypeRegistry& registry) {
     registry.Register<TaskClean>("TaskClean")
+        .Describe("Cleaning a surface of three zones (upper, middle, lower dirt boxes): reports the cleaned fraction each frame, records the order in which the zones became clean and completes when the whole surface is clean, never in its first second (counted from the last start).")
         .Base<Corvane::Vontra::Runtime::ATaskScenario>()
         .Fields(VONTRA_FIELDS(OnCleaningStateUpdate, p_dirtyCubeUp, p_dirtyCubeMiddle, p_dirtyCubeDown, p_seuil,
                               p_MousePointerScale, p_MousePointerScaleOrignale, p_MousePainter, p_cleaningOrder))

@@ -19,5 +19,7 @@ void TaskClic::OnDone() {
 }
 
 void RegisterTaskClic(TypeRegistry& registry) {
-    registry.Register<TaskClic>("TaskClic").Base<Corvane::Vontra::Runtime::ATaskScenario>().Fields(VONTRA_FIELDS(gameobjectToClic));
+    registry.Register<TaskClic>("TaskClic")
+        .Describe("Completes when the learner touches its object: the object's clickable is enabled at start and disabled at completion, so the object reacts only while the task runs.")
+        .Base<Corvane::Vontra::Runtime::ATaskScenario>().Fields(VONTRA_FIELDS(gameobjectToClic));
 }

@@ -15,6 +15,7 @@ void TaskScanQR::OnCode(std::string content, Node*) {
 
 void RegisterTaskScanQR(TypeRegistry& registry) {
     registry.Register<TaskScanQR>("TaskScanQR")
+        .Describe("Completes when the tracker registers a code whose text is exactly `code` (case-sensitive) while the task listens: from its start on; the listener stays after completion.")
         .Base<Corvane::Vontra::Runtime::ATaskScenario>()
         .Fields(VONTRA_FIELDS(QRCodeTracker, code));
 }

@@ -23,5 +23,7 @@ void TaskSouillure::OnSkip() {
 }
 
 void RegisterTaskSouillure(TypeRegistry& registry) {
-    registry.Register<TaskSouillure>("TaskSouillure").Base<Corvane::Vontra::Runtime::ATaskScenario>();
+    registry.Register<TaskSouillure>("TaskSouillure")
+        .Describe("Sorting soiled objects: completes at the first frame of its run at which every soiled object of the loaded scenes is stored (at once when there is none).")
+        .Base<Corvane::Vontra::Runtime::ATaskScenario>();
 }

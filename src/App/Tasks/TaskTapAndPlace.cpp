@@ -166,6 +166,7 @@ void TaskTapAndPlace::ClearChoices() {
 
 void RegisterTaskTapAndPlace(TypeRegistry& registry) {
     registry.Register<TaskTapAndPlace>("TaskTapAndPlace")
+        .Describe("The learner pairs each object with its place by touch: tap an object, tap a place, confirm in the pop-up.")
         .Base<Corvane::Vontra::Runtime::ATaskScenario>()
         .Fields(VONTRA_FIELDS(m_clickableToPlace, m_clickableAreas, m_normalColorArea, m_correctColorArea,
                               m_notCorrectColorArea, m_confirmPopup, m_confirmButtonPopup, m_cancelButtonPopup))

@@ -26,5 +26,6 @@ void ButtonImageTextTitle::Initialize(const ButtonImageTextTitleData& data) {
 
 void RegisterButtonImageTextTitle(TypeRegistry& registry) {
     registry.Register<ButtonImageTextTitle>("ButtonImageTextTitle")
+        .Describe("A card: a picture, a text, a training text, a module text and a coloured button.")
         .Fields(VONTRA_FIELDS(_image, _text, _formationText, _moduleText, _button, _uEvent, _data));
 }

@@ -56,6 +56,7 @@ void ButtonSelector::Start() {
 
 void RegisterButtonSelector(TypeRegistry& registry) {
     registry.Register<ButtonSelector>("ButtonSelector")
+        .Describe("A list of buttons built from records, each with its own click Event, coloured by state.")
         .Fields(VONTRA_FIELDS(_template, _normalColor, _highlightColor, _inactiveColor, _listParentTransform, _data))
         .Method("Initialize", static_cast<void (ButtonSelector::*)()>(&ButtonSelector::Initialize))
         .Method("SetButtonColor", &ButtonSelector::SetButtonColor);

@@ -54,6 +54,7 @@ void ButtonSelectorElement::InvokeEvent() { OnClickEvent.Invoke(); }
 
 void RegisterButtonSelectorElement(TypeRegistry& registry) {
     registry.Register<ButtonSelectorElement>("ButtonSelectorElement")
+        .Describe("One button of a `ButtonSelector` (or a single button set up by its owner): a caption, an id and a click Event; its colour block is derived from one base colour.")
         .Fields(VONTRA_FIELDS(Id, _text, _button, OnClickEvent))
         .Method("SetText", &ButtonSelectorElement::SetText)
         .Method("InvokeEvent", &ButtonSelectorElement::InvokeEvent);

@@ -94,6 +94,7 @@ void CameraPhoto::SetTexture(std::shared_ptr<Texture2D> tex) {
 
 void RegisterCameraPhoto(TypeRegistry& registry) {
     registry.Register<CameraPhoto>("CameraPhoto")
+        .Describe("The shared camera panel of a photo form: the live camera picture, a picture taken over it, take, retake and validate; the validated picture goes to the slot that opened the panel.")
         .Fields(VONTRA_FIELDS(_image, _imageRenderer, PhotoTaken, TakePhotoButton, PhotoTakenHolder, buttonSelector))
         .Method("TakePhoto", &CameraPhoto::TakePhoto)
         .Method("Validate", &CameraPhoto::Validate)

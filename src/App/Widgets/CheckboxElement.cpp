@@ -59,6 +59,7 @@ void CheckboxElement::SetBackgroundVisibility(bool visibility) {
 
 void RegisterCheckboxElement(TypeRegistry& registry) {
     registry.Register<CheckboxElement>("CheckboxElement")
+        .Describe("One check box of a `CheckboxList`: a caption, a tick mark shown when ticked, a background coloured by correctness, and the list's Event raised after every change.")
         .Fields(VONTRA_FIELDS(Id, IsChecked, _text, _fillObject, background, OnValueChange))
         .Method("SetFilled", &CheckboxElement::SetFilled)
         .Method("SetText", &CheckboxElement::SetText)

@@ -31,5 +31,6 @@ std::vector<CheckboxElement*> CheckboxList::GetCheckboxElements() const {
 
 void RegisterCheckboxList(TypeRegistry& registry) {
     registry.Register<CheckboxList>("CheckboxList")
+        .Describe("Check boxes built once from records, all raising the list's one Event.")
         .Fields(VONTRA_FIELDS(_template, _listParentTransform, showBackground, backgroundColor, _data, OnValueChange));
 }

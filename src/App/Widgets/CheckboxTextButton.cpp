@@ -62,6 +62,7 @@ void CheckboxTextButton::OnElementValueChange() {
 
 void RegisterCheckboxTextButton(TypeRegistry& registry) {
     registry.Register<CheckboxTextButton>("CheckboxTextButton")
+        .Describe("A checklist question: the complete button is interactable exactly when the expected boxes, and no other, are ticked; each box shows whether it is in its expected state.")
         .Fields(VONTRA_FIELDS(ExpectedEnabledElementIds, completeButton, checkboxList))
         .Method("OnElementValueChange", &CheckboxTextButton::OnElementValueChange);
 }

@@ -12,6 +12,7 @@ void CodeCheck::Check() {
 
 void RegisterCodeCheck(TypeRegistry& registry) {
     registry.Register<CodeCheck>("CodeCheck")
+        .Describe("Judges a code entry: `Check` raises `onRightCode` when the typed code is the expected one, else `onWrongCode`.")
         .Fields(VONTRA_FIELDS(codeInputField, expectedCode, onRightCode, onWrongCode))
         .Method("Check", &CodeCheck::Check);
 }

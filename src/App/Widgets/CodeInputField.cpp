@@ -47,6 +47,7 @@ int CodeInputField::GetCode() const {
 
 void RegisterCodeInputField(TypeRegistry& registry) {
     registry.Register<CodeInputField>("CodeInputField")
+        .Describe("A numeric code of fixed length typed on the on-screen keyboard, one digit box per character; the field closes after the last one.")
         .Base<NativeKeyboardInput>()
         .Fields(VONTRA_FIELDS(CodeLength, codeNumberHolders))
         .Property("GetCode", &CodeInputField::GetCode);

@@ -17,6 +17,7 @@ void CodeNumberHolder::SetText(const std::string& text) {
 
 void RegisterCodeNumberHolder(TypeRegistry& registry) {
     registry.Register<CodeNumberHolder>("CodeNumberHolder")
+        .Describe("One digit box of a code entry.")
         .Fields(VONTRA_FIELDS(id, codeText))
         .Method("SetText", &CodeNumberHolder::SetText)
         .Property("GetNumber", &CodeNumberHolder::GetNumber);

@@ -33,6 +33,7 @@ Routine Download::FillOverTime(float duration) {
 
 void RegisterDownload(TypeRegistry& registry) {
     registry.Register<Download>("Download")
+        .Describe("A captioned progress bar that can also fill over a fixed time and then raise OnComplete.")
         .Fields(VONTRA_FIELDS(progressBar, fillTimer, text, OnComplete, _data))
         .Method("SetProgress", &Download::SetProgress)
         .Method("StartFill", &Download::StartFill);

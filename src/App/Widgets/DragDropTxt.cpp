@@ -33,6 +33,7 @@ void DragDropTxt::OnDrop(PointerEventData& eventData) {
 
 void RegisterDragDropTxt(TypeRegistry& registry) {
     registry.Register<DragDropTxt>("DragDropTxt")
+        .Describe("A quiz label that can be dragged, and that takes the text of a label dropped on it while it is empty.")
         .Fields(VONTRA_FIELDS(OnDroped, DropReceveid, _text))
         .Method("SetText", &DragDropTxt::SetText)
         .Property("Text", &DragDropTxt::GetText);

@@ -19,6 +19,7 @@ void DragPanelBehaviour::Update() {
 
 void RegisterDragPanelBehaviour(TypeRegistry& registry) {
     registry.Register<DragPanelBehaviour>("DragPanelBehaviour")
+        .Describe("Shows the validate button, frame by frame, exactly while every slot of its list holds an item.")
         .Fields(VONTRA_FIELDS(inventorySlots, ValidButton))
         .Property("CheckIfAllInventorySlotLastDroppedItemAreNotNull",
                   &DragPanelBehaviour::CheckIfAllInventorySlotLastDroppedItemAreNotNull);

@@ -46,5 +46,7 @@ void DraggableItem::OnEndDrag(PointerEventData&) {
 }
 
 void RegisterDraggableItem(TypeRegistry& registry) {
-    registry.Register<DraggableItem>("DraggableItem").Fields(VONTRA_FIELDS(image, parentAfterDrag, CurrentInventorySlot));
+    registry.Register<DraggableItem>("DraggableItem")
+        .Describe("A UI item dragged between slots: while dragged it is drawn on top of its canvas, follows the pointer and lets drops through to the slot under the pointer.")
+        .Fields(VONTRA_FIELDS(image, parentAfterDrag, CurrentInventorySlot));
 }

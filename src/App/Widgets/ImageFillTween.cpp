@@ -36,6 +36,7 @@ void ImageFillTween::ForceValue(float val) {
 
 void RegisterImageFillTween(TypeRegistry& registry) {
     registry.Register<ImageFillTween>("ImageFillTween")
+        .Describe("Eases the fill amount of the image on its node toward `Value`, frame by frame, by critically damped smoothing with a smoothing time of one second.")
         .Fields(VONTRA_FIELDS(Value))
         .Method("SetValue", &ImageFillTween::SetValue)
         .Method("ForceValue", &ImageFillTween::ForceValue)

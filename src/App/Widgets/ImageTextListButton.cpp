@@ -16,5 +16,7 @@ void ImageTextListButton::Initialize(const ImageTextListButtonData& data) {
 }
 
 void RegisterImageTextListButton(TypeRegistry& registry) {
-    registry.Register<ImageTextListButton>("ImageTextListButton").Fields(VONTRA_FIELDS(_text, _image, _buttonSelector, _data));
+    registry.Register<ImageTextListButton>("ImageTextListButton")
+        .Describe("A text and a picture beside a button list.")
+        .Fields(VONTRA_FIELDS(_text, _image, _buttonSelector, _data));
 }

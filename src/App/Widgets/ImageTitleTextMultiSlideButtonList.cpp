@@ -20,5 +20,6 @@ void ImageTitleTextMultiSlideButtonList::Initialize(const ImageTitleTextMultiSli
 
 void RegisterImageTitleTextMultiSlideButtonList(TypeRegistry& registry) {
     registry.Register<ImageTitleTextMultiSlideButtonList>("ImageTitleTextMultiSlideButtonList")
+        .Describe("A title, a description and a title picture beside a slide panel and a button list.")
         .Fields(VONTRA_FIELDS(titleText, descriptionText, multiSlides, buttonSelector, titleImage, _data));
 }

@@ -30,5 +30,7 @@ InputFieldListElement* InputFieldList::GetInputFieldListElementById(int id) cons
 }
 
 void RegisterInputFieldList(TypeRegistry& registry) {
-    registry.Register<InputFieldList>("InputFieldList").Fields(VONTRA_FIELDS(_template, _listParentTransform, _data));
+    registry.Register<InputFieldList>("InputFieldList")
+        .Describe("A list of text input fields built from records (rebuilt at each `Initialize`).")
+        .Fields(VONTRA_FIELDS(_template, _listParentTransform, _data));
 }

@@ -17,6 +17,7 @@ std::string InputFieldListElement::GetText() const { return _text ? _text->GetTe
 
 void RegisterInputFieldListElement(TypeRegistry& registry) {
     registry.Register<InputFieldListElement>("InputFieldListElement")
+        .Describe("One text input field of an `InputFieldList`: an id, a placeholder and what the learner typed.")
         .Fields(VONTRA_FIELDS(_id, _placeholderText, _text))
         .Property("GetText", &InputFieldListElement::GetText)
         .Property("GetId", &InputFieldListElement::GetId);

@@ -43,5 +43,7 @@ void InventorySlot::SetParenting(DraggableItem* draggableItem) {
 }
 
 void RegisterInventorySlot(TypeRegistry& registry) {
-    registry.Register<InventorySlot>("InventorySlot").Fields(VONTRA_FIELDS(IsDefautSlot, LastDroppedItem));
+    registry.Register<InventorySlot>("InventorySlot")
+        .Describe("A drop target of the slot board: it holds one item (the pool slot any number); a drop on a slot that holds an item swaps the two.")
+        .Fields(VONTRA_FIELDS(IsDefautSlot, LastDroppedItem));
 }

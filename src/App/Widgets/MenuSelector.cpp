@@ -47,6 +47,7 @@ MenuSelectorElement* MenuSelector::GetMenuById(int id) const {
 
 void RegisterMenuSelector(TypeRegistry& registry) {
     registry.Register<MenuSelector>("MenuSelector")
+        .Describe("A menu built once from records; each item colours one image by its state (black when normal).")
         .Fields(VONTRA_FIELDS(_template, _highlightColor, _inactiveColor, _listParentTransform, Data))
         .Method("Initialize", static_cast<void (MenuSelector::*)()>(&MenuSelector::Initialize))
         .Method("SetButtonColor", &MenuSelector::SetButtonColor);

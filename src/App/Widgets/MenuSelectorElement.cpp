@@ -42,6 +42,7 @@ void MenuSelectorElement::InvokeEvent() { _event.Invoke(); }
 
 void RegisterMenuSelectorElement(TypeRegistry& registry) {
     registry.Register<MenuSelectorElement>("MenuSelectorElement")
+        .Describe("One item of a `MenuSelector`: its id kept as the text of a label, a caption, an image coloured by state and an Event raised by the item's button.")
         .Fields(VONTRA_FIELDS(_id, _text, _image, _event))
         .Method("SetText", &MenuSelectorElement::SetText)
         .Method("SetId", &MenuSelectorElement::SetId)

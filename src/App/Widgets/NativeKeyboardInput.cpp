@@ -25,5 +25,7 @@ void NativeKeyboardInput::ForceSubmit() {
 }
 
 void RegisterNativeKeyboardInput(TypeRegistry& registry) {
-    registry.Register<NativeKeyboardInput>("NativeKeyboardInput").Fields(VONTRA_FIELDS(inputField));
+    registry.Register<NativeKeyboardInput>("NativeKeyboardInput")
+        .Describe("The bridge between an input field (and the on-screen keyboard it opens) and a handler of typed characters: each change of the field's text hands the whole text to `TypeCharacter`.")
+        .Fields(VONTRA_FIELDS(inputField));
 }

@@ -79,6 +79,7 @@ void OrderQuiz::CheckFinished() {
 
 void RegisterOrderQuiz(TypeRegistry& registry) {
     registry.Register<OrderQuiz>("OrderQuiz")
+        .Describe("An ordering quiz: the propositions in random order on the left, as many numbered empty slots on the right; each label dragged into a slot copies its text there; a tap on a filled slot gives its proposition back.")
         .Fields(VONTRA_FIELDS(_proposition, _leftParent, _rightParent, _leftTemplate, _rightTemplate, _btNext))
         .Method("Init", &OrderQuiz::Init);
 }

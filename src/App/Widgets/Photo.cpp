@@ -48,5 +48,7 @@ void Photo::SetText(const std::string& text) {
 }
 
 void RegisterPhoto(TypeRegistry& registry) {
-    registry.Register<Photo>("Photo").Fields(VONTRA_FIELDS(button, cameraPhoto, image, imageButton, photoText, photoData));
+    registry.Register<Photo>("Photo")
+        .Describe("One slot of a photo form: its button opens the shared camera panel for it; the validated picture becomes its thumbnail, and tapping the thumbnail shows the picture in the panel again.")
+        .Fields(VONTRA_FIELDS(button, cameraPhoto, image, imageButton, photoText, photoData));
 }

@@ -27,6 +27,7 @@ void PhotoPhotoTextButton::CheckTextures() {
 
 void RegisterPhotoPhotoTextButton(TypeRegistry& registry) {
     registry.Register<PhotoPhotoTextButton>("PhotoPhotoTextButton")
+        .Describe("The submit button of a photo form: raises its Event only when every slot holds a picture.")
         .Fields(VONTRA_FIELDS(_text, _buttonText, OnClickEvent, button, photos, _data))
         .Method("CheckTextures", &PhotoPhotoTextButton::CheckTextures);
 }

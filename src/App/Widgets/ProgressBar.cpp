@@ -35,6 +35,7 @@ void ProgressBar::OnValueChangedCore(float) {
 void RegisterProgressBar(TypeRegistry& registry) {
     using Gaugelet::ProgressBar;
     registry.Register<ProgressBar>("ProgressBar", "Gaugelet.ProgressBar")
+        .Describe("Shows the normalised value as an image's fill amount, or by stretching a rectangle's anchors in one of four directions.")
         .Base<Gaugelet::ProgressBarBase>()
         .Fields(VONTRA_FIELDS(fillMode, fillImage, direction, fillRect));
 }

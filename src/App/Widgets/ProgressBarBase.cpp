@@ -42,6 +42,7 @@ void ProgressBarBase::SetValueWithoutNotify(float v) { Store(v); }
 void RegisterProgressBarBase(TypeRegistry& registry) {
     using Gaugelet::ProgressBarBase;
     registry.Register<ProgressBarBase>("ProgressBarBase", "Gaugelet.ProgressBarBase")
+        .Describe("A value between a minimum and a maximum (not clamped to them) with a change notification.")
         .Fields(VONTRA_FIELDS(minValue, maxValue, value, onValueChanged))
         .Method("SetValue", &ProgressBarBase::SetValue)
         .Method("SetMinValue", &ProgressBarBase::SetMinValue)

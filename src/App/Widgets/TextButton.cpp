@@ -46,6 +46,7 @@ void TextButton::SetButtonText(const std::string& value) {
 
 void RegisterTextButton(TypeRegistry& registry) {
     registry.Register<TextButton>("TextButton")
+        .Describe("A text and a coloured button that raises `onClick`.")
         .Fields(VONTRA_FIELDS(_text, _button, onClick, _data))
         .Method("SetTitleText", &TextButton::SetTitleText)
         .Method("SetButtonText", &TextButton::SetButtonText)

@@ -15,5 +15,7 @@ void TextCodeButton::Initialize(const TextCodeButtonData& data) {
 }
 
 void RegisterTextCodeButton(TypeRegistry& registry) {
-    registry.Register<TextCodeButton>("TextCodeButton").Fields(VONTRA_FIELDS(text, buttonText, clickEvent, _data));
+    registry.Register<TextCodeButton>("TextCodeButton")
+        .Describe("A text and a button whose click Event is handed to the selector-list button below it.")
+        .Fields(VONTRA_FIELDS(text, buttonText, clickEvent, _data));
 }

@@ -18,6 +18,7 @@ void TextListInputFieldButton::Initialize(const TextListInputFieldButtonData& da
 
 void RegisterTextListInputFieldButton(TypeRegistry& registry) {
     registry.Register<TextListInputFieldButton>("TextListInputFieldButton")
+        .Describe("A text, a list of input fields and a button that raises the record's click Event.")
         .Fields(VONTRA_FIELDS(text, buttonText, inputFieldList, _clickEvent, _data))
         .Method("InvokeEvent", &TextListInputFieldButton::InvokeEvent);
 }

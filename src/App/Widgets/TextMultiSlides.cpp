@@ -158,6 +158,7 @@ void TextMultiSlides::RefreshAlignments() {
 
 void RegisterTextMultiSlides(TypeRegistry& registry) {
     registry.Register<TextMultiSlides>("TextMultiSlides")
+        .Describe("A paged text: the current page in the centre label, its neighbours in the side labels; the page buttons slide to the next or previous page through the \"RightToMiddle\" and \"LeftToMiddle\" animations, and the complete button shows on the last page.")
         .Fields(VONTRA_FIELDS(centerText, leftText, rightText, nextPageText, prevPageText, Page, completeButton,
                               showCompleteButtonAtEnd, _data, _slideData))
         .Method("NextPage", &TextMultiSlides::NextPage)

@@ -33,6 +33,7 @@ void TextProgressBar::SetProgress(float value) {
 
 void RegisterTextProgressBar(TypeRegistry& registry) {
     registry.Register<TextProgressBar>("TextProgressBar")
+        .Describe("A captioned progress bar.")
         .Fields(VONTRA_FIELDS(progressBar, _text, _data))
         .Method("SetProgress", &TextProgressBar::SetProgress);
 }

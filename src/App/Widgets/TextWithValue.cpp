@@ -27,6 +27,7 @@ void TextWithValue::Show() {
 
 void RegisterTextWithValue(TypeRegistry& registry) {
     registry.Register<TextWithValue>("TextWithValue")
+        .Describe("A counter of at least two digits in front of a text, on the label of its node.")
         .Fields(VONTRA_FIELDS(counter, m_text))
         .Method("Init", &TextWithValue::Init)
         .Method("UpdateText", &TextWithValue::UpdateText);

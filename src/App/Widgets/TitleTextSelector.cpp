@@ -56,6 +56,7 @@ void TitleTextSelector::InvokeEvent() {
 
 void RegisterTitleTextSelector(TypeRegistry& registry) {
     registry.Register<TitleTextSelector>("TitleTextSelector")
+        .Describe("A title and description tied to one item of a menu: the item is highlighted while it is the current step; a click on it marks it inactive, raises the click Event and moves to the next item.")
         .Fields(VONTRA_FIELDS(_titleText, _descriptionText, _menuSelector, _clickEvent, _data))
         .Method("SetTaskToComplete", &TitleTextSelector::SetTaskToComplete)
         .Method("InvokeEvent", &TitleTextSelector::InvokeEvent);

@@ -239,6 +239,7 @@ void RegisterMoodleAPI(TypeRegistry& registry) {
     using TwoTexts = void (MoodleAPI::*)(const std::string&, const std::string&);
     using ThreeTexts = void (MoodleAPI::*)(const std::string&, const std::string&, const std::string&);
     registry.Register<MoodleAPI>("MoodleAPI", "Moodle.MoodleAPI")
+        .Describe("The client of a Moodle LMS's REST web services, placed in a scene.")
         .Fields(VONTRA_FIELDS(host, OnError, OnScormsRetrieved, OnScormAttemptsRetrieved,
                               OnScormScoesRetrieved, OnScormScoTracksRetrieved, OnScormUserDataRetrieved,
                               OnScormTracksInserted, OnScormScoLaunched, OnScormViewed,

@@ -101,6 +101,7 @@ void Animator::Fire(const AnimationEventData& event) {
 
 void RegisterAnimator(TypeRegistry& registry) {
     registry.Register<Animator>("Animator")
+        .Describe("Plays named states of the scene's data, one at a time on its one layer: `Play` starts a state from its beginning, and the frames' game time runs it (times `speed`).")
         .Fields(VONTRA_FIELDS(states, defaultState, speed))
         .Method("Play", &Animator::Play);
 }

@@ -56,6 +56,7 @@ void Component::StopAllRoutines() {
 
 void RegisterComponent(TypeRegistry& registry) {
     registry.Register<Component>("Component")
+        .Describe("An object attached to a node and called by the host.")
         .Method("SetEnabled", &Component::SetEnabled)
         .Property("enabled", &Component::enabled)
         .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled);

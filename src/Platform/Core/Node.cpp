@@ -279,6 +279,7 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
 
 void RegisterNode(TypeRegistry& registry) {
     registry.Register<Node>("Node")
+        .Describe("A named node of the scene tree: active flag, tag, layer, transform (local position, rotation and scale relative to the parent), ordered children and attached components, all owned by it.")
         .Method("SetActive", &Node::SetActive)
         .Property("activeSelf", &Node::ActiveSelf)
         .Property("activeInHierarchy", &Node::ActiveInHierarchy)

@@ -9,6 +9,7 @@
 #include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Services/NumberFormat.h"
+#include "Platform/Services/Random.h"
 #include "Platform/Services/Stopwatch.h"
 #include "Platform/UI/GUI.h"
 #include "Platform/UI/Legibility.h"
@@ -117,6 +118,27 @@ Error ShotStep(const nlohmann::json& step) {
 
 }  // namespace
 
+std::optional<std::uint32_t> RunSeed(const RunOptions& options, std::string& error) {
+    if (options.seed)
+        return options.seed;
+    const std::string setting = Application::Setting("seed");
+    if (setting.empty())
+        return std::nullopt;
+    std::uint64_t seed = 0;
+    bool digits = setting.size() <= 10;
+    for (char c : setting) {
+        digits = digits && c >= '0' && c <= '9';
+        seed = seed * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (!digits || seed > 0xFFFFFFFFull) {
+        error = "the seed setting \"" + setting + "\" is not a whole number from 0 to 4294967295";
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(seed);
+}
+
+void RegisterRunnerSteps() { PlayScript::RegisterStep("shot", ShotStep, {}); }
+
 int RunHeadless(const RunOptions& options) {
     if (std::string wrong = CheckRunLength(options); !wrong.empty())
         return Fail(options, wrong, 2);
@@ -138,7 +160,7 @@ int RunHeadless(const RunOptions& options) {
         projectFile = FindProjectFor(target);
     }
 
-    PlayScript::RegisterStep("shot", ShotStep);
+    RegisterRunnerSteps();
     PendingShots().clear();
     std::shared_ptr<PlayScript> script;
     if (!options.script.empty()) {
@@ -192,6 +214,14 @@ int RunHeadless(const RunOptions& options) {
     // Attached once the caller has set it up, before the first scene loads.
     if (options.report)
         options.report->Attach(host);
+    std::string seedError;
+    std::optional<std::uint32_t> seed = RunSeed(options, seedError);
+    if (!seedError.empty())
+        return status = fail(seedError, 2);
+    if (seed) {
+        Random::InitState(*seed);
+        Debug::Log("Random seed: " + std::to_string(*seed));
+    }
     SceneManager::sceneLoaded().AddListener(&PendingShots(), "shot", [](Scene& scene, LoadSceneMode) {
         PendingShots().push_back(scene.name);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ struct RunOptions {
     std::string script;          // empty: none
     std::optional<int> frames;
     std::optional<double> seconds;
+    /// Seeds the random source so that a run can be repeated (else the "seed" host setting,
+    /// else it stays unseeded, as the application's is).
+    std::optional<std::uint32_t> seed;
     double fps = 60.0;
     bool realtime = false;
     bool editor = false;
@@ -43,3 +47,11 @@ struct RunOptions {
 /// or a scene failed to load during the run, 2 for a bad target or script. The host log is
 /// printed as it goes, one line per message with its severity in front.
 int RunHeadless(const RunOptions& options);
+
+/// The seed the run uses: `options.seed`, else the "seed" host setting (a whole number from 0
+/// to 4294967295); none when neither is given. `error` says what is wrong with a setting that
+/// holds anything else.
+std::optional<std::uint32_t> RunSeed(const RunOptions& options, std::string& error);
+
+/// Adds the play-script steps the runner carries out itself ("shot"); RunHeadless does it first.
+void RegisterRunnerSteps();

@@ -4,4 +4,7 @@ target_sources(Platform PRIVATE
     Host/Host.cpp Host/Host.h
     Host/PlatformTypes.cpp Host/PlatformTypes.h
     Host/PlayScript.cpp Host/PlayScript.h
+    Host/PlayScriptSchema.cpp
+    Host/ProjectCheck.cpp Host/ProjectCheck.h
+    Host/SchemaFiles.cpp Host/SchemaFiles.h
     Host/RunReport.cpp Host/RunReport.h)

@@ -8,15 +8,18 @@
 #include "Platform/Log/Debug.h"
 #include "Platform/Log/LogCapture.h"
 #include "Platform/Serialization/JsonDocument.h"
+#include "Platform/Serialization/NearestName.h"
 #include "Platform/Serialization/ObjectPath.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/SceneFile.h"
+#include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Time/Time.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -62,6 +65,25 @@ bool NamesSettings(const json& value) {
 }
 
 constexpr const char* kBuiltInKinds[] = {"wait", "call", "set", "click", "type", "waitUntil", "expect", "loadScene", "log", "quit"};
+
+/// The keys each built-in kind takes beside its own and "after".
+std::vector<std::string> BuiltInOptions(std::string_view kind) {
+    if (kind == "call")
+        return {"op", "args"};
+    if (kind == "set")
+        return {"field", "value"};
+    if (kind == "waitUntil")
+        return {"timeout", "message"};
+    if (kind == "expect")
+        return {"message"};
+    return {};
+}
+
+/// The options of kinds registered with theirs.
+std::map<std::string, std::vector<std::string>>& RegisteredOptions() {
+    static std::map<std::string, std::vector<std::string>> options;
+    return options;
+}
 
 /// Node names of running and completed tasks carry a prefix; paths in scripts use base names.
 std::string_view BaseName(std::string_view name) {
@@ -289,12 +311,68 @@ std::string CheckCondition(const json& condition) {
     return {};
 }
 
+/// What is wrong with the keys of a step of the kind: one it doesn't take (with the nearest one
+/// it does), or nothing. A kind whose options aren't known takes any key.
+std::string UnknownOption(const std::string& kind, const json& step) {
+    std::vector<std::string> options;
+    bool builtIn = std::find(std::begin(kBuiltInKinds), std::end(kBuiltInKinds), kind) != std::end(kBuiltInKinds);
+    if (builtIn) {
+        options = BuiltInOptions(kind);
+    } else if (auto registered = RegisteredOptions().find(kind); registered != RegisteredOptions().end()) {
+        options = registered->second;
+    } else {
+        return {};
+    }
+    options.push_back("after");
+    for (const auto& [key, ignored] : step.items()) {
+        if (key == kind || std::find(options.begin(), options.end(), key) != options.end())
+            continue;
+        std::string known;
+        for (const std::string& option : options)
+            known += (known.empty() ? "" : ", ") + option;
+        std::string nearest = NearestName(key, options);
+        return "a " + kind + " step has no option \"" + key + "\"" +
+               (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)") + "; it takes " + known;
+    }
+    return {};
+}
+
 }  // namespace
 
 void PlayScript::RegisterStep(const std::string& key, StepHandler handler) { Handlers()[key] = std::move(handler); }
 
 void PlayScript::RegisterLastingStep(const std::string& key, LastingStepHandler handler) {
     LastingHandlers()[key] = std::move(handler);
+}
+
+void PlayScript::RegisterStep(const std::string& key, StepHandler handler, std::vector<std::string> options) {
+    RegisterStep(key, std::move(handler));
+    RegisteredOptions()[key] = std::move(options);
+}
+
+void PlayScript::RegisterLastingStep(const std::string& key, LastingStepHandler handler,
+                                     std::vector<std::string> options) {
+    RegisterLastingStep(key, std::move(handler));
+    RegisteredOptions()[key] = std::move(options);
+}
+
+std::string PlayScript::OptionProblem(const std::string& kind, const json& step) { return UnknownOption(kind, step); }
+
+std::vector<PlayScript::StepKind> PlayScript::StepKinds() {
+    std::vector<StepKind> kinds;
+    for (const char* kind : kBuiltInKinds)
+        kinds.push_back({kind, BuiltInOptions(kind), true});
+    std::vector<std::string> registered;
+    for (const auto& [key, handler] : Handlers())
+        registered.push_back(key);
+    for (const auto& [key, handler] : LastingHandlers())
+        registered.push_back(key);
+    std::sort(registered.begin(), registered.end());
+    for (const std::string& key : registered) {
+        auto options = RegisteredOptions().find(key);
+        kinds.push_back(options == RegisteredOptions().end() ? StepKind{key, {}, false} : StepKind{key, options->second, true});
+    }
+    return kinds;
 }
 
 Node* PlayScript::FindNode(std::string_view path) { return ::FindNode(path); }
@@ -336,7 +414,11 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
     script->_displayPath = displayPath;
     for (std::size_t i = 0; i < steps->size(); ++i) {
         const json& value = (*steps)[i];
-        std::string where = displayPath + " at /steps/" + std::to_string(i);
+        // The pointer counts from 0 as JSON pointers do; "step N" counts from 1, as the run's
+        // messages do, so both name the same step.
+        const std::string pointer = "/steps/" + std::to_string(i);
+        const std::string number = " (step " + std::to_string(i + 1) + ")";
+        std::string where = displayPath + " at " + pointer + number;
         if (!value.is_object())
             return Error{ErrorCode::InvalidInput, "a step is an object, such as {\"call\": path, \"op\": name}", where};
         auto step = std::make_unique<Step>();
@@ -355,6 +437,8 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
         }
         if (step->kind.empty())
             return Error{ErrorCode::InvalidInput, "the step has no known kind (" + value.dump() + ")", where};
+        if (std::string unknown = UnknownOption(step->kind, value); !unknown.empty())
+            return Error{ErrorCode::InvalidInput, unknown, where};
         for (const char* key : {"after", "timeout", "wait"}) {
             if (!value.contains(key))
                 continue;
@@ -388,7 +472,7 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
                          where};
         if (step->kind == "waitUntil" || step->kind == "expect")
             if (std::string error = CheckCondition(value[step->kind]); !error.empty())
-                return Error{ErrorCode::InvalidInput, error, where + "/" + step->kind};
+                return Error{ErrorCode::InvalidInput, error, displayPath + " at " + pointer + "/" + step->kind + number};
         step->namesSettings = NamesSettings(value);
         script->_steps.push_back(std::move(step));
     }
@@ -510,7 +594,12 @@ bool PlayScript::RunStep(Step& step) {
                 }
             }
         }
-        target = WithOperation(*target, operation, static_cast<int>(arguments.size()));
+        const int arity = static_cast<int>(arguments.size());
+        if (!ObjectOrComponentWith(*target, [&](const TypeInfo& type) { return type.FindMethod(operation, arity) != nullptr; })) {
+            Fail(step, TypeReference::MissingOperation(*target, path, operation, arity));
+            return true;
+        }
+        target = WithOperation(*target, operation, arity);
         if (!InvokeOperation(*target, operation, arguments))
             Fail(step, "the operation " + operation + " couldn't be called on \"" + path + "\"");
         return true;
@@ -520,7 +609,8 @@ bool PlayScript::RunStep(Step& step) {
         if (Holds(value["waitUntil"], *_log, detail))
             return true;
         if (elapsed + 1e-9 >= step.timeout)
-            Fail(step, "timed out after " + json(step.timeout).dump() + " s: " + detail);
+            Fail(step, "timed out after " + json(step.timeout).dump() + " s: " +
+                           (value.contains("message") ? value["message"].get<std::string>() + " (" + detail + ")" : detail));
         return _finished;
     }
     if (step.kind == "expect") {

@@ -36,6 +36,27 @@ public:
     /// script goes on (within the same frame).
     using LastingStepHandler = std::function<Error(const nlohmann::json& step, const Progress& progress, bool& done)>;
     static void RegisterLastingStep(const std::string& key, LastingStepHandler handler);
+    /// The same, naming the keys the step takes beside its own and "after": a step of this kind
+    /// with any other key is refused when the script is read (a misspelt option would otherwise
+    /// be passed over and its default used).
+    static void RegisterStep(const std::string& key, StepHandler handler, std::vector<std::string> options);
+    static void RegisterLastingStep(const std::string& key, LastingStepHandler handler,
+                                    std::vector<std::string> options);
+
+    /// A kind of step: the key that introduces it and the other keys it takes ("after" aside);
+    /// `optionsKnown` is false for a kind registered without its options (any key is let through).
+    struct StepKind {
+        std::string key;
+        std::vector<std::string> options;
+        bool optionsKnown = false;
+    };
+    /// The built-in kinds and those other libraries registered, by key.
+    static std::vector<StepKind> StepKinds();
+    /// What is wrong with the keys of a step of this kind: the first it doesn't take, with the
+    /// nearest one it does; empty when nothing is (or the kind's options aren't known).
+    static std::string OptionProblem(const std::string& kind, const nlohmann::json& step);
+    /// The JSON schema of play scripts, from the step kinds.
+    static nlohmann::json Schema();
 
     /// A node of the loaded scenes by path ("/Root/Child"), its name matched with or without the
     /// prefix a task gives it; null when none. For step kinds of other libraries.

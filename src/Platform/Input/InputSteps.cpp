@@ -177,7 +177,7 @@ Error RunTouchStep(const json& step, const PlayScript::Progress& progress, bool&
 }
 
 void RegisterInputSteps() {
-    PlayScript::RegisterLastingStep("touch", TouchStep);
-    PlayScript::RegisterLastingStep("swipe", SwipeStep);
-    PlayScript::RegisterStep("key", KeyStep);
+    PlayScript::RegisterLastingStep("touch", TouchStep, {"path", "hold", "finger"});
+    PlayScript::RegisterLastingStep("swipe", SwipeStep, {"rows", "frames", "finger"});
+    PlayScript::RegisterStep("key", KeyStep, {});
 }

@@ -91,6 +91,7 @@ void PlayableDirector::Evaluate(double seconds) {
 
 void RegisterPlayableDirector(TypeRegistry& registry) {
     registry.Register<PlayableDirector>("PlayableDirector")
+        .Describe("Plays a timeline laid out in the scene: its duration and its signals, each calling scene operations when the playhead reaches its time.")
         .Fields(VONTRA_FIELDS(duration, playOnAwake, extrapolationMode, signals))
         .Method("Play", &PlayableDirector::Play)
         .Method("Pause", &PlayableDirector::Pause)

@@ -128,6 +128,7 @@ void VideoPlayer::UpdateTexture() {
 
 void RegisterVideoPlayer(TypeRegistry& registry) {
     registry.Register<VideoPlayer>("VideoPlayer")
+        .Describe("Plays a video clip into a texture.")
         .Fields(VONTRA_FIELDS(url, playOnAwake, isLooping, targetTexture, onEndReached))
         .Method("Play", &VideoPlayer::Play)
         .Method("Pause", &VideoPlayer::Pause)

@@ -24,5 +24,7 @@ std::optional<Vector2> BoxCollider::TextureCoordAt(Vector3 localPoint, Vector3 l
 }
 
 void RegisterBoxCollider(TypeRegistry& registry) {
-    registry.Register<BoxCollider>("BoxCollider").Base<Collider>().Fields(VONTRA_FIELDS(center, size));
+    registry.Register<BoxCollider>("BoxCollider")
+        .Describe("A box of `size` centred at `center` in the node's frame.")
+        .Base<Collider>().Fields(VONTRA_FIELDS(center, size));
 }

@@ -14,6 +14,7 @@ ColliderShape CapsuleCollider::Shape() const {
 
 void RegisterCapsuleCollider(TypeRegistry& registry) {
     registry.Register<CapsuleCollider>("CapsuleCollider")
+        .Describe("A capsule along the node's axis `direction` (0 = x, 1 = y, 2 = z): `height` from end to end, the hemispherical caps of `radius` included, centred at `center`.")
         .Base<Collider>()
         .Fields(VONTRA_FIELDS(center, radius, height, direction));
 }

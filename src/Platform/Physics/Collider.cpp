@@ -24,5 +24,6 @@ void Collider::OnDisable() {
 
 void RegisterCollider(TypeRegistry& registry) {
     registry.Register<Collider>("Collider")
+        .Describe("A shape on a node for the physics world: it stops rigid bodies and is hit by raycasts, or, as a trigger, only tells who is inside it (`OnTriggerStay` of the components of both nodes, at every physics step).")
         .Fields(VONTRA_FIELDS(isTrigger));
 }

@@ -23,5 +23,7 @@ std::optional<Vector2> MeshCollider::TextureCoordAt(Vector3 localPoint, Vector3)
 }
 
 void RegisterMeshCollider(TypeRegistry& registry) {
-    registry.Register<MeshCollider>("MeshCollider").Base<Collider>().Fields(VONTRA_FIELDS(mesh));
+    registry.Register<MeshCollider>("MeshCollider")
+        .Describe("A collider with the shape of a flat mesh; both faces are solid and hit by rays.")
+        .Base<Collider>().Fields(VONTRA_FIELDS(mesh));
 }

@@ -21,6 +21,7 @@ void Rigidbody::OnDisable() {
 
 void RegisterRigidbody(TypeRegistry& registry) {
     registry.Register<Rigidbody>("Rigidbody")
+        .Describe("Makes its node a body that the physics world moves: gravity, collisions with the colliders of other nodes, drag.")
         .Fields(VONTRA_FIELDS(mass, isKinematic, useGravity, drag, angularDrag))
         .Method("SetKinematic", &Rigidbody::SetKinematic)
         .Property("isKinematic", &Rigidbody::IsKinematic);

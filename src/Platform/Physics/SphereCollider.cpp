@@ -11,5 +11,7 @@ ColliderShape SphereCollider::Shape() const {
 }
 
 void RegisterSphereCollider(TypeRegistry& registry) {
-    registry.Register<SphereCollider>("SphereCollider").Base<Collider>().Fields(VONTRA_FIELDS(center, radius));
+    registry.Register<SphereCollider>("SphereCollider")
+        .Describe("A sphere of `radius` centred at `center` in the node's frame (scaled by the node's largest scale axis).")
+        .Base<Collider>().Fields(VONTRA_FIELDS(center, radius));
 }

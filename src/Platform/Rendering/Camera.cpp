@@ -87,6 +87,7 @@ void Camera::Render() {
 
 void RegisterCamera(TypeRegistry& registry) {
     registry.Register<Camera>("Camera")
+        .Describe("A pinhole camera at its node's pose, looking along the node's forward with the node's up as its up.")
         .Fields(VONTRA_FIELDS(fieldOfView, nearClipPlane, farClipPlane, cullingMask, backgroundColor))
         .Method("Render", &Camera::Render)
         .Property("RenderCount", &Camera::RenderCount);

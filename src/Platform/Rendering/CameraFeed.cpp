@@ -100,6 +100,7 @@ bool CameraFeed::DrawImage(RenderTexture& target) {
 
 void RegisterCameraFeed(TypeRegistry& registry) {
     registry.Register<CameraFeed>("CameraFeed")
+        .Describe("The background of the camera on the same node: what the device's camera would see.")
         .Fields(VONTRA_FIELDS(source, images, imageDuration, blur, noise, lightingGradient, supersampling,
                               seed));
 }

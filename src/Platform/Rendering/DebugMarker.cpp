@@ -12,5 +12,7 @@ Node* DebugMarker::CreateSphere(Vector3 position, float scale, Color color) {
 }
 
 void RegisterDebugMarker(TypeRegistry& registry) {
-    registry.Register<DebugMarker>("DebugMarker").Field("color", &DebugMarker::color);
+    registry.Register<DebugMarker>("DebugMarker")
+        .Describe("A small diagnostic shape shown at its node (a sphere of the node's scale in diameter).")
+        .Field("color", &DebugMarker::color);
 }

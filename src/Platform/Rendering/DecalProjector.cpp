@@ -27,5 +27,7 @@ std::optional<std::array<Vector3, 4>> DecalProjector::ProjectedQuad() const {
 }
 
 void RegisterDecalProjector(TypeRegistry& registry) {
-    registry.Register<DecalProjector>("DecalProjector").Base<Renderer>().Fields(VONTRA_FIELDS(size));
+    registry.Register<DecalProjector>("DecalProjector")
+        .Describe("Projects its material onto the surfaces in front of it: a box `size.x` × `size.y` metres across that reaches `size.z` metres from the node along its forward, turned with the node (its scale plays no part).")
+        .Base<Renderer>().Fields(VONTRA_FIELDS(size));
 }

@@ -110,6 +110,7 @@ const ValueCodec& CodecOf<std::shared_ptr<Material>>::Get() {
     static const ValueCodec codec = [] {
         ValueCodec c;
         c.kind = "a material (the name of one of the scene's \"materials\") or null";
+        c.schema = R"({"type": ["string", "null"], "description": "the name of one of the scene's materials"})";
         c.read = [](const nlohmann::json& value, void* field, ReadContext& context) {
             auto& out = *static_cast<std::shared_ptr<Material>*>(field);
             if (value.is_null()) {
@@ -170,6 +171,8 @@ const ValueCodec& CodecOf<std::shared_ptr<RenderTexture>>::Get() {
         ValueCodec c;
         c.kind = "a render texture ({\"material\": name, \"texture\": property} naming a render texture of one of the "
                  "scene's \"materials\") or null";
+        c.schema = R"({"anyOf": [{"type": "null"}, {"type": "object", "properties": {"material": {"type": "string"}, )"
+                   R"("texture": {"type": "string"}}, "required": ["material", "texture"], "additionalProperties": false}]})";
         c.read = [](const nlohmann::json& value, void* field, ReadContext& context) {
             auto& out = *static_cast<std::shared_ptr<RenderTexture>*>(field);
             if (value.is_null()) {

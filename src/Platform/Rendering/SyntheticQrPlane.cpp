@@ -19,5 +19,6 @@ SyntheticQrCode SyntheticQrPlane::ToCode() const {
 
 void RegisterSyntheticQrPlane(TypeRegistry& registry) {
     registry.Register<SyntheticQrPlane>("SyntheticQrPlane")
+        .Describe("A QR code printed on a white sheet at its node's world pose, part of the synthetic world that `CameraFeed` shows.")
         .Fields(VONTRA_FIELDS(text, version, errorCorrection, width, margin, inverted, mirrored));
 }

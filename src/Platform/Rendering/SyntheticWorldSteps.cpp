@@ -167,7 +167,7 @@ Error MoveCamera(const json& value) {
 }  // namespace
 
 void RegisterSyntheticWorldSteps() {
-    PlayScript::RegisterStep("showCode", ShowCode);
-    PlayScript::RegisterStep("hideCode", HideCode);
-    PlayScript::RegisterStep("moveCamera", MoveCamera);
+    PlayScript::RegisterStep("showCode", ShowCode, {});
+    PlayScript::RegisterStep("hideCode", HideCode, {});
+    PlayScript::RegisterStep("moveCamera", MoveCamera, {});
 }

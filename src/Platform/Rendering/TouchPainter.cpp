@@ -74,5 +74,7 @@ void TouchPainter::Update() {
 }
 
 void RegisterTouchPainter(TypeRegistry& registry) {
-    registry.Register<TouchPainter>("TouchPainter").Fields(VONTRA_FIELDS(brushScale, brushSize));
+    registry.Register<TouchPainter>("TouchPainter")
+        .Describe("Erases (alpha to 0) what a finger wipes: each frame with a touch it casts a ray from the main camera through the first touch and, on a surface whose renderer's material has a render target as \"_BaseMap\", clears a disc of `brushSize` × `brushScale` pixels of radius at the hit's texture coordinate.")
+        .Fields(VONTRA_FIELDS(brushScale, brushSize));
 }

@@ -112,6 +112,7 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
     static const ValueCodec codec = [] {
         ValueCodec c;
         c.kind = "a template (a name, a file \"….json\" or a node)";
+        c.schema = R"({"anyOf": [{"type": "string"}, {"$ref": "#/definitions/node"}, {"type": "null"}]})";
         c.read = [](const json& value, void* field, ReadContext& context) {
             NodeTemplate& out = *static_cast<NodeTemplate*>(field);
             if (value.is_null()) {

@@ -6,7 +6,9 @@ target_sources(Platform PRIVATE
     Serialization/EnumNames.h
     Serialization/ForEachMacro.h
     Serialization/JsonDocument.cpp Serialization/JsonDocument.h
+    Serialization/JsonLines.cpp Serialization/JsonLines.h
     Serialization/JsonRecord.cpp Serialization/JsonRecord.h
+    Serialization/NearestName.cpp Serialization/NearestName.h
     Serialization/NodeTemplate.h
     Serialization/ObjectPath.cpp Serialization/ObjectPath.h
     Serialization/ProjectManifest.cpp Serialization/ProjectManifest.h
@@ -15,6 +17,7 @@ target_sources(Platform PRIVATE
     Serialization/SceneSource.h
     Serialization/TypeBuilder.h
     Serialization/TypeInfo.h
+    Serialization/TypeReference.cpp Serialization/TypeReference.h
     Serialization/TypeRegistry.cpp Serialization/TypeRegistry.h
     Serialization/ValueCodec.cpp Serialization/ValueCodec.h)
 target_link_libraries(Platform PUBLIC nlohmann_json::nlohmann_json)

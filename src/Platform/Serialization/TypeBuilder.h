@@ -27,6 +27,12 @@ public:
         return *this;
     }
 
+    /// One line saying what the type is for (shown by the type reference).
+    TypeBuilder& Describe(std::string description) {
+        _info.description = std::move(description);
+        return *this;
+    }
+
     /// Fields named once, by their member names: `.Fields(VONTRA_FIELDS(isOrdered, listTasks))`.
     template <typename... Access>
     TypeBuilder& Fields(NamedField<Access>... fields) {

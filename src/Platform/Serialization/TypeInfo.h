@@ -40,6 +40,10 @@ struct PropertyInfo {
 struct TypeInfo {
     std::string name;
     std::string fullName;
+    /// One line saying what the type is for, as its header says it.
+    std::string description;
+    /// The source file that registered the type.
+    std::string sourceFile;
     /// The registered base type; resolved when first needed, so that a type may register before
     /// its base. Null for Node and Component.
     const TypeInfo* Base() const;

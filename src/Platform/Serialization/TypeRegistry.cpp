@@ -2,6 +2,19 @@
 
 #include "Platform/Core/Node.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+std::string ClassNameOf(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    std::size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
 const TypeInfo* TypeInfo::Base() const {
     // Not cached while missing: a base that registers later is found then.
     if (!_base && baseType != typeid(void))

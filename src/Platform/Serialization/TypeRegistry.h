@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -18,10 +19,13 @@ class TypeRegistry {
 public:
     static TypeRegistry& Instance();
 
-    /// Registers `T` under its short name (and its dotted full name, if given).
+    /// Registers `T` under its short name (and its dotted full name, if given). The source file
+    /// that registers it says which part of the code it belongs to (for the type reference).
     template <typename T>
-    TypeBuilder<T> Register(std::string name, std::string fullName = {}) {
+    TypeBuilder<T> Register(std::string name, std::string fullName = {},
+                            std::source_location where = std::source_location::current()) {
         TypeInfo& info = Add(std::move(name), std::move(fullName), typeid(T));
+        info.sourceFile = where.file_name();
         info.isInstance = [](const Object& object) { return dynamic_cast<const T*>(&object) != nullptr; };
         if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
@@ -49,13 +53,16 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> _types;
 };
 
+/// The class's name without its namespaces ("DirtyCube"), for a type not registered yet.
+std::string ClassNameOf(const std::type_info& type);
+
 template <typename T>
 std::string CodecOf<Ref<T>>::TypeNameFor() {
     if constexpr (std::is_same_v<T, Node>) {
         return "node";
     } else {
         const TypeInfo* info = TypeRegistry::Instance().Find<T>();
-        return info ? info->name : std::string(typeid(T).name());
+        return info ? info->name : ClassNameOf(typeid(T));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/NodeTemplate.h"
 #include "Platform/Serialization/ReadContext.h"
+#include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
 
@@ -57,12 +58,13 @@ std::int64_t ReadInteger(const json& value, ReadContext& context, const char* wh
     return *number;
 }
 
-/// A codec of one plain value type from its reader, writer and (optional) argument conversion,
+/// A codec of one plain value type from its schema, kind, reader, writer and (optional) argument conversion,
 /// taken as they are (no std::function of their own: each codec costs one per direction).
 template <typename T, typename Read, typename Write, typename Assign = std::nullptr_t>
-ValueCodec Simple(std::string kind, Read read, Write write, Assign assign = nullptr) {
+ValueCodec Simple(std::string schema, std::string kind, Read read, Write write, Assign assign = nullptr) {
     ValueCodec codec;
     codec.kind = std::move(kind);
+    codec.schema = std::move(schema);
     codec.read = [read](const json& value, void* field, ReadContext& context) {
         *static_cast<T*>(field) = read(value, context);
     };
@@ -97,6 +99,7 @@ bool ParseHexColor(const std::string& text, Color32& out) {
 
 const ValueCodec& CodecOf<bool>::Get() {
     static const ValueCodec codec = Simple<bool>(
+        R"({"type": "boolean"})",
         "a flag (true or false)",
         [](const json& v, ReadContext& c) {
             if (!v.is_boolean())
@@ -109,6 +112,7 @@ const ValueCodec& CodecOf<bool>::Get() {
 
 const ValueCodec& CodecOf<int>::Get() {
     static const ValueCodec codec = Simple<int>(
+        R"({"type": "integer"})",
         "an integer",
         [](const json& v, ReadContext& c) {
             return static_cast<int>(ReadInteger(v, c, "an integer", std::numeric_limits<int>::min(),
@@ -120,6 +124,7 @@ const ValueCodec& CodecOf<int>::Get() {
 
 const ValueCodec& CodecOf<unsigned int>::Get() {
     static const ValueCodec codec = Simple<unsigned int>(
+        R"({"type": "integer", "minimum": 0})",
         "a non-negative integer",
         [](const json& v, ReadContext& c) {
             return static_cast<unsigned int>(
@@ -135,6 +140,7 @@ const ValueCodec& CodecOf<unsigned int>::Get() {
 
 const ValueCodec& CodecOf<long long>::Get() {
     static const ValueCodec codec = Simple<long long>(
+        R"({"type": "integer"})",
         "an integer",
         [](const json& v, ReadContext& c) {
             return static_cast<long long>(ReadInteger(v, c, "an integer", std::numeric_limits<std::int64_t>::min(),
@@ -150,6 +156,7 @@ const ValueCodec& CodecOf<long long>::Get() {
 
 const ValueCodec& CodecOf<float>::Get() {
     static const ValueCodec codec = Simple<float>(
+        R"({"type": "number"})",
         "a number", [](const json& v, ReadContext& c) { return ReadNumber(v, c, "a number"); },
         [](const float& f) { return json(f); }, VariantToFloat);
     return codec;
@@ -157,6 +164,7 @@ const ValueCodec& CodecOf<float>::Get() {
 
 const ValueCodec& CodecOf<double>::Get() {
     static const ValueCodec codec = Simple<double>(
+        R"({"type": "number"})",
         "a number",
         [](const json& v, ReadContext& c) {
             if (!v.is_number())
@@ -176,6 +184,7 @@ const ValueCodec& CodecOf<double>::Get() {
 
 const ValueCodec& CodecOf<std::string>::Get() {
     static const ValueCodec codec = Simple<std::string>(
+        R"({"type": "string"})",
         "a text",
         [](const json& v, ReadContext& c) {
             if (!v.is_string())
@@ -190,6 +199,7 @@ const ValueCodec& CodecOf<std::string>::Get() {
 
 const ValueCodec& CodecOf<Vector2>::Get() {
     static const ValueCodec codec = Simple<Vector2>(
+        R"({"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2})",
         "a 2D vector [x, y]",
         [](const json& v, ReadContext& c) {
             auto n = ReadNumbers(v, c, 2, false, "a 2D vector [x, y]");
@@ -201,6 +211,7 @@ const ValueCodec& CodecOf<Vector2>::Get() {
 
 const ValueCodec& CodecOf<Vector3>::Get() {
     static const ValueCodec codec = Simple<Vector3>(
+        R"({"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 3})",
         "a 3D vector [x, y, z]",
         [](const json& v, ReadContext& c) {
             auto n = ReadNumbers(v, c, 3, false, "a 3D vector [x, y, z]");
@@ -212,6 +223,7 @@ const ValueCodec& CodecOf<Vector3>::Get() {
 
 const ValueCodec& CodecOf<Quaternion>::Get() {
     static const ValueCodec codec = Simple<Quaternion>(
+        R"({"oneOf": [{"type": "array", "items": {"type": "number"}, "minItems": 4, "maxItems": 4}, {"type": "object", "properties": {"euler": {"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 3}}, "required": ["euler"], "additionalProperties": false}]})",
         "a rotation [x, y, z, w] or {\"euler\": [x, y, z]}",
         [](const json& v, ReadContext& c) {
             if (v.is_object() && v.size() == 1 && v.contains("euler")) {
@@ -229,6 +241,7 @@ const ValueCodec& CodecOf<Quaternion>::Get() {
 
 const ValueCodec& CodecOf<Pose>::Get() {
     static const ValueCodec codec = Simple<Pose>(
+        R"({"type": "object", "properties": {"position": {"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 3}, "rotation": {"oneOf": [{"type": "array", "items": {"type": "number"}, "minItems": 4, "maxItems": 4}, {"type": "object", "properties": {"euler": {"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 3}}, "required": ["euler"], "additionalProperties": false}]}}, "additionalProperties": false})",
         "a pose {\"position\": [x, y, z], \"rotation\": rotation}",
         [](const json& v, ReadContext& c) {
             if (!v.is_object())
@@ -256,6 +269,7 @@ const ValueCodec& CodecOf<Pose>::Get() {
 
 const ValueCodec& CodecOf<Color>::Get() {
     static const ValueCodec codec = Simple<Color>(
+        R"({"oneOf": [{"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 4}, {"type": "string", "pattern": "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}]})",
         "a colour [r, g, b, a] in 0–1 or \"#RRGGBB\"",
         [](const json& v, ReadContext& c) {
             if (v.is_string()) {
@@ -273,6 +287,7 @@ const ValueCodec& CodecOf<Color>::Get() {
 
 const ValueCodec& CodecOf<Color32>::Get() {
     static const ValueCodec codec = Simple<Color32>(
+        R"({"oneOf": [{"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 4}, {"type": "string", "pattern": "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}]})",
         "a colour [r, g, b, a] in 0–255 or \"#RRGGBB\"",
         [](const json& v, ReadContext& c) {
             Color32 parsed;
@@ -298,6 +313,10 @@ ValueCodec MakeReference(ReferenceTarget target, std::function<void(void* field,
                          std::function<Object*(const void* field)> get) {
     ValueCodec codec;
     codec.kind = "a path to " + std::string(target.isNode ? "a node" : "a " + target.typeName);
+    codec.schema = json{{"type", json::array({"string", "null"})},
+                        {"description", codec.kind + " (\"/Root/Child\", \"Child\", \"..\", with \"#Type\" for a component)"},
+                        {"x-reference", target.isNode ? std::string("Node") : target.typeName}}
+                       .dump();
     auto shared = std::make_shared<ReferenceTarget>(std::move(target));
     codec.read = [shared, set](const json& value, void* field, ReadContext& context) {
         if (value.is_null()) {
@@ -357,6 +376,7 @@ ValueCodec MakeList(const ValueCodec& element, std::function<void(void* field, s
                     std::function<std::size_t(const void* field)> size) {
     ValueCodec codec;
     codec.kind = "a list of " + element.kind;
+    codec.schema = json{{"type", "array"}, {"items", element.schema.empty() ? json::object() : json::parse(element.schema)}}.dump();
     const ValueCodec* elementCodec = &element;
     codec.read = [elementCodec, resize, at](const json& value, void* field, ReadContext& context) {
         if (!value.is_array())
@@ -416,6 +436,18 @@ ValueCodec MakeEvent(std::size_t argumentCount, bool dynamicAllowed,
                      std::function<const std::vector<PersistentCall>*(const void* field)> calls) {
     ValueCodec codec;
     codec.kind = "a list of listeners {\"target\": path, \"call\": operation}";
+    codec.schema = json{{"type", "array"},
+                        {"items",
+                         {{"type", "object"},
+                          {"properties",
+                           {{"target", {{"type", "string"}, {"description", "a path to the node or component called"}}},
+                            {"call", {{"type", "string"}, {"description", "an operation registered for the target's type"}}},
+                            {"arg", {{"description", "a static argument: a flag, a number, a text or {\"ref\": path}"}}},
+                            {"dynamic", {{"type", "boolean"}, {"description", "passes the event's own argument on"}}}}},
+                          {"required", json::array({"target", "call"})},
+                          {"additionalProperties", false}}},
+                        {"x-event-arguments", argumentCount}}
+                       .dump();
     codec.read = [argumentCount, dynamicAllowed, add](const json& value, void* field, ReadContext& context) {
         if (!value.is_array())
             context.Fail("expected a list of listeners {\"target\": path, \"call\": operation, \"arg\": value}, found " +
@@ -456,13 +488,16 @@ ValueCodec MakeEvent(std::size_t argumentCount, bool dynamicAllowed,
             std::string path = entry["target"].get<std::string>();
             Node* from = context.currentNode;
             context.Defer([&context, call, path, from, arity, add, field] {
-                std::string operation = call->operation;
-                ReferenceTarget target{"object with the operation " + operation, false, [&](Object& object) {
-                                           return ObjectOrComponentWith(object, [&](const TypeInfo& type) {
-                                               return type.FindMethod(operation, arity) != nullptr;
-                                           });
-                                       }};
-                call->target = Ref<Object>(&context.ResolveObject(path, from, &target));
+                const std::string& operation = call->operation;
+                // The path first (a wrong one says where it stops), then the operation there.
+                Object& named = context.ResolveObject(path, from, nullptr);
+                Object* target = ObjectOrComponentWith(named, [&](const TypeInfo& type) {
+                    return type.FindMethod(operation, arity) != nullptr;
+                });
+                if (!target)
+                    context.Fail(TypeReference::MissingOperation(named, path, operation, arity) +
+                                 (arity == 0 ? " (a listener without \"arg\" passes no argument)" : ""));
+                call->target = Ref<Object>(target);
                 add(field, *call);
             });
             context.Pop();
@@ -489,6 +524,10 @@ ValueCodec MakeRecord(std::string recordName, std::vector<RecordField> fields) {
         keys += (keys.empty() ? "\"" : ", \"") + field.name + "\"";
     ValueCodec codec;
     codec.kind = "a record " + recordName + " {" + keys + "}";
+    json properties = json::object();
+    for (const RecordField& field : fields)
+        properties[field.name] = field.codec->schema.empty() ? json::object() : json::parse(field.codec->schema);
+    codec.schema = json{{"type", "object"}, {"properties", properties}, {"additionalProperties", false}}.dump();
     codec.read = [kind = codec.kind, keys, fields](const json& value, void* record, ReadContext& context) {
         if (!value.is_object())
             context.Fail("expected " + kind + ", found " + JsonKindName(value));
@@ -514,6 +553,12 @@ ValueCodec MakeEnum(std::string_view enumNameView, std::span<const EnumName> nam
     std::string enumName(enumNameView);
     ValueCodec codec;
     codec.kind = "a value of " + enumName;
+    json enumeration = json::array();
+    for (const auto& [name, number] : names)
+        enumeration.push_back(std::string(name));
+    codec.schema = (enumeration.empty() ? json{{"type", "integer"}}
+                                        : json{{"anyOf", json::array({json{{"enum", enumeration}}, json{{"type", "integer"}}})}})
+                       .dump();
     codec.read = [enumName, names, set](const json& value, void* field, ReadContext& context) {
         if (value.is_number_integer()) {
             std::optional<std::int64_t> number = JsonDocument::Integer(value);

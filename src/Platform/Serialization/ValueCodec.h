@@ -32,6 +32,9 @@ struct ValueCodec {
     std::function<void(const nlohmann::json& value, void* field, ReadContext& context)> read;
     std::function<void(const void* field, nlohmann::json& out)> write;
     std::function<bool(const Variant& value, void* field)> assign;  // may be empty
+    /// The JSON schema (as JSON text) of the values `read` accepts, for editors and the type
+    /// reference; empty when the codec gives none (anything is then let through).
+    std::string schema;
 };
 
 /// Which objects a reference field accepts.

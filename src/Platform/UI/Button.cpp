@@ -10,6 +10,7 @@ void Button::Click() {
 
 void RegisterButton(TypeRegistry& registry) {
     registry.Register<Button>("Button")
+        .Describe("A button: a click invokes onClick, when the button is interactable and active.")
         .Base<Selectable>()
         .Fields(VONTRA_FIELDS(onClick))
         .Method("Click", &Button::Click);

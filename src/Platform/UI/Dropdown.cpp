@@ -42,6 +42,7 @@ void Dropdown::OnPointerClick(PointerEventData&) {
 
 void RegisterDropdown(TypeRegistry& registry) {
     registry.Register<Dropdown>("Dropdown")
+        .Describe("A choice among options: the caption shows the selected option's text; choosing another one invokes onValueChanged with its index.")
         .Base<Selectable>()
         .Fields(VONTRA_FIELDS(options, value, captionText, onValueChanged))
         .Method("SetValue", &Dropdown::SetValue)

@@ -206,5 +206,7 @@ void EventSystem::Cancel(PointerEventData& pointer) {
 }
 
 void RegisterEventSystem(TypeRegistry& registry) {
-    registry.Register<EventSystem>("EventSystem").Fields(VONTRA_FIELDS(pixelDragThreshold));
+    registry.Register<EventSystem>("EventSystem")
+        .Describe("Turns the frame's touches (and, without touches, the mouse's primary button) into pointer events on the UI, in its `Update`: - down: on the topmost graphic under the pointer with its ray-target flag on, the nearest handler of pointer-down (or click) takes the press, and the nearest drag handler becomes the drag candidate; the pressed control becomes the selected one; - moving farther than `pixelDragThreshold` from the press begins the drag (the press then no longer clicks, whichever node is dragged), and every move while dragging is a drag; - up: pointer-up; a click when released over the node that took the press; when dragging, the drop on the handler under the pointer, then the end of the drag.")
+        .Fields(VONTRA_FIELDS(pixelDragThreshold));
 }

@@ -15,5 +15,6 @@ bool Graphic::Raycast(Vector2 screenPoint) const {
 
 void RegisterGraphic(TypeRegistry& registry) {
     registry.Register<Graphic>("Graphic")
+        .Describe("Something a canvas draws in its node's rectangle.")
         .Fields(VONTRA_FIELDS(color, raycastTarget));
 }

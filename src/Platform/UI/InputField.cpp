@@ -84,6 +84,7 @@ void InputField::Refresh() {
 
 void RegisterInputField(TypeRegistry& registry) {
     registry.Register<InputField>("InputField")
+        .Describe("A text input field.")
         .Base<Selectable>()
         .Fields(VONTRA_FIELDS(text, isPassword, characterLimit, textComponent, placeholder, onValueChanged, onEndEdit,
                               onSubmit, onSelect))

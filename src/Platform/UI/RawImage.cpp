@@ -31,5 +31,7 @@ void RawImage::OnDisable() { _claim.Set(nullptr); }
 void RawImage::UpdateClaim() { _claim.Set(IsActiveAndEnabled() ? renderTexture : nullptr); }
 
 void RegisterRawImage(TypeRegistry& registry) {
-    registry.Register<RawImage>("RawImage").Base<Graphic>().Fields(VONTRA_FIELDS(renderTexture));
+    registry.Register<RawImage>("RawImage")
+        .Describe("A graphic that shows a whole texture: a still picture, a render texture or the live camera picture (one of the three).")
+        .Base<Graphic>().Fields(VONTRA_FIELDS(renderTexture));
 }

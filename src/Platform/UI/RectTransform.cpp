@@ -55,5 +55,6 @@ void RectTransform::SetPosition(Vector2 screenPoint) {
 
 void RegisterRectTransform(TypeRegistry& registry) {
     registry.Register<RectTransform>("RectTransform")
+        .Describe("The rectangle of a UI element, laid out inside its parent's rectangle (a canvas fills the screen): the anchors are fractions of the parent rectangle, the size is added to the distance between the anchors, and the pivot (a fraction of the element's own rectangle) sits at the anchored position from the anchors' reference point.")
         .Fields(VONTRA_FIELDS(anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta));
 }

@@ -41,6 +41,7 @@ void Selectable::OnPointerUp(PointerEventData&) { _pressed = false; }
 
 void RegisterSelectable(TypeRegistry& registry) {
     registry.Register<Selectable>("Selectable")
+        .Describe("A control the learner presses: it is interactable or not, and tints its target graphic by its state (disabled, pressed, selected or normal).")
         .Fields(VONTRA_FIELDS(interactable, colors, targetGraphic))
         .Method("SetInteractable", &Selectable::SetInteractable)
         .Property("interactable", &Selectable::IsInteractable);

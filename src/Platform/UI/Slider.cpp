@@ -42,6 +42,7 @@ void Slider::UpdateVisuals() {
 
 void RegisterSlider(TypeRegistry& registry) {
     registry.Register<Slider>("Slider")
+        .Describe("A slider between minValue and maxValue; setting the value clamps it and invokes onValueChanged when it changes.")
         .Fields(VONTRA_FIELDS(minValue, maxValue, value, interactable, direction, fillRect, handleRect, onValueChanged))
         .Method("SetValue", &Slider::SetValue)
         .Property("value", &Slider::GetValue);

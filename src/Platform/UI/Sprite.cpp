@@ -92,7 +92,10 @@ const ValueCodec& CodecOf<std::shared_ptr<Sprite>>::Get() {
             else
                 out = sprite->Source();
         },
-        {}};
+        {},
+        R"({"anyOf": [{"type": "null"}, {"type": "string"}, {"type": "object", "properties": {"file": {"type": "string"}, )"
+        R"("border": {"type": "array", "items": {"type": "number", "minimum": 0}, "minItems": 4, "maxItems": 4}}, )"
+        R"("required": ["file"], "additionalProperties": false}]})"};
     return codec;
 }
 

@@ -4,6 +4,7 @@
 
 void RegisterText(TypeRegistry& registry) {
     registry.Register<Text>("Text")
+        .Describe("A text label.")
         .Base<Graphic>()
         .Fields(VONTRA_FIELDS(text, fontSize, alignment, horizontalOverflow, verticalOverflow))
         .Method("SetText", &Text::SetText)

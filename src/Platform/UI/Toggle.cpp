@@ -52,6 +52,7 @@ void ToggleGroup::SetAllTogglesOff() { TurnOthersOff(nullptr); }
 
 void RegisterToggle(TypeRegistry& registry) {
     registry.Register<Toggle>("Toggle")
+        .Describe("A switch: a click turns it on or off (invoking onValueChanged with the new state).")
         .Base<Selectable>()
         .Fields(VONTRA_FIELDS(isOn, group, onValueChanged))
         .Method("SetIsOn", &Toggle::SetIsOn)
@@ -60,6 +61,7 @@ void RegisterToggle(TypeRegistry& registry) {
 
 void RegisterToggleGroup(TypeRegistry& registry) {
     registry.Register<ToggleGroup>("ToggleGroup")
+        .Describe("A set of toggles of which at most one is on (exactly one, unless `allowSwitchOff`).")
         .Fields(VONTRA_FIELDS(allowSwitchOff))
         .Method("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff)
         .Property("AnyTogglesOn", &ToggleGroup::AnyTogglesOn);

@@ -155,7 +155,7 @@ Error KeyboardStep(const json& step, const PlayScript::Progress& progress, bool&
 }  // namespace
 
 void RegisterUISteps() {
-    PlayScript::RegisterLastingStep("tap", TapStep);
-    PlayScript::RegisterLastingStep("drag", DragStep);
-    PlayScript::RegisterLastingStep("keyboard", KeyboardStep);
+    PlayScript::RegisterLastingStep("tap", TapStep, {"finger"});
+    PlayScript::RegisterLastingStep("drag", DragStep, {"to", "frames", "finger"});
+    PlayScript::RegisterLastingStep("keyboard", KeyboardStep, {"submit"});
 }

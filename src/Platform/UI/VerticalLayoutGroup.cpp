@@ -23,6 +23,7 @@ void VerticalLayoutGroup::Arrange() {
 
 void RegisterVerticalLayoutGroup(TypeRegistry& registry) {
     registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup")
+        .Describe("Lays out the active children of its node top to bottom, each frame at its `Update` (and on `Arrange`): each child keeps its height, takes the node's width less the padding, and sits `spacing` pixels below the previous one.")
         .Fields(VONTRA_FIELDS(spacing, padding))
         .Method("Arrange", &VerticalLayoutGroup::Arrange);
 }

@@ -37,5 +37,7 @@ bool ARRaycastManager::Raycast(Vector2 screenPoint, std::vector<ARRaycastHit>& h
 }
 
 void RegisterARRaycastManager(TypeRegistry& registry) {
-    registry.Register<ARRaycastManager>("ARRaycastManager").Fields(VONTRA_FIELDS(arCamera));
+    registry.Register<ARRaycastManager>("ARRaycastManager")
+        .Describe("Casts rays from screen points against the detected planes (the active, enabled `ARPlane`s of the loaded scenes), through `arCamera` (else the main camera).")
+        .Fields(VONTRA_FIELDS(arCamera));
 }

@@ -72,6 +72,7 @@ void TeleportationProvider::Carry(const TeleportRequest& request) {
 
 void RegisterTeleportationProvider(TypeRegistry& registry) {
     registry.Register<TeleportationProvider>("TeleportationProvider")
+        .Describe("Moves the learner's rig.")
         .Fields(VONTRA_FIELDS(rig, rigCamera))
         .Property("TeleportCount", &TeleportationProvider::TeleportCount);
 }

@@ -30,6 +30,7 @@ void XRBaseInteractable::OnDisable() {
 
 void RegisterXRBaseInteractable(TypeRegistry& registry) {
     registry.Register<XRBaseInteractable>("XRBaseInteractable")
+        .Describe("Something the learner can interact with.")
         .Fields(VONTRA_FIELDS(interactionManager, firstSelectEntered, selectEntered, selectExited, activated))
         .Property("isSelected", &XRBaseInteractable::isSelected);
 }

@@ -33,6 +33,7 @@ void XRBaseInteractor::OnDisable() {
 
 void RegisterXRBaseInteractor(TypeRegistry& registry) {
     registry.Register<XRBaseInteractor>("XRBaseInteractor")
+        .Describe("Something that selects interactables: a hand, a socket.")
         .Fields(VONTRA_FIELDS(interactionManager, attachTransform, selectEntered, selectExited))
         .Property("hasSelection", &XRBaseInteractor::hasSelection);
 }

@@ -3,5 +3,7 @@
 #include "Platform/Serialization/TypeRegistry.h"
 
 void RegisterXRDirectInteractor(TypeRegistry& registry) {
-    registry.Register<XRDirectInteractor>("XRDirectInteractor").Base<XRBaseInteractor>();
+    registry.Register<XRDirectInteractor>("XRDirectInteractor")
+        .Describe("A hand: it takes hold of grab interactables through their colliders and carries them at its attach point.")
+        .Base<XRBaseInteractor>();
 }

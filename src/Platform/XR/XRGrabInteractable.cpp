@@ -51,5 +51,7 @@ void XRGrabInteractable::OnSelectExiting(const SelectExitEventArgs&) {
 }
 
 void RegisterXRGrabInteractable(TypeRegistry& registry) {
-    registry.Register<XRGrabInteractable>("XRGrabInteractable").Base<XRBaseInteractable>().Fields(VONTRA_FIELDS(colliders));
+    registry.Register<XRGrabInteractable>("XRGrabInteractable")
+        .Describe("An object the learner can pick up.")
+        .Base<XRBaseInteractable>().Fields(VONTRA_FIELDS(colliders));
 }

@@ -113,4 +113,7 @@ bool XRInteractionManager::Activate(XRBaseInteractor& interactor, XRBaseInteract
     return true;
 }
 
-void RegisterXRInteractionManager(TypeRegistry& registry) { registry.Register<XRInteractionManager>("XRInteractionManager"); }
+void RegisterXRInteractionManager(TypeRegistry& registry) {
+    registry.Register<XRInteractionManager>("XRInteractionManager")
+        .Describe("Keeps the registered interactors and interactables and carries out selections between them: it raises the select and activate Events and keeps both sides' lists of selections.");
+}

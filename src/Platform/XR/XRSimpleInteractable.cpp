@@ -3,5 +3,7 @@
 #include "Platform/Serialization/TypeRegistry.h"
 
 void RegisterXRSimpleInteractable(TypeRegistry& registry) {
-    registry.Register<XRSimpleInteractable>("XRSimpleInteractable").Base<XRBaseInteractable>();
+    registry.Register<XRSimpleInteractable>("XRSimpleInteractable")
+        .Describe("An interactable that only raises its Events: it can be selected and activated but doesn't move with whoever selects it (a valve to turn, a switch to press).")
+        .Base<XRBaseInteractable>();
 }

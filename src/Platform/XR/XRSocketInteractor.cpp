@@ -37,6 +37,7 @@ void XRSocketInteractor::OnSelectExiting(const SelectExitEventArgs&) { _lastExit
 
 void RegisterXRSocketInteractor(TypeRegistry& registry) {
     registry.Register<XRSocketInteractor>("XRSocketInteractor")
+        .Describe("A place that holds one grab interactable, snapped to its attach point.")
         .Base<XRBaseInteractor>()
         .Fields(VONTRA_FIELDS(startingSelectedInteractable, socketActive, socketRadius, recycleDelayTime));
 }

@@ -191,10 +191,10 @@ Error AddPlaneStep(const json& value) {
 }  // namespace
 
 void RegisterXRSteps() {
-    PlayScript::RegisterStep("select", SelectStep);
-    PlayScript::RegisterStep("activate", ActivateStep);
-    PlayScript::RegisterLastingStep("grab", GrabStep);
-    PlayScript::RegisterStep("release", ReleaseStep);
-    PlayScript::RegisterLastingStep("teleport", TeleportStep);
-    PlayScript::RegisterStep("addPlane", AddPlaneStep);
+    PlayScript::RegisterStep("select", SelectStep, {});
+    PlayScript::RegisterStep("activate", ActivateStep, {});
+    PlayScript::RegisterLastingStep("grab", GrabStep, {"into", "to", "frames"});
+    PlayScript::RegisterStep("release", ReleaseStep, {});
+    PlayScript::RegisterLastingStep("teleport", TeleportStep, {"euler"});
+    PlayScript::RegisterStep("addPlane", AddPlaneStep, {});
 }

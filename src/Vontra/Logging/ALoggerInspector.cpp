@@ -9,6 +9,7 @@ void ALoggerInspector::LogFromInspector(const std::string& text) { (void)text; }
 
 void RegisterALoggerInspector(TypeRegistry& registry) {
     registry.Register<ALoggerInspector>("ALoggerInspector")
+        .Describe("Lets UI controls write plain lines to the host log.")
         .Method("SimpleDebug", &ALoggerInspector::SimpleDebug)
         .Method("LogFromInspector", &ALoggerInspector::LogFromInspector);
 }

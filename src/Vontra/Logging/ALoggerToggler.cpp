@@ -13,5 +13,6 @@ void ALoggerToggler::Apply() const {
 
 void RegisterALoggerToggler(TypeRegistry& registry) {
     registry.Register<ALoggerToggler>("ALoggerToggler")
+        .Describe("Drives the category switches from scene flags: when created and on every frame while enabled, sets Scenario, Menu, Task, Editor and XRInput (in that order) to its flags.")
         .Fields(VONTRA_FIELDS(Scenario, Task, Menu, XRInput, Editor));
 }

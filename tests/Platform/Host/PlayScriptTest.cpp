@@ -64,7 +64,9 @@ constexpr Failing kFailing[] = {
     {"time-out", R"([{"waitUntil": {"taskCompleted": "/Panel"}, "timeout": 0.2}])",
      "step 1 (waitUntil) of test.play.json: timed out after 0.2 s: \"/Panel\" has no property IsComplete"},
     {"unknown operation", R"([{"call": "/Panel/Connect#Button", "op": "Explode"}])",
-     "the operation Explode couldn't be called on \"/Panel/Connect#Button\""},
+     "step 1 (call) of test.play.json: \"/Panel/Connect#Button\" has no operation \"Explode\"; its operations: Click() of Button"},
+    {"operation without its argument", R"([{"call": "/Panel/Progress#Slider", "op": "SetValue"}])",
+     "\"SetValue\" of \"/Panel/Progress#Slider\" takes 1 argument, not 0; its operations: "},
     {"bad argument", R"([{"call": "/Panel/Progress#Slider", "op": "SetValue", "args": ["high"]}])",
      "the operation SetValue couldn't be called"},
     {"bad field value", R"([{"set": "/Panel/Progress#Slider", "field": "value", "value": "x"}])", "expected a number"},
@@ -88,6 +90,13 @@ TEST_F(PlayScriptTest, BadScriptsAreRefusedBeforeTheRun) {
         {"[{\"wait\": 1, \"log\": \"x\"}]", "a step does one thing"},
         {"{\"step\": []}", "a play script is {\"steps\": [...]}"},
         {"[1", "not valid JSON"},
+        // Options a step doesn't take are refused, naming the nearest it does.
+        {R"([{"waitUntil": {"log": "x"}, "timout": 2}])", "a waitUntil step has no option \"timout\" (did you mean \"timeout\"?)"},
+        {R"([{"log": "x", "afer": 2}])", "a log step has no option \"afer\" (did you mean \"after\"?); it takes after"},
+        {R"([{"touch": [1, 2], "fingr": 1}])", "a touch step has no option \"fingr\" (did you mean \"finger\"?)"},
+        {R"([{"expect": {"log": "x"}, "mesage": "m"}])", "has no option \"mesage\" (did you mean \"message\"?)"},
+        {R"([{"click": "/A", "colour": 1}])", "a click step has no option \"colour\"; it takes after"},
+        {R"([{"log": "a"}, {"log": "b", "x": 1}])", "bad.play.json at /steps/1 (step 2)"},
     };
     for (const auto& [text, message] : kBad) {
         SCOPED_TRACE(text);

@@ -22,6 +22,7 @@ void CableHighlightCondition::RefreshState() {
 
 void RegisterCableHighlightCondition(TypeRegistry& registry) {
     registry.Register<CableHighlightCondition>("CableHighlightCondition")
+        .Describe("Shows its own node exactly while every element of its group is switched on (an empty group counts as all on; a destroyed element is off).")
         .Fields(VONTRA_FIELDS(p_elements))
         .Method("RefreshState", &CableHighlightCondition::RefreshState);
 }

@@ -35,6 +35,7 @@ void Consignation::CheckValid() {
 
 void RegisterConsignation(TypeRegistry& registry) {
     registry.Register<Consignation>("Consignation")
+        .Describe("The lock-out choice panel (its own node): the learner selects an item, then assigns it one of three states, each shown by one child node of the item.")
         .Fields(VONTRA_FIELDS(goodAnswers, TaskEnded, m_selected))
         .Method("Select", &Consignation::Select)
         .Method("Assign", &Consignation::Assign);

@@ -39,6 +39,7 @@ void ElectricSchemeObservation::SetExpectedDisabledElementIds(const std::vector<
 
 void RegisterElectricSchemeObservation(TypeRegistry& registry) {
     registry.Register<ElectricSchemeObservation>("ElectricSchemeObservation")
+        .Describe("Makes a completion button available only while every expected element of a scheme is switched off.")
         .Fields(VONTRA_FIELDS(elements, ExpectedDisabledElementIds, completeButton))
         .Method("OnElementValueChange", &ElectricSchemeObservation::OnElementValueChange);
 }

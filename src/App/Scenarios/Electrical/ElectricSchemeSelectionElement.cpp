@@ -30,6 +30,7 @@ void ElectricSchemeSelectionElement::InvertState() {
 
 void RegisterElectricSchemeSelectionElement(TypeRegistry& registry) {
     registry.Register<ElectricSchemeSelectionElement>("ElectricSchemeSelectionElement")
+        .Describe("One element of an electrical scheme (a cable, a switch) that the learner toggles between an active and an inactive look.")
         .Fields(VONTRA_FIELDS(Id, IsActive, inside, outline, activeColor, modifiedInsideActiveColor, inactiveColor,
                               modifiedInsideInactiveColor, OnInvert))
         .Method("InvertState", &ElectricSchemeSelectionElement::InvertState);

@@ -121,6 +121,7 @@ bool TerminalVoltageReading::CorrectMachineChosen() {
 
 void RegisterTerminalVoltageReading(TypeRegistry& registry) {
     registry.Register<TerminalVoltageReading>("TerminalVoltageReading")
+        .Describe("Checks the learner's reading of the voltage curves: right when the machine chosen is that of the faulty curve and the voltage chosen is the faulty curve's lowest voltage.")
         .Fields(VONTRA_FIELDS(button, voltageChoice, machineChoice, curves, BadAnswerText, OnCorrectAnswer))
         .Method("CheckAnswer", &TerminalVoltageReading::CheckAnswer)
         .Method("HighlightCurve", static_cast<void (TerminalVoltageReading::*)(std::int32_t)>(&TerminalVoltageReading::HighlightCurve))

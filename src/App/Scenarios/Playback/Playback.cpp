@@ -59,6 +59,7 @@ void Playback::SetInteractionsEnabled(bool enabled) {
 
 void RegisterPlayback(TypeRegistry& registry) {
     registry.Register<Playback>("Playback")
+        .Describe("Lets the learner select AR objects only while a timeline is paused.")
         .Fields(VONTRA_FIELDS(_playDirector, lastState))
         .Method("PauseScene", &Playback::PauseScene)
         .Method("Next", &Playback::Next);

@@ -21,5 +21,7 @@ void PoseOnScreenTouch::Update() {
 }
 
 void RegisterPoseOnScreenTouch(TypeRegistry& registry) {
-    registry.Register<PoseOnScreenTouch>("PoseOnScreenTouch").Fields(VONTRA_FIELDS(m_cursorPosition, p_camera));
+    registry.Register<PoseOnScreenTouch>("PoseOnScreenTouch")
+        .Describe("Moves its node to the point of the scene under the learner's finger: each frame in which the cursor action is in progress, a ray from the camera through the pointer's screen position is cast into the physics scene, and the node goes to the point it hits.")
+        .Fields(VONTRA_FIELDS(m_cursorPosition, p_camera));
 }

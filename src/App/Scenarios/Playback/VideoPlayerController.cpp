@@ -64,6 +64,7 @@ void VideoPlayerController::ShowPlaying(bool playing) {
 
 void RegisterVideoPlayerController(TypeRegistry& registry) {
     registry.Register<VideoPlayerController>("VideoPlayerController")
+        .Describe("The controller of a video panel: play, pause, restart and skip buttons over a video player.")
         .Fields(VONTRA_FIELDS(videoPlayer, m_playButton, m_pauseButton, m_restartButton, m_skipButton,
                               m_OnVideoCompleted))
         .Method("PlayVideo", &VideoPlayerController::PlayVideo)

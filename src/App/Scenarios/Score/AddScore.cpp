@@ -18,5 +18,7 @@ void AddScore::AddScoreEvent(float value) {
 }
 
 void RegisterAddScore(TypeRegistry& registry) {
-    registry.Register<AddScore>("AddScore").Fields(VONTRA_FIELDS(label)).Method("AddScoreEvent", &AddScore::AddScoreEvent);
+    registry.Register<AddScore>("AddScore")
+        .Describe("Relays a value from a control or an Event to the scene's score tracker, under `label`.")
+        .Fields(VONTRA_FIELDS(label)).Method("AddScoreEvent", &AddScore::AddScoreEvent);
 }

@@ -19,6 +19,7 @@ void ScoreTracker::AddScore(std::string label, float value) {
 
 void RegisterScoreTracker(TypeRegistry& registry) {
     registry.Register<ScoreTracker>("ScoreTracker")
+        .Describe("Collects labelled score events of an activity, each stamped with the game-clock seconds since `StartTracking`.")
         .Fields(VONTRA_FIELDS(OnScoreEvent))
         .Method("StartTracking", &ScoreTracker::StartTracking)
         .Method("AddScore", &ScoreTracker::AddScore)

@@ -37,6 +37,7 @@ void FilterSelector::OnDisable() { ShowFamilly(std::nullopt); }
 
 void RegisterFilterSelector(TypeRegistry& registry) {
     registry.Register<FilterSelector>("FilterSelector")
+        .Describe("The family filter: the objects of the current family show their highlight look, the others their normal look, and the control's text label names the family.")
         .Fields(VONTRA_FIELDS(_currentFilter))
         .Method("IncrementValue", &FilterSelector::IncrementValue)
         .Method("SetCurrentFilter", &FilterSelector::SetCurrentFilter)

@@ -22,6 +22,7 @@ void PoubelleSouillure::Trash() {
 
 void RegisterPoubelleSouillure(TypeRegistry& registry) {
     registry.Register<PoubelleSouillure>("PoubelleSouillure")
+        .Describe("A bin for one family: `Trash` throws away the selected objects of its family (each plays its disposal and disappears) and invokes `NoTrashLeft`, before the disposals end, once every soiled object of the loaded scenes is thrown away (a stored object is not).")
         .Fields(VONTRA_FIELDS(p_familly, NoTrashLeft))
         .Method("Trash", &PoubelleSouillure::Trash);
 }

@@ -65,6 +65,7 @@ Routine SouilledObject::TrashRoutine() {
 
 void RegisterSouilledObject(TypeRegistry& registry) {
     registry.Register<SouilledObject>("SouilledObject")
+        .Describe("A soiled object to sort, beside a select-interactable: each select toggles its selection marker, a filter shows its highlight look instead of its normal look, a storage place takes it in (`IsStored`) and a bin throws it away (`Trash`: its \"Destroy\" animation plays, then the node is destroyed).")
         .Fields(VONTRA_FIELDS(_defaultObject, _filterHightlight, _selectHightlight, _familly, _size, IsStored))
         .Method("Trash", &SouilledObject::Trash)
         .Method("SetSelected", &SouilledObject::SetSelected)

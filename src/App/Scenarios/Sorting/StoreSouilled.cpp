@@ -61,6 +61,7 @@ bool StoreSouilled::ValidPosition(const SouilledObject& object) const {
 
 void RegisterStoreSouilled(TypeRegistry& registry) {
     registry.Register<StoreSouilled>("StoreSouilled")
+        .Describe("A storage place for one family, beside a select-interactable: selecting it (from no selection) takes in the selected objects of its family, lays them out on its disc of radius `size` about its node, apart from each other and from what it took in before, and deselects them.")
         .Fields(VONTRA_FIELDS(p_familly, p_souilleds, size))
         .Method("Insert", &StoreSouilled::Insert);
 }

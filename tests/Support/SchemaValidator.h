@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+/// Checks a document against a JSON schema (draft 7), for the keywords the project's schemas
+/// use: $ref into "#/definitions", type, enum, const, properties, required,
+/// additionalProperties, items, minItems, maxItems, minimum, pattern, minProperties,
+/// maxProperties, anyOf, oneOf, allOf and if/then. Each mistake is one line: the JSON pointer of
+/// the value and what is wrong with it. Another keyword fails the check, so a schema never
+/// passes for using one this validator ignores.
+std::vector<std::string> ValidateAgainstSchema(const nlohmann::json& document, const nlohmann::json& schema);
