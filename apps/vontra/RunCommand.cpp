@@ -1,3 +1,4 @@
+#include "CameraOption.h"
 #include "Commands.h"
 #include "Report.h"
 #include "ScreenShots.h"
@@ -32,7 +33,12 @@ void AddRunCommand(CLI::App& app) {
     command->add_option("--report", *report,
                         "write a page (HTML, self-contained) of the run: settings, timeline of tasks and scores, "
                         "warnings and errors, screenshots");
-    command->callback([options, shots, report] {
+    auto camera = AddCameraOption(*command);
+    command->callback([options, shots, report, camera] {
+        if (!ApplyCameraOption(*camera, options->command)) {
+            CommandExitStatus() = 2;
+            return;
+        }
         RegisterAppTypes();
         if (report->empty()) {
             if (!shots->empty())

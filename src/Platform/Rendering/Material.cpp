@@ -16,39 +16,51 @@
 
 std::string MaterialName(const std::shared_ptr<Material>& material) { return material ? material->GetName() : "None"; }
 
-namespace {
-
-bool IsMainColour(const std::string& property) { return property == "_Color" || property == "_BaseColor"; }
-
-/// The picture file a material's texture names by its path in the project: an entry of an open
-/// bundle (the newest that has it), else a file of the project's folder. The path stays inside
-/// the project: relative, without "..", a backslash or a drive letter, and not led out of the
-/// folder by a link.
-std::shared_ptr<Texture2D> ReadProjectPicture(const std::string& name, ReadContext& context) {
+Result<ProjectFile> LocateProjectFile(const std::string& name, const std::string& kind) {
+    auto fail = [&name](std::string message) { return Error{ErrorCode::InvalidInput, std::move(message), name}; };
     if (!IsSafeEntryName(name))
-        context.Fail("the picture file \"" + name +
-                     "\" is not a path inside the project's folder (relative, with \"/\" between folders and no \"..\")");
-    auto picture = std::make_shared<Texture2D>(1, 1);
-    std::string reason;
+        return fail("the " + kind + " \"" + name +
+                    "\" is not a path inside the project's folder (relative, with \"/\" between folders and no \"..\")");
+    ProjectFile found;
     if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(name)) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(entry->bytes.data());
-        if (!picture->LoadImage(std::span<const std::uint8_t>(bytes, entry->bytes.size()), reason))
-            context.Fail("can't read the picture file \"" + entry->displayPath + "\": " + reason);
-        return picture;
+        found.bytes = std::move(entry->bytes);
+        found.displayName = entry->displayPath;
+        return found;
     }
     SceneRunner* runner = SceneRunner::Current();
     const std::string root = runner ? runner->ProjectRoot() : std::string();
     if (root.empty())
-        context.Fail("the picture file \"" + name + "\" can't be read: there is no project folder");
+        return fail("the " + kind + " \"" + name + "\" can't be read: there is no project folder");
     const std::filesystem::path path = std::filesystem::path(root) / name;
     std::error_code folderError, fileError;
     const std::filesystem::path folder = std::filesystem::weakly_canonical(root, folderError);
     const std::filesystem::path file = std::filesystem::weakly_canonical(path, fileError);
     const std::filesystem::path inside = file.lexically_relative(folder);
     if (folderError || fileError || inside.empty() || *inside.begin() == "..")
-        context.Fail("the picture file \"" + name + "\" leads out of the project's folder");
-    if (!picture->LoadImage(path, reason))
-        context.Fail("can't read the picture file \"" + name + "\": " + reason);
+        return fail("the " + kind + " \"" + name + "\" leads out of the project's folder");
+    found.path = path;
+    found.displayName = name;
+    return found;
+}
+
+namespace {
+
+bool IsMainColour(const std::string& property) { return property == "_Color" || property == "_BaseColor"; }
+
+/// The picture file a material's texture names by its path in the project.
+std::shared_ptr<Texture2D> ReadProjectPicture(const std::string& name, ReadContext& context) {
+    Result<ProjectFile> file = LocateProjectFile(name, "picture file");
+    if (!file)
+        context.Fail(file.error().message);
+    auto picture = std::make_shared<Texture2D>(1, 1);
+    std::string reason;
+    const bool read = file->bytes ? picture->LoadImage(std::span<const std::uint8_t>(
+                                                           reinterpret_cast<const std::uint8_t*>(file->bytes->data()),
+                                                           file->bytes->size()),
+                                                       reason)
+                                  : picture->LoadImage(file->path, reason);
+    if (!read)
+        context.Fail("can't read the picture file \"" + file->displayName + "\": " + reason);
     return picture;
 }
 

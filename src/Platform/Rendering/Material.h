@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Math/Color.h"
+
+#include <filesystem>
 
 #include <map>
 #include <memory>
@@ -64,3 +67,15 @@ private:
 
 /// The material's name, or "None" for no material (for log lines).
 std::string MaterialName(const std::shared_ptr<Material>& material);
+
+/// A file that scene content names by its path in the project: the bytes of an entry of an open
+/// bundle (the newest that has it), else a file of the project's folder. The path stays inside
+/// the project: relative, without "..", a backslash or a drive letter, and not led out of the
+/// folder by a link.
+struct ProjectFile {
+    std::optional<std::string> bytes;  // set for a bundle's entry
+    std::filesystem::path path;        // set for a file of the project's folder
+    std::string displayName;           // for messages
+};
+/// `kind` names the file in messages ("picture file").
+Result<ProjectFile> LocateProjectFile(const std::string& name, const std::string& kind);
