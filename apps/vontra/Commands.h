@@ -12,6 +12,7 @@ void AddLmsCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddClipCommand(CLI::App& app);
 void AddPlayCommand(CLI::App& app);
+void AddCalibrateCommand(CLI::App& app);
 
 /// The status the program exits with once the chosen command has run.
 int& CommandExitStatus();

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     AddDemoCommand(app);
     AddClipCommand(app);
     AddPlayCommand(app);
+    AddCalibrateCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

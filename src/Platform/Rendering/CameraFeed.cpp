@@ -156,8 +156,45 @@ bool CameraFeed::Draw(const Camera& camera, RenderTexture& target) {
     return DrawImage(target);
 }
 
+void CameraFeed::ReadCalibration() {
+    const std::string setting = Application::Setting("camera.calibration");
+    Result<LensCalibration> lens = Error{};
+    if (!setting.empty()) {
+        lens = LensCalibration::Read(setting);
+    } else if (!calibration.empty()) {
+        Result<ProjectFile> file = LocateProjectFile(calibration, "calibration file");
+        if (!file)
+            lens = file.error();
+        else if (file->bytes)
+            lens = LensCalibration::Parse(*file->bytes, file->displayName);
+        else
+            lens = LensCalibration::Read(file->path);
+    } else {
+        return;
+    }
+    if (lens)
+        _lens = *lens;
+    else
+        Debug::LogError("CameraFeed: the lens calibration is not used: " + lens.error().ToString(), this);
+}
+
+Vector2 CameraFeed::IdealPicturePoint(Vector2 point, int width, int height, float focal) const {
+    if (!_lens || _frame.empty() || _frameWidth <= 0 || _frameHeight <= 0 || width <= 0 || height <= 0)
+        return point;
+    // The recorded frame covers the picture about its centre (see FillCovering).
+    const double scale =
+        std::max(static_cast<double>(width) / _frameWidth, static_cast<double>(height) / _frameHeight);
+    const double frameX = (point.x - width * 0.5) / scale + _frameWidth * 0.5;
+    const double frameUp = (point.y - height * 0.5) / scale + _frameHeight * 0.5;
+    const LensCalibration lens = _lens->ScaledTo(_frameWidth, _frameHeight);
+    const Vector2 direction =
+        lens.Undistort(Vector2(static_cast<float>(frameX), static_cast<float>(_frameHeight - frameUp)));
+    return {static_cast<float>(width * 0.5 + focal * direction.x), static_cast<float>(height * 0.5 - focal * direction.y)};
+}
+
 void CameraFeed::OpenRecording() {
     _recordingOpened = true;
+    ReadCalibration();
     const CameraSourceName named = CameraSourceName::FromSetting();
     if (named.kind == CameraSourceName::Kind::Synthetic) {
         _syntheticOverride = true;
@@ -393,6 +430,6 @@ bool CameraFeed::DrawImage(RenderTexture& target) {
 
 void RegisterCameraFeed(TypeRegistry& registry) {
     registry.Register<CameraFeed>("CameraFeed")
-        .Fields(VONTRA_FIELDS(source, images, imageDuration, video, blur, noise, lightingGradient, supersampling,
+        .Fields(VONTRA_FIELDS(source, images, imageDuration, video, calibration, blur, noise, lightingGradient, supersampling,
                               seed));
 }

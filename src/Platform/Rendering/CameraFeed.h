@@ -2,11 +2,14 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Error.h"
+#include "Platform/Calibration/LensCalibration.h"
 #include "Platform/Math/Color.h"
+#include "Platform/Math/Vector2.h"
 #include "Platform/Serialization/EnumNames.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,9 @@ public:
     float imageDuration = 1.0f;
     /// A video file inside the project (source `Video`).
     std::string video;
+    /// The lens calibration of the recorded source, a file inside the project; the setting
+    /// "camera.calibration" (a file path) replaces it.
+    std::string calibration;
     /// Gaussian blur in picture pixels and sensor noise in 8-bit levels (synthetic world).
     float blur = 0.6f;
     float noise = 4.0f;
@@ -87,6 +93,13 @@ public:
     int RecordedHeight() const { return _frameHeight; }
     /// The index of the recorded frame shown now (video, folder); −1 before the first.
     std::int64_t RecordedFrameIndex() const { return _frameIndex; }
+    /// The lens of the recorded source, when a calibration is given.
+    const std::optional<LensCalibration>& Lens() const { return _lens; }
+    /// Where a point of a camera's picture (screen pixels of `width` × `height`, y up) would lie
+    /// through an ideal lens of focal length `focal` (pixels) centred on the picture: the
+    /// recorded source's distortion and principal point taken out. The point itself without a
+    /// calibration or a recorded picture.
+    Vector2 IdealPicturePoint(Vector2 point, int width, int height, float focal) const;
 
 private:
     struct Picture;
@@ -95,6 +108,7 @@ private:
     bool DrawImage(RenderTexture& target);
     bool DrawRecorded(RenderTexture& target);
     void OpenRecording();
+    void ReadCalibration();
     bool UpdateRecordedFrame();
     void StopRecording(const std::string& why);
 
@@ -108,4 +122,5 @@ private:
     int _frameWidth = 0;
     int _frameHeight = 0;
     std::int64_t _frameIndex = -1;
+    std::optional<LensCalibration> _lens;
 };
