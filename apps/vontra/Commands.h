@@ -13,6 +13,7 @@ void AddDemoCommand(CLI::App& app);
 void AddClipCommand(CLI::App& app);
 void AddPlayCommand(CLI::App& app);
 void AddCalibrateCommand(CLI::App& app);
+void AddFootageCommand(CLI::App& app);
 
 /// The status the program exits with once the chosen command has run.
 int& CommandExitStatus();

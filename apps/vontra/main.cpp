@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     AddClipCommand(app);
     AddPlayCommand(app);
     AddCalibrateCommand(app);
+    AddFootageCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -102,16 +102,28 @@ Vector2 LensCalibration::Distort(Vector2 direction) const {
 }
 
 std::vector<Color32> LensCalibration::DistortPicture(const std::vector<Color32>& ideal, double idealFocal) const {
+    return Remap(ideal, width, height, IdealPlaces(idealFocal));
+}
+
+std::vector<Vector2> LensCalibration::IdealPlaces(double idealFocal) const {
     std::vector<Vector2> points;
     points.reserve(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             points.emplace_back(static_cast<float>(x + 0.5), static_cast<float>(y + 0.5));
-    const std::vector<Vector2> directions = Undistort(points);
-    std::vector<Color32> distorted(points.size(), Color32(0, 0, 0, 255));
-    for (std::size_t i = 0; i < directions.size(); ++i) {
-        const double sx = width * 0.5 + idealFocal * directions[i].x - 0.5;
-        const double sy = height * 0.5 + idealFocal * directions[i].y - 0.5;
+    std::vector<Vector2> places = Undistort(points);
+    for (Vector2& place : places)
+        place = Vector2(static_cast<float>(width * 0.5 + idealFocal * place.x),
+                        static_cast<float>(height * 0.5 + idealFocal * place.y));
+    return places;
+}
+
+std::vector<Color32> LensCalibration::Remap(const std::vector<Color32>& ideal, int width, int height,
+                                            const std::vector<Vector2>& places) {
+    std::vector<Color32> distorted(places.size(), Color32(0, 0, 0, 255));
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const double sx = places[i].x - 0.5;
+        const double sy = places[i].y - 0.5;
         if (!(sx >= 0.0 && sy >= 0.0 && sx <= width - 1.0 && sy <= height - 1.0))
             continue;
         const int x0 = static_cast<int>(sx);

@@ -47,4 +47,9 @@ struct LensCalibration {
     /// `height` (this lens's size), top row first, seen by a pinhole of focal length
     /// `idealFocal` pixels centred on the picture. Bilinear; outside the ideal picture black.
     std::vector<Color32> DistortPicture(const std::vector<Color32>& ideal, double idealFocal) const;
+    /// The same in two steps, for many pictures: where each pixel of the distorted picture
+    /// (top row first) lies in the ideal one, then the picture drawn from those places.
+    std::vector<Vector2> IdealPlaces(double idealFocal) const;
+    static std::vector<Color32> Remap(const std::vector<Color32>& ideal, int width, int height,
+                                      const std::vector<Vector2>& places);
 };
