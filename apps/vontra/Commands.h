@@ -15,6 +15,8 @@ void AddPlayCommand(CLI::App& app);
 void AddTypesCommand(CLI::App& app);
 void AddSchemaCommand(CLI::App& app);
 void AddCheckCommand(CLI::App& app);
+void AddCalibrateCommand(CLI::App& app);
+void AddFootageCommand(CLI::App& app);
 
 /// The status the program exits with once the chosen command has run.
 int& CommandExitStatus();

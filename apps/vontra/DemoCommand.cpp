@@ -1,3 +1,4 @@
+#include "CameraOption.h"
 #include "Commands.h"
 #include "Report.h"
 #include "ScreenShots.h"
@@ -280,5 +281,8 @@ void AddDemoCommand(CLI::App& app) {
                         "write a PNG of the screen into this folder at each scene load, each shot step and at the "
                         "end, and the run report beside them (report.html)");
     command->add_option("--report", settings->report, "write the run report (a self-contained HTML page) here");
-    command->callback([settings] { CommandExitStatus() = RunDemo(*settings); });
+    auto camera = AddCameraOption(*command);
+    command->callback([settings, camera] {
+        CommandExitStatus() = ApplyCameraOption(*camera, "vontra demo") ? RunDemo(*settings) : 2;
+    });
 }

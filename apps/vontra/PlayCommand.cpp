@@ -1,3 +1,4 @@
+#include "CameraOption.h"
 #include "Commands.h"
 #include "ScreenShots.h"
 
@@ -30,7 +31,12 @@ void AddPlayCommand(CLI::App& app) {
     command->add_option("--shots", options->shots,
                         "write a PNG of the screen into this folder at each scene load, each {\"shot\": NAME} "
                         "step of the play script and at the end");
-    command->callback([options] {
+    auto camera = AddCameraOption(*command);
+    command->callback([options, camera] {
+        if (!ApplyCameraOption(*camera, options->run.command)) {
+            CommandExitStatus() = 2;
+            return;
+        }
         RegisterAppTypes();
         if (!options->shots.empty())
             options->run.onShot = ScreenShotsInto(options->shots);

@@ -1,3 +1,4 @@
+#include "CameraOption.h"
 #include "Commands.h"
 #include "ProjectChecks.h"
 #include "Report.h"
@@ -39,7 +40,12 @@ void AddRunCommand(CLI::App& app) {
     command->add_option("--report", *report,
                         "write a page (HTML, self-contained) of the run: settings, timeline of tasks and scores, "
                         "warnings and errors, screenshots");
-    command->callback([options, shots, report] {
+    auto camera = AddCameraOption(*command);
+    command->callback([options, shots, report, camera] {
+        if (!ApplyCameraOption(*camera, options->command)) {
+            CommandExitStatus() = 2;
+            return;
+        }
         RegisterAppTypes();
         // What vontra check finds is said first; loading refuses what it can't use.
         for (const CheckFinding& finding : CheckBeforeRun(options->target, options->script))

@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     AddTypesCommand(app);
     AddSchemaCommand(app);
     AddCheckCommand(app);
+    AddCalibrateCommand(app);
+    AddFootageCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -6,6 +6,7 @@
 #include "Platform/Log/Debug.h"
 #include "Platform/Math/Mathf.h"
 #include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/DebugLines.h"
 #include "Platform/Rendering/DebugMarker.h"
 #include "Platform/Rendering/Screen.h"
@@ -386,12 +387,19 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
     // the code plane in metres with its origin at the code's centre.
     const float f = width / static_cast<float>(_lastScanResult->position.dimension);
     const float half = width / 2.0f;
+    // A recorded camera with a lens calibration: its distortion and principal point are taken
+    // out, so that the points lie where the camera's ideal pinhole would see them.
+    const CameraFeed* feed = cam ? cam->GetComponent<CameraFeed>() : nullptr;
+    const float focal = static_cast<float>(screenHeight * 0.5 /
+                                           std::tan(static_cast<double>(camCopy->fieldOfView) * 0.5 * Mathf::Deg2Rad));
+    auto toScreen = [&](QrScan::Point point) {
+        const Vector2 image = PictureToScreen(point, small, targetWidth, targetHeight, screenWidth, screenHeight);
+        return feed ? feed->IdealPicturePoint(image, screenWidth, screenHeight, focal) : image;
+    };
     std::vector<QrScan::Sample> converted;
     converted.reserve(_lastScanResult->samples.size());
     for (const QrScan::Sample& sample : _lastScanResult->samples) {
-        const Vector2 image =
-            PictureToScreen(QrScan::Point(sample.image.x + 0.5, sample.image.y + 0.5), small, targetWidth,
-                            targetHeight, screenWidth, screenHeight);
+        const Vector2 image = toScreen(QrScan::Point(sample.image.x + 0.5, sample.image.y + 0.5));
         const float paramX = static_cast<float>(sample.param.x) * f - half;
         const float paramY = static_cast<float>(sample.param.y) * f - half;
         converted.emplace_back(QrScan::Point(image.x, image.y), QrScan::Point(paramX, paramY));
@@ -410,7 +418,7 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
         if (position.dimension > 21)
             centres.push_back({position.alignmentPattern, {d - 6.5, d - 6.5}});
         for (const auto& [picture, module] : centres) {
-            const Vector2 image = PictureToScreen(picture, small, targetWidth, targetHeight, screenWidth, screenHeight);
+            const Vector2 image = toScreen(picture);
             observed.emplace_back(QrScan::Point(image.x, image.y),
                                   QrScan::Point(static_cast<float>(module.x) * f - half, static_cast<float>(module.y) * f - half));
         }

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -54,6 +55,12 @@ struct Encoding {
 
 Error WriteVideoClip(const std::filesystem::path& file, int width, int height, int frameRate, int frameCount,
                      const std::function<void(int frame, std::vector<Color32>& pixels)>& draw) {
+    return WriteVideoClip(file, width, height, frameRate, frameCount, draw, VideoClipCodec{});
+}
+
+Error WriteVideoClip(const std::filesystem::path& file, int width, int height, int frameRate, int frameCount,
+                     const std::function<void(int frame, std::vector<Color32>& pixels)>& draw,
+                     const VideoClipCodec& compression) {
     SilenceFFmpegLog();
     const std::string name = file.string();
     auto fail = [&name](const std::string& reason) { return Error{ErrorCode::Io, reason, name}; };
@@ -63,9 +70,10 @@ Error WriteVideoClip(const std::filesystem::path& file, int width, int height, i
     Encoding e;
     if (int result = avformat_alloc_output_context2(&e.format, nullptr, nullptr, name.c_str()); result < 0 || !e.format)
         return fail(result < 0 ? FFmpegError(result) : "no container for this file name");
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* codec =
+        compression.h264 ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!codec)
-        return fail("no MPEG-4 encoder");
+        return fail(compression.h264 ? "no H.264 encoder (libx264)" : "no MPEG-4 encoder");
     e.stream = avformat_new_stream(e.format, nullptr);
     e.codec = avcodec_alloc_context3(codec);
     e.frame = av_frame_alloc();
@@ -83,8 +91,17 @@ Error WriteVideoClip(const std::filesystem::path& file, int width, int height, i
     e.codec->thread_count = 1;
     if (e.format->oformat->flags & AVFMT_GLOBALHEADER)
         e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int result = avcodec_open2(e.codec, codec, nullptr); result < 0)
-        return fail(FFmpegError(result));
+    AVDictionary* settings = nullptr;
+    if (compression.h264) {
+        e.codec->bit_rate = 0;
+        e.codec->max_b_frames = 0;  // frames come out in the order they go in, as a phone records
+        av_dict_set(&settings, "preset", "veryfast", 0);
+        av_dict_set(&settings, "crf", std::to_string(compression.crf).c_str(), 0);
+    }
+    const int opened = avcodec_open2(e.codec, codec, &settings);
+    av_dict_free(&settings);
+    if (opened < 0)
+        return fail(FFmpegError(opened));
     if (int result = avcodec_parameters_from_context(e.stream->codecpar, e.codec); result < 0)
         return fail(FFmpegError(result));
     e.stream->time_base = e.codec->time_base;

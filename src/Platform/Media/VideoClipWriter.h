@@ -13,3 +13,14 @@
 /// must be even.
 [[nodiscard]] Error WriteVideoClip(const std::filesystem::path& file, int width, int height, int frameRate,
                                    int frameCount, const std::function<void(int frame, std::vector<Color32>& pixels)>& draw);
+
+/// How a clip is compressed: MPEG-4 part 2 at a bit rate of a quarter bit a pixel, or H.264
+/// (libx264) at a constant quality `crf` (0 lossless … 51; 23 is x264's usual, phones record
+/// at about 20–28).
+struct VideoClipCodec {
+    bool h264 = false;
+    int crf = 23;
+};
+[[nodiscard]] Error WriteVideoClip(const std::filesystem::path& file, int width, int height, int frameRate,
+                                   int frameCount, const std::function<void(int frame, std::vector<Color32>& pixels)>& draw,
+                                   const VideoClipCodec& codec);

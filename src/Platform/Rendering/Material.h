@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Math/Color.h"
+
+#include <filesystem>
 
 #include <map>
 #include <memory>
@@ -64,3 +67,4 @@ private:
 
 /// The material's name, or "None" for no material (for log lines).
 std::string MaterialName(const std::shared_ptr<Material>& material);
+

@@ -15,6 +15,7 @@ target_sources(Platform PRIVATE
     Rendering/PictureHeader.cpp Rendering/PictureHeader.h
     Rendering/Screen.cpp Rendering/Screen.h
     Rendering/ScreenRenderer.cpp Rendering/ScreenRenderer.h
+    Rendering/SyntheticFootage.cpp Rendering/SyntheticFootage.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h
     Rendering/SyntheticWorldSteps.cpp Rendering/SyntheticWorldSteps.h
@@ -32,4 +33,4 @@ target_link_libraries(Platform PRIVATE PkgConfig::CAIRO)
 # - the stb decoder is third-party code: keep its warnings out of the build;
 # - tests render many pictures: keep the renderer optimised in debug builds as well.
 set_source_files_properties(Rendering/PictureDecoder.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-function)
-set_source_files_properties(Rendering/SyntheticQrPicture.cpp PROPERTIES COMPILE_OPTIONS -O2)
+set_source_files_properties(Rendering/SyntheticQrPicture.cpp Rendering/SyntheticFootage.cpp PROPERTIES COMPILE_OPTIONS -O2)
