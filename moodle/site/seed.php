@@ -52,6 +52,8 @@ $makeuser = function(string $username, string $firstname, string $lastname) use 
 };
 $learner = $makeuser('learner', 'Lea', 'Martin');
 $learner2 = $makeuser('learner2', 'Hugo', 'Bernard');
+$learner3 = $makeuser('learner3', 'Ines', 'Moreau');
+$learner4 = $makeuser('learner4', 'Jules', 'Roux');
 $teacher = $makeuser('teacher', 'Claire', 'Durand');
 $makeuser('outsider', 'Paul', 'Petit');
 // The account whose token the application's login screen sends with the QR-login call.
@@ -71,6 +73,8 @@ $student = $DB->get_field('role', 'id', ['shortname' => 'student'], MUST_EXIST);
 $editingteacher = $DB->get_field('role', 'id', ['shortname' => 'editingteacher'], MUST_EXIST);
 $manual->enrol_user($instance, $learner, $student);
 $manual->enrol_user($instance, $learner2, $student);
+$manual->enrol_user($instance, $learner3, $student);
+$manual->enrol_user($instance, $learner4, $student);
 $manual->enrol_user($instance, $teacher, $editingteacher);
 
 // The activity, made as the course page's form makes it: the bundle goes through a draft area.

@@ -38,7 +38,10 @@ class bundle {
             if ($opened === \ZipArchive::ER_NOZIP) {
                 return get_string('bundlenotzip', 'tamberol');
             }
-            return get_string('bundleunreadable', 'tamberol', $zip->getStatusString() ?: (string) $opened);
+            if ($opened === \ZipArchive::ER_EXISTS) {
+                return get_string('bundlenamestwice', 'tamberol');
+            }
+            return get_string('bundleunreadable', 'tamberol', 'error ' . $opened);
         }
         try {
             return self::check_entries($zip);

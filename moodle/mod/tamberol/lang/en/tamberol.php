@@ -23,6 +23,7 @@ $string['bundleentryleaves'] = 'the archive is refused: its entry "{$a}" would l
 $string['bundleentrytwice'] = 'the archive is refused: two entries are named "{$a}"';
 $string['bundleentryunreadable'] = 'the entry {$a} of the archive can\'t be read';
 $string['bundlemanifestnotjson'] = 'the bundle\'s project.json is not valid JSON: {$a}';
+$string['bundlenamestwice'] = 'the archive is refused: two of its entries have the same name';
 $string['bundlenomanifest'] = 'not a content bundle: it holds no project.json';
 $string['bundlenoscenelist'] = 'the bundle\'s project.json has no list of "scenes"';
 $string['bundlenotzip'] = 'not a content bundle (not a zip archive)';
