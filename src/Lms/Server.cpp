@@ -253,6 +253,10 @@ bool Server::Start(std::string* error) {
     // Files with a token answer as the LMS's file script does: refusals with status 200 and a
     // JSON error body, a missing file with 404.
     auto fileUser = [this](const FormPairs& pairs, httplib::Response& response) -> std::optional<UserRecord> {
+        if (!Find(pairs, "token")) {
+            SendPageError(response, 200, "A required parameter (token) was missing", "missingparam");
+            return std::nullopt;
+        }
         TokenCheck check = _site.CheckToken(Find(pairs, "token").value_or(""));
         std::optional<UserRecord> user;
         if (check.status == TokenStatus::Valid)
