@@ -50,3 +50,13 @@ function(vontra_add_test target)
     add_test(NAME ${target}.InOneProcess COMMAND ${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_tests_properties(${target}.InOneProcess PROPERTIES ENVIRONMENT "VONTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# A GoogleTest program that CTest runs as one test: for programs whose cases share a costly
+# fixture set up once for the whole program (a server installed at the start, say).
+function(vontra_add_program_test target)
+    add_executable(${target} ${ARGN})
+    vontra_target_options(${target})
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "VONTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

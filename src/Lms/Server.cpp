@@ -332,6 +332,10 @@ void Server::HandleToken(const httplib::Request& request, httplib::Response& res
 // Files with a token answer as the LMS's file script does: refusals with status 200 and a
 // JSON error body, a missing file with 404.
 std::optional<UserRecord> Server::FileUser(const FormPairs& pairs, httplib::Response& response) {
+    if (!Find(pairs, "token")) {
+        SendPageError(response, 200, "A required parameter (token) was missing", "missingparam");
+        return std::nullopt;
+    }
     TokenCheck check = _site.CheckToken(Find(pairs, "token").value_or(""));
     std::optional<UserRecord> user;
     if (check.status == TokenStatus::Valid)

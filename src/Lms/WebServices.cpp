@@ -137,16 +137,18 @@ std::string RunWebService(Site& site, std::string_view siteTokenDigest, const Fo
     const WebServiceFunction* function = FindFunction(functionName);
     if (!function)
         return WebServiceErrorBody(Failures::InvalidRecord("external_functions"));
+    // The site's token reaches only the functions that take it; a learner's token reaches them too.
+    if (isSiteToken && !function->siteToken)
+        return WebServiceErrorBody(Failures::AccessException());
+
+    // Parameters are validated first thing in the function, before its own checks.
+    nlohmann::ordered_json parameters;
+    if (!function->parameters.Validate(NestForm(pairs, kReservedNames), parameters))
+        return WebServiceErrorBody(Failures::InvalidParameter());
     if (function->precheck) {
         if (std::optional<Failure> refused = function->precheck(context))
             return WebServiceErrorBody(*refused);
     }
-    if (function->siteToken != isSiteToken)
-        return WebServiceErrorBody(Failures::AccessException());
-
-    nlohmann::ordered_json parameters;
-    if (!function->parameters.Validate(NestForm(pairs, kReservedNames), parameters))
-        return WebServiceErrorBody(Failures::InvalidParameter());
 
     Outcome outcome = function->run(context, parameters);
     if (outcome.failure)

@@ -40,9 +40,10 @@ struct WebServiceFunction {
     std::string_view name;
     ParamSpec parameters;
     Outcome (*run)(CallContext& context, const nlohmann::ordered_json& parameters);
-    /// Only the site's web-service token may call it (and that token may call nothing else).
+    /// The site's web-service token may call it, besides any learner's token (the site's token
+    /// calls nothing else).
     bool siteToken = false;
-    /// Checks of the function that come before the token's access to it; null for none.
+    /// The function's own checks, made once its parameters are valid; null for none.
     std::optional<Failure> (*precheck)(CallContext& context) = nullptr;
 };
 

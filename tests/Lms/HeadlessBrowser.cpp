@@ -271,9 +271,12 @@ bool HeadlessBrowser::Click(const std::string& element) {
 }
 
 bool HeadlessBrowser::WaitUntilLoaded(std::chrono::milliseconds patience) {
-    const Json script = {
-        {"script", "return document.readyState === 'complete' && Array.from(document.images).every(i => i.complete);"},
-        {"args", Json::array()}};
+    return WaitUntil("document.readyState === 'complete' && Array.from(document.images).every(i => i.complete)",
+                     patience);
+}
+
+bool HeadlessBrowser::WaitUntil(std::string_view condition, std::chrono::milliseconds patience) {
+    const Json script = {{"script", "return !!(" + std::string(condition) + ");"}, {"args", Json::array()}};
     for (auto deadline = Clock::now() + patience;; std::this_thread::sleep_for(kPoll)) {
         std::optional<Json> loaded = SessionCommand("POST", "/execute/sync", script);
         if (!loaded)
@@ -281,7 +284,8 @@ bool HeadlessBrowser::WaitUntilLoaded(std::chrono::milliseconds patience) {
         if (loaded->is_boolean() && loaded->get<bool>())
             return true;
         if (Clock::now() >= deadline)
-            return Fail("the page did not finish loading within " + std::to_string(patience.count()) + " ms");
+            return Fail("the page did not come to " + std::string(condition) + " within " +
+                        std::to_string(patience.count()) + " ms");
     }
 }
 

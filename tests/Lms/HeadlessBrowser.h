@@ -55,6 +55,8 @@ public:
     bool Click(const std::string& element);
     /// Waits until the page and all its pictures have loaded.
     bool WaitUntilLoaded(std::chrono::milliseconds patience = kPatience);
+    /// Waits until the JavaScript expression `condition` is true in the page.
+    bool WaitUntil(std::string_view condition, std::chrono::milliseconds patience = kPatience);
     /// The visible part of the page as PNG bytes; empty on failure.
     std::string Screenshot();
 

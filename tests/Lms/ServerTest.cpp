@@ -150,8 +150,6 @@ TEST_F(ServerTest, QrLoginRefusals) {
         {"no app", kSiteToken, "Mozilla/5.0", self, false, 0,
          RestError("moodle_exception", "apprequired",
                    "This functionality is only available when accessed via the Moodle mobile or desktop app.")},
-        {"learner token", learnerToken, kMobile, self, false, 0,
-         RestError("webservice_access_exception", "accessexception", "Access control exception")},
         {"bad site token", "0123456789abcdef0123456789abcdee", kMobile, self, false, 0,
          RestError("moodle_exception", "invalidtoken", "Invalid token - token not found")},
         {"other user", kSiteToken, kMobile, std::to_string(other), false, 0,
@@ -176,6 +174,15 @@ TEST_F(ServerTest, QrLoginRefusals) {
     }
     HttpAnswer missing = Call(port, "tool_mobile_get_tokens_for_qr_login", {{"userid", self}}, kSiteToken, kMobile);
     EXPECT_EQ(missing.Json()["errorcode"], "invalidparameter");
+    // Parameters are checked before the app: a bad parameter from a browser is a bad parameter.
+    HttpAnswer browserMissing =
+        Call(port, "tool_mobile_get_tokens_for_qr_login", {{"userid", self}}, kSiteToken, "Mozilla/5.0");
+    EXPECT_EQ(browserMissing.Json()["errorcode"], "invalidparameter");
+    // Any learner's mobile token may make the call, as the site's token may.
+    HttpAnswer byLearner = Call(port, "tool_mobile_get_tokens_for_qr_login",
+                                {{"qrloginkey", server->CreateQrLoginKey(demo.userId)}, {"userid", self}}, learnerToken,
+                                kMobile);
+    EXPECT_EQ(byLearner.Json().value("token", "").size(), 32u) << byLearner.body;
 }
 
 TEST_F(ServerTest, WebServiceErrorsComeInTheLmsShapeWithStatus200) {
@@ -429,6 +436,11 @@ TEST(ServerHttpTest, OverPlainHttpTheQrLoginIsRefusedAsHttpsRequired) {
         EXPECT_EQ(Call(server.Port(), "tool_mobile_get_tokens_for_qr_login", pairs, kSiteToken, kMobile).body,
                   RestError("moodle_exception", "httpsrequired", "HTTPS required"));
     }
+    // Parameters come before HTTPS.
+    EXPECT_EQ(Call(server.Port(), "tool_mobile_get_tokens_for_qr_login", {{"qrloginkey", "x"}, {"userid", "01"}},
+                   kSiteToken, kMobile)
+                  .Json()["errorcode"],
+              "invalidparameter");
     EXPECT_EQ(server.GetSite().RedeemQrLoginKey(Cut(payload, "qrlogin="), demo.userId), Lms::KeyStatus::Valid);
     // The token endpoint hands out no private token over HTTP.
     EXPECT_EQ(Get(server.Port(), "/login/token.php?" + Query({{"username", "learner"}, {"password", kPassword},
@@ -545,7 +557,7 @@ TEST_F(ServerTest, ActivityLinkServesTheBundleOnlyWithAValidToken) {
     };
     const Case kCases[] = {
         // Refusals come with status 200 and a JSON body, as from the LMS's file script.
-        {"no token", path + "&forcedownload=1", 200, "invalidtoken"},
+        {"no token", path + "&forcedownload=1", 200, "missingparam"},
         {"bad token", path + "&forcedownload=1&token=" + token.substr(1) + "0", 200, "invalidtoken"},
         {"site token", path + "&forcedownload=1&token=" + kSiteToken, 200, "invalidtoken"},
         {"not enrolled", path + "&forcedownload=1&token=" + server->GetSite().CreateToken(outsider), 200,
