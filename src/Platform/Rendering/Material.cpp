@@ -210,11 +210,15 @@ const ValueCodec& CodecOf<std::shared_ptr<RenderTexture>>::Get() {
 const ValueCodec& CodecOf<std::shared_ptr<Texture2D>>::Get() {
     static const ValueCodec codec = [] {
         ValueCodec c;
-        c.kind = "a picture ({\"texture\": \"file.png\"} or {\"texture\": [w, h], \"fill\": colour}) or null";
+        c.kind = "a picture (\"file.png\", {\"texture\": \"file.png\"} or {\"texture\": [w, h], \"fill\": colour}) or null";
         c.read = [](const nlohmann::json& value, void* field, ReadContext& context) {
             auto& out = *static_cast<std::shared_ptr<Texture2D>*>(field);
             if (value.is_null()) {
                 out = nullptr;
+                return;
+            }
+            if (value.is_string()) {  // a picture file of the project, as a sprite names one
+                out = ReadProjectPicture(value.get<std::string>(), context);
                 return;
             }
             if (value.is_object() && value.contains("renderTexture"))

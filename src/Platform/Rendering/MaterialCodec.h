@@ -23,8 +23,9 @@ struct CodecOf<std::shared_ptr<RenderTexture>> {
 };
 
 /// A picture field in a scene, written as a material's texture is: a picture file of the project
-/// (`{"texture": "textures/board.png"}`) or a size filled with one colour (`{"texture": [256, 128],
-/// "fill": "#FFFFFFFF"}`), or null. Each field holds a picture of its own.
+/// (`{"texture": "textures/board.png"}`, or the path alone, as a sprite's) or a size filled with
+/// one colour (`{"texture": [256, 128], "fill": "#FFFFFFFF"}`), or null. Each field holds a picture
+/// of its own.
 template <>
 struct CodecOf<std::shared_ptr<Texture2D>> {
     static const ValueCodec& Get();

@@ -98,23 +98,3 @@ const ValueCodec& CodecOf<std::shared_ptr<Sprite>>::Get() {
         R"("required": ["file"], "additionalProperties": false}]})"};
     return codec;
 }
-
-const ValueCodec& CodecOf<std::shared_ptr<Texture2D>>::Get() {
-    static const ValueCodec codec{
-        "a picture file (PNG or JPEG) beside the scene, or null",
-        [](const nlohmann::json& value, void* field, ReadContext& context) {
-            auto& texture = *static_cast<std::shared_ptr<Texture2D>*>(field);
-            if (value.is_null()) {
-                texture.reset();
-                return;
-            }
-            if (!value.is_string())
-                context.Fail("expected a picture file (PNG or JPEG) or null");
-            std::shared_ptr<Sprite> sprite;
-            CodecOf<std::shared_ptr<Sprite>>::Get().read(value, &sprite, context);
-            texture = sprite ? sprite->texture() : nullptr;
-        },
-        [](const void*, nlohmann::json& out) { out = nullptr; },
-        {}};
-    return codec;
-}

@@ -59,10 +59,3 @@ template <>
 struct CodecOf<std::shared_ptr<Sprite>> {
     static const ValueCodec& Get();
 };
-
-/// In scenes a texture is a picture file beside the scene, as a sprite's (`"board.png"`), or null.
-/// It is written back as null: the texture keeps no file name.
-template <>
-struct CodecOf<std::shared_ptr<Texture2D>> {
-    static const ValueCodec& Get();
-};
