@@ -1,6 +1,7 @@
 // The project's own scenes and play scripts, run as the runner runs them, against the test LMS.
 #include "App/LmsFixture.h"
 #include "Platform/Host/HeadlessRunner.h"
+#include "Platform/Host/Host.h"
 #include "Platform/Host/PlayScript.h"
 #include "Platform/Media/VideoClipWriter.h"
 #include "Platform/Media/VideoPlayer.h"
@@ -195,6 +196,18 @@ TEST(SceneFilesTest, EverySceneOfTheProjectReadsWithTheRegisteredTypes) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
+        // Read as its project reads it: the pictures and files it names come from the folder of
+        // its project.json (or its own folder, for a scene of no project).
+        std::filesystem::path root = entry.path().parent_path();
+        for (std::filesystem::path up = root; !up.empty() && up != up.parent_path(); up = up.parent_path())
+            if (std::filesystem::exists(up / "project.json")) {
+                root = up;
+                break;
+            }
+        Host host;
+        ProjectManifest project;
+        project.root = std::filesystem::absolute(root);
+        host.SetProject(project);
         Result<std::unique_ptr<Scene>> scene =
             SceneFile::Read(SceneSource{text.str(), entry.path().string(), entry.path().parent_path()});
         EXPECT_TRUE(scene) << scene.error().ToString();

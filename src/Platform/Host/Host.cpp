@@ -396,6 +396,10 @@ Error Host::LoadResolved(const PendingLoad& request) {
         _loadError = error;
         return error;
     }
+    // A scene file named to a host without a project is a project of its own folder, as on the
+    // command line: what it names is read from there, and later loads it asks for stay inside.
+    if (_project.root.empty() && !source->directory.empty())
+        _project.root = std::filesystem::absolute(source->directory);
     Result<std::unique_ptr<Scene>> scene = SceneFile::Read(*source);
     if (!scene) {
         Error error = scene.error();
