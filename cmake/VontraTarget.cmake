@@ -9,10 +9,40 @@ function(vontra_target_options target)
         $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
+# Headers that most units of a program include, parsed once per program into a precompiled
+# header instead of once per unit: the standard library's common ones and nlohmann/json. Units
+# still include what they use; the precompiled header only saves the parsing.
+set(VONTRA_PRECOMPILED_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring> <functional>
+    <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <unordered_map>
+    <utility> <variant> <vector>
+    <nlohmann/json.hpp>)
+
+# Gives a target the precompiled header above and ARGN's extra headers. A source with its own
+# optimisation level can't use a header precompiled at another one: it is compiled without it.
+function(vontra_precompile_headers target)
+    # GCC 12 at -O3 reports false bounds errors inside std::string once its headers come
+    # precompiled (-Warray-bounds): the optimised build parses them in each unit, as before.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+        return()
+    endif()
+    target_precompile_headers(${target} PRIVATE ${VONTRA_PRECOMPILED_HEADERS} ${ARGN})
+    get_target_property(_dir ${target} SOURCE_DIR)
+    get_target_property(_sources ${target} SOURCES)
+    foreach(_source ${_sources})
+        cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${_dir})
+        get_source_file_property(_options ${_source} DIRECTORY ${_dir} COMPILE_OPTIONS)
+        if(_options MATCHES "(^|;)-O")
+            set_source_files_properties(${_source} DIRECTORY ${_dir} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+endfunction()
+
 # A GoogleTest program of the project, each test listed separately in CTest.
 function(vontra_add_test target)
     add_executable(${target} ${ARGN})
     vontra_target_options(${target})
+    vontra_precompile_headers(${target} <gtest/gtest.h> <gmock/gmock.h>)
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
     include(GoogleTest)
     gtest_discover_tests(${target}
