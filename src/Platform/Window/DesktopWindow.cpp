@@ -75,6 +75,10 @@ SDL_Point WindowSize(int width, int height) {
     return {std::max(1, width / divisor), std::max(1, height / divisor)};
 }
 
+Error NoDisplay() {
+    return Error{ErrorCode::Unsupported, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)", {}};
+}
+
 Error WindowError(const std::string& what) {
     return Error{ErrorCode::Unsupported, what + ": " + SDL_GetError(), {}};
 }
@@ -86,6 +90,10 @@ DesktopWindow::DesktopWindow(std::unique_ptr<Sdl> sdl) : _sdl(std::move(sdl)) {}
 DesktopWindow::~DesktopWindow() = default;
 
 Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& title, int width, int height) {
+    // With no display named, SDL's drivers would only print their own complaints (a missing
+    // XDG_RUNTIME_DIR) before finding none; the same answer comes without them.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
+        return NoDisplay();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return WindowError("cannot open a window");
     auto sdl = std::make_unique<Sdl>();
@@ -93,7 +101,7 @@ Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& ti
     // one by name gets it.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
-        return Error{ErrorCode::Unsupported, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)", {}};
+        return NoDisplay();
     sdl->width = width;
     sdl->height = height;
     const SDL_Point size = WindowSize(width, height);
