@@ -106,7 +106,7 @@ void Host::Frame() {
     double fixedStep = _time.fixedDeltaTime > 0 ? _time.fixedDeltaTime : 0.02;
     while (_time.fixedTime + fixedStep <= _time.time + 1e-9) {
         _time.fixedTime += fixedStep;
-        CallOnEnabled(&ComponentCalls::FixedUpdate);
+        CallOnEnabled(&ComponentCalls::FixedUpdate, ComponentCalls::kFixedUpdate);
         _physics->Step(static_cast<float>(fixedStep));
         RunHooks(FramePhase::FixedStep);
     }
@@ -114,12 +114,12 @@ void Host::Frame() {
     RunHooks(FramePhase::Input);
     _input.Publish();
     RunStarts();
-    CallOnEnabled(&ComponentCalls::Update);
+    CallOnEnabled(&ComponentCalls::Update, ComponentCalls::kUpdate);
     _routines.ResumeFrameStep();
-    CallOnEnabled(&ComponentCalls::LateUpdate);
+    CallOnEnabled(&ComponentCalls::LateUpdate, ComponentCalls::kLateUpdate);
     ProcessPendingLoad();
     RunHooks(FramePhase::Render);
-    CallOnEnabled(&ComponentCalls::OnGUI);
+    CallOnEnabled(&ComponentCalls::OnGUI, ComponentCalls::kOnGUI);
     _routines.ResumeEndOfFrame();
     RunHooks(FramePhase::EndOfFrame);
     ProcessDestroyQueue();
@@ -172,11 +172,12 @@ void Host::RunHooks(FramePhase phase) {
         std::erase_if(_hooks, [](const auto& hook) { return hook->removed; });
 }
 
-void Host::CallOnEnabled(void (*call)(Component&)) {
-    // Components enabled during this loop are appended and are not called until they start.
+void Host::CallOnEnabled(void (*call)(Component&), unsigned char pass) {
+    // Components enabled during this loop are appended and are not called until they start;
+    // one whose class keeps the pass's empty default is not called at all.
     for (std::size_t i = 0, count = _enabled.size(); i < count; ++i) {
         Component* component = _enabled[i];
-        if (!component || !HasStarted(*component) || component->IsDestroyPending())
+        if (!component || !(Passes(*component) & pass) || !HasStarted(*component) || component->IsDestroyPending())
             continue;
         call(*component);
     }
@@ -220,6 +221,7 @@ void Host::CompactEnabled() {
 // Lifecycle
 
 void Host::ComponentEnabled(Component& component) {
+    Passes(component) = ComponentCalls::OverriddenPasses(component);
     EnabledSlot(component) = static_cast<int>(_enabled.size());
     _enabled.push_back(&component);
     if (!HasStarted(component))
