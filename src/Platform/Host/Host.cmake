@@ -4,4 +4,10 @@ target_sources(Platform PRIVATE
     Host/Host.cpp Host/Host.h
     Host/PlatformTypes.cpp Host/PlatformTypes.h
     Host/PlayScript.cpp Host/PlayScript.h
-    Host/RunReport.cpp Host/RunReport.h)
+    Host/RunReport.cpp Host/RunReport.h
+    # The play-script steps of the other folders: touches and keys, the UI, XR and the
+    # synthetic world.
+    Host/InputSteps.cpp Host/InputSteps.h
+    Host/SyntheticWorldSteps.cpp Host/SyntheticWorldSteps.h
+    Host/UISteps.cpp Host/UISteps.h
+    Host/XRSteps.cpp Host/XRSteps.h)
