@@ -6,6 +6,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Net/WebRequestPump.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Host/PlatformTypes.h"
@@ -101,6 +102,7 @@ void Host::AdvanceClocks() {
 void Host::Frame() {
     _inFrame = true;
     AdvanceClocks();
+    WebRequestPump::Shared().Pump(_settings.realtime ? 0 : WebRequestPump::kSimulatedWaitMilliseconds);
     RunHooks(FramePhase::BeginFrame);
 
     double fixedStep = _time.fixedDeltaTime > 0 ? _time.fixedDeltaTime : 0.02;
@@ -122,6 +124,8 @@ void Host::Frame() {
     CallOnEnabled(&ComponentCalls::OnGUI, ComponentCalls::kOnGUI);
     _routines.ResumeEndOfFrame();
     RunHooks(FramePhase::EndOfFrame);
+    // Requests sent during the frame go out at its end rather than at the start of the next.
+    WebRequestPump::Shared().Pump(0);
     ProcessDestroyQueue();
     CompactEnabled();
     _inFrame = false;
