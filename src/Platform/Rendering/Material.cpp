@@ -29,11 +29,10 @@ std::shared_ptr<Texture2D> ReadProjectPicture(const std::string& name, ReadConte
         context.Fail("the picture file \"" + name +
                      "\" is not a path inside the project's folder (relative, with \"/\" between folders and no \"..\")");
     auto picture = std::make_shared<Texture2D>(1, 1);
-    std::string reason;
     if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(name)) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(entry->bytes.data());
-        if (!picture->LoadImage(std::span<const std::uint8_t>(bytes, entry->bytes.size()), reason))
-            context.Fail("can't read the picture file \"" + entry->displayPath + "\": " + reason);
+        if (Error error = picture->LoadImage(std::span<const std::uint8_t>(bytes, entry->bytes.size())))
+            context.Fail("can't read the picture file \"" + entry->displayPath + "\": " + error.message);
         return picture;
     }
     SceneRunner* runner = SceneRunner::Current();
@@ -47,8 +46,8 @@ std::shared_ptr<Texture2D> ReadProjectPicture(const std::string& name, ReadConte
     const std::filesystem::path inside = file.lexically_relative(folder);
     if (folderError || fileError || inside.empty() || *inside.begin() == "..")
         context.Fail("the picture file \"" + name + "\" leads out of the project's folder");
-    if (!picture->LoadImage(path, reason))
-        context.Fail("can't read the picture file \"" + name + "\": " + reason);
+    if (Error error = picture->LoadImage(path))
+        context.Fail("can't read the picture file \"" + name + "\": " + error.message);
     return picture;
 }
 
