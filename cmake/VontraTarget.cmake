@@ -21,6 +21,11 @@ set(VONTRA_PRECOMPILED_HEADERS
 # Gives a target the precompiled header above and ARGN's extra headers. A source with its own
 # optimisation level can't use a header precompiled at another one: it is compiled without it.
 function(vontra_precompile_headers target)
+    # GCC 12 at -O3 reports false bounds errors inside std::string once its headers come
+    # precompiled (-Warray-bounds): the optimised build parses them in each unit, as before.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+        return()
+    endif()
     target_precompile_headers(${target} PRIVATE ${VONTRA_PRECOMPILED_HEADERS} ${ARGN})
     get_target_property(_dir ${target} SOURCE_DIR)
     get_target_property(_sources ${target} SOURCES)

@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 /// A component with a little work per frame, like a typical scene component.
@@ -40,6 +43,35 @@ void FrameLoop(benchmark::State& state) {
 }
 BENCHMARK(FrameLoop<Spinner>)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameLoop<Idle>)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+/// What FrameLoop<Idle> is measured against: one virtual call per object, through a list of
+/// pointers to objects allocated one by one, as the host's list of enabled components is.
+struct Callee {
+    virtual ~Callee() = default;
+    virtual void Call() {}
+};
+struct Calling : Callee {
+    int calls = 0;
+    void Call() override { ++calls; }
+};
+
+void BareVirtualCall(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Callee>> objects;
+    for (int i = 0; i < count; ++i)
+        objects.push_back(i % 2 ? std::make_unique<Callee>() : std::make_unique<Calling>());
+    std::vector<Callee*> list;
+    for (const auto& object : objects)
+        list.push_back(object.get());
+    for (auto _ : state) {
+        for (Callee* object : list)
+            object->Call();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_component"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BareVirtualCall)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 struct Counter {
     long long calls = 0;

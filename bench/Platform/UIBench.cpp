@@ -2,6 +2,7 @@
 // elements, beside the same two frames without a touch.
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Math/Rect.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
@@ -11,6 +12,8 @@
 #include "Platform/UI/Text.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -66,5 +69,23 @@ void BM_TwoFramesWithoutATouch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TwoFramesWithoutATouch)->Unit(benchmark::kMicrosecond);
+
+/// What a tap is measured against: the topmost of the same 500 rectangles under the same point,
+/// found by a plain loop over them, for both of the tap's frames.
+void BM_PlainHitTestOf500Rectangles(benchmark::State& state) {
+    std::vector<Rect> rects;
+    for (int i = 0; i < kElements; ++i)
+        rects.emplace_back(static_cast<float>(i % 25) * 96.0f, static_cast<float>(i / 25) * 54.0f, 90.0f, 50.0f);
+    const Vector2 point{24 * 96 + 45, 19 * 54 + 25};
+    for (auto _ : state)
+        for (int frame = 0; frame < 2; ++frame) {
+            int top = -1;
+            for (int i = 0; i < kElements; ++i)
+                if (rects[static_cast<std::size_t>(i)].Contains(point))
+                    top = i;
+            benchmark::DoNotOptimize(top);
+        }
+}
+BENCHMARK(BM_PlainHitTestOf500Rectangles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

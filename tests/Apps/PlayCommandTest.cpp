@@ -128,7 +128,8 @@ TEST_P(PlayCommandTest, AWindowPlaysTheSceneWithTheMouseAndTheKeyboard) {
     // The window showed the picture the screen renderer draws, the right way up: each of its
     // pixels is the mean of the screen's pixels it stands for.
     Texture2D shot(1, 1);
-    ASSERT_TRUE(shot.LoadImage(out / "shots/02-end.png", why)) << why;
+    Error loaded = shot.LoadImage(out / "shots/02-end.png");
+    ASSERT_FALSE(loaded) << loaded.message;
     ASSERT_EQ(shot.width(), c.screenWidth);
     ASSERT_EQ(shot.height(), c.screenHeight);
     const int k = c.screenWidth / c.windowWidth;

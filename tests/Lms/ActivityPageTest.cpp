@@ -71,9 +71,8 @@ protected:
             return std::nullopt;
         folder.Write("screen.png", png);
         Texture2D screen(1, 1);
-        std::string reason;
-        if (!screen.LoadImage(folder / "screen.png", reason)) {
-            ADD_FAILURE() << "the screenshot is no picture: " << reason;
+        if (Error error = screen.LoadImage(folder / "screen.png")) {
+            ADD_FAILURE() << "the screenshot is no picture: " << error.message;
             return std::nullopt;
         }
         std::optional<QrScan::QRScanResult> result =

@@ -71,4 +71,5 @@ private:
     bool _started = false;
     bool _destroyed = false;      // OnDestroy ran
     int _behaviourIndex = -1;     // slot in the runner's list of enabled components
+    unsigned char _passes = 0xF;  // the frame passes it is called in (ComponentCalls::Pass)
 };

@@ -1,7 +1,7 @@
 # Objects, nodes, components and scenes, their lifecycle walk, and the interface to whoever runs
 # them (the host), so that the scene graph stands without one.
 target_sources(Platform PRIVATE
-    Core/Component.cpp Core/Component.h
+    Core/Component.cpp Core/Component.h Core/ComponentCast.h
     Core/Error.h
     Core/Find.h
     Core/Lifecycle.cpp Core/Lifecycle.h

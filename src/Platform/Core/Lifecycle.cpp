@@ -8,7 +8,10 @@
 #include "Platform/Routines/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,50 @@ void ComponentCalls::OnDestroy(Component& c) { Guarded(c, "OnDestroy", [&] { c.O
 void ComponentCalls::OnGUI(Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); }
 void ComponentCalls::OnTriggerStay(Component& c, Collider& other) {
     Guarded(c, "OnTriggerStay", [&] { c.OnTriggerStay(other); });
+}
+
+namespace {
+
+using FramePass = void (Component::*)();
+
+#if defined(__GXX_ABI_VERSION)
+/// The function a virtual call of `pass` on `c` reaches. GCC and clang follow the Itanium C++
+/// ABI: a pointer to a virtual member function holds one plus the function's byte offset in the
+/// virtual table, and an adjustment of `this`; the object's first word points at its table.
+const void* Target(const Component& c, FramePass pass) {
+    struct Representation {
+        std::uintptr_t function;
+        std::ptrdiff_t adjustment;
+    } representation;
+    static_assert(sizeof(representation) == sizeof(pass));
+    std::memcpy(&representation, &pass, sizeof representation);
+    if ((representation.function & 1) == 0)
+        return reinterpret_cast<const void*>(representation.function);
+    const char* object = reinterpret_cast<const char*>(&c) + representation.adjustment;
+    const void* const* table = *reinterpret_cast<const void* const* const*>(object);
+    return table[(representation.function - 1) / sizeof(void*)];
+}
+#endif
+
+}  // namespace
+
+unsigned char ComponentCalls::OverriddenPasses(const Component& c) {
+#if defined(__GXX_ABI_VERSION)
+    // What a component that overrides nothing reaches: the empty defaults. A component whose
+    // table holds anything else there (its own function, or a thunk to it) is called.
+    static const Component* const plain = new Component();
+    static constexpr std::pair<FramePass, Pass> kPasses[] = {
+        {&Component::FixedUpdate, kFixedUpdate}, {&Component::Update, kUpdate},
+        {&Component::LateUpdate, kLateUpdate}, {&Component::OnGUI, kOnGUI}};
+    unsigned char passes = 0;
+    for (const auto& [pass, bit] : kPasses)
+        if (Target(c, pass) != Target(*plain, pass))
+            passes |= bit;
+    return passes;
+#else
+    (void)c;
+    return kAllPasses;
+#endif
 }
 
 void Lifecycle::EnableComponent(Component& component) {

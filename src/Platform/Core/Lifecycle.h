@@ -47,4 +47,9 @@ struct ComponentCalls {
     static void OnDestroy(Component& c);
     static void OnGUI(Component& c);
     static void OnTriggerStay(Component& c, Collider& other);
+
+    /// The frame passes whose callback a component's class overrides (a set of `Pass` bits):
+    /// the frame loop calls no other, since the defaults do nothing.
+    enum Pass : unsigned char { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllPasses = 15 };
+    static unsigned char OverriddenPasses(const Component& c);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/ComponentCast.h"
 #include "Platform/Core/Object.h"
 #include "Platform/Math/Matrix4x4.h"
 #include "Platform/Math/Quaternion.h"
@@ -111,7 +112,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& component : _components)
-            if (auto* match = dynamic_cast<T*>(component.get()); match && !component->IsDestroyPending())
+            if (auto* match = ComponentCast<T>(component.get()); match && !component->IsDestroyPending())
                 return match;
         return nullptr;
     }
@@ -119,7 +120,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : _components)
-            if (auto* match = dynamic_cast<T*>(component.get()); match && !component->IsDestroyPending())
+            if (auto* match = ComponentCast<T>(component.get()); match && !component->IsDestroyPending())
                 found.push_back(match);
         return found;
     }

@@ -36,3 +36,5 @@ bool SceneRunner::HasStarted(const Component& component) { return component._sta
 void SceneRunner::MarkStarted(Component& component) { component._started = true; }
 
 int& SceneRunner::EnabledSlot(Component& component) { return component._behaviourIndex; }
+
+unsigned char& SceneRunner::Passes(Component& component) { return component._passes; }

@@ -67,6 +67,8 @@ protected:
     static void MarkStarted(Component& component);
     /// The component's slot in the runner's list of enabled components; -1 when none.
     static int& EnabledSlot(Component& component);
+    /// The frame passes the component is called in (ComponentCalls::Pass bits).
+    static unsigned char& Passes(Component& component);
 
 private:
     SceneRunner* _previous = nullptr;

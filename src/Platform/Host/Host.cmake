@@ -7,4 +7,10 @@ target_sources(Platform PRIVATE
     Host/PlayScriptSchema.cpp
     Host/ProjectCheck.cpp Host/ProjectCheck.h
     Host/SchemaFiles.cpp Host/SchemaFiles.h
-    Host/RunReport.cpp Host/RunReport.h)
+    Host/RunReport.cpp Host/RunReport.h
+    # The play-script steps of the other folders: touches and keys, the UI, XR and the
+    # synthetic world.
+    Host/InputSteps.cpp Host/InputSteps.h
+    Host/SyntheticWorldSteps.cpp Host/SyntheticWorldSteps.h
+    Host/UISteps.cpp Host/UISteps.h
+    Host/XRSteps.cpp Host/XRSteps.h)

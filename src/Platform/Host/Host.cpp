@@ -7,6 +7,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Net/WebRequestPump.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Host/PlatformTypes.h"
@@ -102,12 +103,13 @@ void Host::AdvanceClocks() {
 void Host::Frame() {
     _inFrame = true;
     AdvanceClocks();
+    WebRequestPump::Shared().Pump(_settings.realtime ? 0 : WebRequestPump::kSimulatedWaitMilliseconds);
     RunHooks(FramePhase::BeginFrame);
 
     double fixedStep = _time.fixedDeltaTime > 0 ? _time.fixedDeltaTime : 0.02;
     while (_time.fixedTime + fixedStep <= _time.time + 1e-9) {
         _time.fixedTime += fixedStep;
-        CallOnEnabled(&ComponentCalls::FixedUpdate);
+        CallOnEnabled(&ComponentCalls::FixedUpdate, ComponentCalls::kFixedUpdate);
         _physics->Step(static_cast<float>(fixedStep));
         RunHooks(FramePhase::FixedStep);
     }
@@ -115,14 +117,16 @@ void Host::Frame() {
     RunHooks(FramePhase::Input);
     _input.Publish();
     RunStarts();
-    CallOnEnabled(&ComponentCalls::Update);
+    CallOnEnabled(&ComponentCalls::Update, ComponentCalls::kUpdate);
     _routines.ResumeFrameStep();
-    CallOnEnabled(&ComponentCalls::LateUpdate);
+    CallOnEnabled(&ComponentCalls::LateUpdate, ComponentCalls::kLateUpdate);
     ProcessPendingLoad();
     RunHooks(FramePhase::Render);
-    CallOnEnabled(&ComponentCalls::OnGUI);
+    CallOnEnabled(&ComponentCalls::OnGUI, ComponentCalls::kOnGUI);
     _routines.ResumeEndOfFrame();
     RunHooks(FramePhase::EndOfFrame);
+    // Requests sent during the frame go out at its end rather than at the start of the next.
+    WebRequestPump::Shared().Pump(0);
     ProcessDestroyQueue();
     CompactEnabled();
     _inFrame = false;
@@ -173,11 +177,12 @@ void Host::RunHooks(FramePhase phase) {
         std::erase_if(_hooks, [](const auto& hook) { return hook->removed; });
 }
 
-void Host::CallOnEnabled(void (*call)(Component&)) {
-    // Components enabled during this loop are appended and are not called until they start.
+void Host::CallOnEnabled(void (*call)(Component&), unsigned char pass) {
+    // Components enabled during this loop are appended and are not called until they start;
+    // one whose class keeps the pass's empty default is not called at all.
     for (std::size_t i = 0, count = _enabled.size(); i < count; ++i) {
         Component* component = _enabled[i];
-        if (!component || !HasStarted(*component) || component->IsDestroyPending())
+        if (!component || !(Passes(*component) & pass) || !HasStarted(*component) || component->IsDestroyPending())
             continue;
         call(*component);
     }
@@ -221,6 +226,7 @@ void Host::CompactEnabled() {
 // Lifecycle
 
 void Host::ComponentEnabled(Component& component) {
+    Passes(component) = ComponentCalls::OverriddenPasses(component);
     EnabledSlot(component) = static_cast<int>(_enabled.size());
     _enabled.push_back(&component);
     if (!HasStarted(component))

@@ -112,7 +112,8 @@ private:
 
     void AdvanceClocks();
     void RunHooks(FramePhase phase);
-    void CallOnEnabled(void (*call)(Component&));
+    /// Calls `call` on every started, enabled component whose class overrides `pass`.
+    void CallOnEnabled(void (*call)(Component&), unsigned char pass);
     void RunStarts();
     void ProcessPendingLoad();
     void ProcessDestroyQueue();

@@ -1,10 +1,10 @@
 #include "Platform/Host/PlatformTypes.h"
 
-#include "Platform/Input/InputSteps.h"
-#include "Platform/Rendering/SyntheticWorldSteps.h"
-#include "Platform/XR/XRSteps.h"
+#include "Platform/Host/InputSteps.h"
+#include "Platform/Host/SyntheticWorldSteps.h"
+#include "Platform/Host/XRSteps.h"
 #include "Platform/Serialization/TypeRegistry.h"
-#include "Platform/UI/UISteps.h"
+#include "Platform/Host/UISteps.h"
 
 // The platform's scene types, each registered next to its definition. A type may register
 // before its base: bases are found when first needed.

@@ -530,6 +530,54 @@ void Expand(json& value) {
 
 }  // namespace
 
+void PlayScript::RunObjectStep(const Step& step, const json& value) {
+    std::string error;
+    const json& pathValue = step.kind == "type" && value["type"].is_object() ? value["type"]["path"] : value[step.kind];
+    std::string path = pathValue.is_string() ? pathValue.get<std::string>() : "";
+    Object* target = FindObject(path, error);
+    if (!target) {
+        Fail(step, error);
+        return;
+    }
+    if (step.kind == "set") {
+        Error set = SceneFile::SetField(*target, value["field"].get<std::string>(), value.value("value", json()).dump());
+        if (set)
+            Fail(step, set.message);
+        return;
+    }
+    std::string operation;
+    std::vector<Variant> arguments;
+    if (step.kind == "click") {
+        operation = "Click";
+    } else if (step.kind == "type") {
+        operation = "Type";
+        arguments.push_back(value["type"].value("text", std::string()));
+    } else {
+        operation = value["op"].get<std::string>();
+        if (value.contains("args")) {
+            if (!value["args"].is_array()) {
+                Fail(step, "\"args\" is a list");
+                return;
+            }
+            for (const json& argument : value["args"]) {
+                arguments.push_back(ToVariant(argument, error));
+                if (!error.empty()) {
+                    Fail(step, error);
+                    return;
+                }
+            }
+        }
+    }
+    const int arity = static_cast<int>(arguments.size());
+    if (!ObjectOrComponentWith(*target, [&](const TypeInfo& type) { return type.FindMethod(operation, arity) != nullptr; })) {
+        Fail(step, TypeReference::MissingOperation(*target, path, operation, arity));
+        return;
+    }
+    target = WithOperation(*target, operation, arity);
+    if (!InvokeOperation(*target, operation, arguments))
+        Fail(step, "the operation " + operation + " couldn't be called on \"" + path + "\"");
+}
+
 bool PlayScript::RunStep(Step& step) {
     // Only a step that names settings is copied (once per run of it) to fill them in.
     json expanded;
@@ -539,7 +587,6 @@ bool PlayScript::RunStep(Step& step) {
     }
     const json& value = step.namesSettings ? expanded : step.value;
     double elapsed = Time::timeAsDouble() - _stepStartedAt - step.after;
-    std::string error;
     if (step.kind == "wait")
         return elapsed + 1e-9 >= step.wait;
     if (step.kind == "log") {
@@ -558,50 +605,7 @@ bool PlayScript::RunStep(Step& step) {
         return true;
     }
     if (step.kind == "call" || step.kind == "set" || step.kind == "click" || step.kind == "type") {
-        const json& pathValue = step.kind == "type" && value["type"].is_object() ? value["type"]["path"] : value[step.kind];
-        std::string path = pathValue.is_string() ? pathValue.get<std::string>() : "";
-        Object* target = FindObject(path, error);
-        if (!target) {
-            Fail(step, error);
-            return true;
-        }
-        if (step.kind == "set") {
-            Error set = SceneFile::SetField(*target, value["field"].get<std::string>(), value.value("value", json()).dump());
-            if (set)
-                Fail(step, set.message);
-            return true;
-        }
-        std::string operation;
-        std::vector<Variant> arguments;
-        if (step.kind == "click") {
-            operation = "Click";
-        } else if (step.kind == "type") {
-            operation = "Type";
-            arguments.push_back(value["type"].value("text", std::string()));
-        } else {
-            operation = value["op"].get<std::string>();
-            if (value.contains("args")) {
-                if (!value["args"].is_array()) {
-                    Fail(step, "\"args\" is a list");
-                    return true;
-                }
-                for (const json& argument : value["args"]) {
-                    arguments.push_back(ToVariant(argument, error));
-                    if (!error.empty()) {
-                        Fail(step, error);
-                        return true;
-                    }
-                }
-            }
-        }
-        const int arity = static_cast<int>(arguments.size());
-        if (!ObjectOrComponentWith(*target, [&](const TypeInfo& type) { return type.FindMethod(operation, arity) != nullptr; })) {
-            Fail(step, TypeReference::MissingOperation(*target, path, operation, arity));
-            return true;
-        }
-        target = WithOperation(*target, operation, arity);
-        if (!InvokeOperation(*target, operation, arguments))
-            Fail(step, "the operation " + operation + " couldn't be called on \"" + path + "\"");
+        RunObjectStep(step, value);
         return true;
     }
     if (step.kind == "waitUntil") {

@@ -85,6 +85,8 @@ private:
     void RunDue();
     /// Runs the step; false when it must wait (and keeps it current).
     bool RunStep(Step& step);
+    /// A step on one object of the scene: call, set, click or type.
+    void RunObjectStep(const Step& step, const nlohmann::json& value);
     void Fail(const Step& step, const std::string& message);
 
     std::string _displayPath;

@@ -1,6 +1,5 @@
 #include "Platform/Net/WebRequestPump.h"
 
-#include "Platform/Host/Host.h"
 #include "Platform/Net/WebRequest.h"
 
 #include <curl/curl.h>
@@ -16,12 +15,6 @@ struct WebRequestPump::Multi {
     }
 };
 
-/// Lives as long as the frame hook that pumps the shared pump for one host: the host drops
-/// it with its hooks, which tells `HookCurrentHost` to hook the next host.
-struct WebRequestPump::HostHook {
-    const Host* host;
-};
-
 WebRequestPump::WebRequestPump() : _multi(std::make_unique<Multi>()) {}
 
 WebRequestPump::~WebRequestPump() {
@@ -31,28 +24,7 @@ WebRequestPump::~WebRequestPump() {
 
 WebRequestPump& WebRequestPump::Shared() {
     static WebRequestPump pump;
-    pump.HookCurrentHost();
     return pump;
-}
-
-void WebRequestPump::HookCurrentHost() {
-    Host* host = Host::TryCurrent();
-    if (!host)
-        return;
-    if (std::shared_ptr<HostHook> hook = _hook.lock(); hook && hook->host == host)
-        return;
-    auto hook = std::make_shared<HostHook>(HostHook{host});
-    _hook = hook;
-    int wait = host->Settings().realtime ? 0 : kSimulatedWaitMilliseconds;
-    host->AddFrameHook(FramePhase::BeginFrame, [this, hook, wait] {
-        (void)hook;  // kept alive by the host's hook list
-        Pump(wait);
-    });
-    // Requests sent during the frame go out at its end rather than at the start of the next.
-    host->AddFrameHook(FramePhase::EndOfFrame, [this, hook] {
-        (void)hook;
-        Pump(0);
-    });
 }
 
 void WebRequestPump::Add(WebRequest& request) {

@@ -17,12 +17,11 @@ public:
     WebRequestPump(const WebRequestPump&) = delete;
     WebRequestPump& operator=(const WebRequestPump&) = delete;
 
-    /// The process-wide pump. Each call makes sure the current host, if any, pumps it at the
-    /// end of every frame without waiting (requests sent during the frame go out), and at the
-    /// start of every frame: in real time without waiting; in simulated time waiting for
-    /// network activity (at most kSimulatedWaitMilliseconds a frame) while transfers are in
-    /// flight, so that a simulated run needs a bounded number of frames per exchange. Without
-    /// a host, call `Pump` yourself.
+    /// The process-wide pump. A host pumps it at the end of every frame without waiting
+    /// (requests sent during the frame go out), and at the start of every frame: in real time
+    /// without waiting; in simulated time waiting for network activity (at most
+    /// kSimulatedWaitMilliseconds a frame) while transfers are in flight, so that a simulated
+    /// run needs a bounded number of frames per exchange. Without a host, call `Pump` yourself.
     static WebRequestPump& Shared();
     static constexpr int kSimulatedWaitMilliseconds = 10;
 
@@ -42,14 +41,11 @@ public:
 private:
     friend class WebRequest;
     struct Multi;
-    struct HostHook;
 
     void Add(WebRequest& request);
     void Remove(WebRequest& request);
-    void HookCurrentHost();
 
     std::unique_ptr<Multi> _multi;
     std::vector<WebRequest*> _active;
-    std::weak_ptr<HostHook> _hook;
     int _maxConnectionsPerHost = 0;
 };

@@ -1,6 +1,6 @@
 # The screen renderer; cameras, render targets and textures, materials and renderers, the camera feed (picture files or the synthetic world
-# of printed codes, with its ground truth), recorded debug lines and markers, and the
-# play-script steps that stage the synthetic world.
+# of printed codes, with its ground truth), recorded debug lines and markers (the play-script
+# steps that stage the synthetic world are the host's).
 target_sources(Platform PRIVATE
     Rendering/Camera.cpp Rendering/Camera.h
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
@@ -18,7 +18,6 @@ target_sources(Platform PRIVATE
     Rendering/SyntheticFootage.cpp Rendering/SyntheticFootage.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h
-    Rendering/SyntheticWorldSteps.cpp Rendering/SyntheticWorldSteps.h
     Rendering/Texture.cpp Rendering/Texture.h
     Rendering/TouchPainter.cpp Rendering/TouchPainter.h)
 target_include_directories(Platform PRIVATE ${STB_INCLUDE_DIR})

@@ -73,20 +73,22 @@ bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, const
     return true;
 }
 
-bool Texture2D::LoadImage(const std::filesystem::path& path, std::string& reason) {
+Error Texture2D::LoadImage(const std::filesystem::path& path) {
+    std::string reason;
     std::optional<DecodedPicture> picture = ReadPicture(path, reason);
     if (!picture)
-        return false;
+        return Error{ErrorCode::InvalidInput, reason, path.string()};
     Take(std::move(*picture));
-    return true;
+    return {};
 }
 
-bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string& reason) {
+Error Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
+    std::string reason;
     std::optional<DecodedPicture> picture = DecodePicture(bytes, reason);
     if (!picture)
-        return false;
+        return Error{ErrorCode::InvalidInput, reason, {}};
     Take(std::move(*picture));
-    return true;
+    return {};
 }
 
 void Texture2D::Take(DecodedPicture&& picture) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Math/Color.h"
 #include "Platform/Math/Rect.h"
 
@@ -108,10 +109,11 @@ public:
     /// written, when `colours` does not hold the block's pixels.
     bool SetPixels32(int x, int y, int blockWidth, int blockHeight, const std::vector<Color32>& colours);
     /// The picture file's pixels (PNG and the other kinds `ReadPicture` opens), replacing size and
-    /// content. False with `reason` set when the file can't be read; the picture is then unchanged.
-    bool LoadImage(const std::filesystem::path& path, std::string& reason);
+    /// content. When the file can't be read, the error says why (its `where` is the file) and the
+    /// picture is unchanged.
+    Error LoadImage(const std::filesystem::path& path);
     /// The same for a picture file's bytes.
-    bool LoadImage(std::span<const std::uint8_t> bytes, std::string& reason);
+    Error LoadImage(std::span<const std::uint8_t> bytes);
     /// The same for a decoded picture (top row first).
     void LoadImage(DecodedPicture&& picture) { Take(std::move(picture)); }
     /// Uploads the pixels to the device; nothing to do headless.

@@ -18,10 +18,11 @@ void EraseDisc(RenderTexture& target, Vector2 centre, float radius) {
     if (!(centre.x + radius >= 0.0f && centre.y + radius >= 0.0f && centre.x - radius <= static_cast<float>(target.width()) &&
           centre.y - radius <= static_cast<float>(target.height())))
         return;  // wholly outside (or not a number)
-    const int x0 = std::max(0, static_cast<int>(std::floor(centre.x - radius)));
-    const int x1 = std::min(target.width() - 1, static_cast<int>(std::ceil(centre.x + radius)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(centre.y - radius)));
-    const int y1 = std::min(target.height() - 1, static_cast<int>(std::ceil(centre.y + radius)));
+    // Clamped before they become integers: a disc far larger than the target has no integer bounds.
+    const int x0 = static_cast<int>(std::max(0.0f, std::floor(centre.x - radius)));
+    const int x1 = static_cast<int>(std::min(static_cast<float>(target.width() - 1), std::ceil(centre.x + radius)));
+    const int y0 = static_cast<int>(std::max(0.0f, std::floor(centre.y - radius)));
+    const int y1 = static_cast<int>(std::min(static_cast<float>(target.height() - 1), std::ceil(centre.y + radius)));
     const float squared = radius * radius;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
@@ -42,7 +43,7 @@ void TouchPainter::EraseStroke(RenderTexture& target, Vector2 from, Vector2 pixe
     const float dy = pixel.y - from.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     const float step = std::max(radius * 0.5f, 0.5f);
-    const int steps = std::min(4096, static_cast<int>(std::ceil(length / step)));
+    const int steps = static_cast<int>(std::min(4096.0f, std::ceil(length / step)));
     for (int i = 0; i <= steps; ++i) {
         const float t = steps == 0 ? 1.0f : static_cast<float>(i) / static_cast<float>(steps);
         EraseDisc(target, {from.x + dx * t, from.y + dy * t}, radius);

@@ -31,7 +31,7 @@ Graphic* TopmostIn(const Node& node, Rect parentRect, Vector2 point, Graphic* be
     const Rect rect = layout && !node.GetComponent<Canvas>() ? layout->RectIn(parentRect) : parentRect;
     if (rect.Contains(point))
         for (const auto& component : node.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (auto* graphic = ComponentCast<Graphic>(component.get());
                 graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled())
                 best = graphic;
     for (const auto& child : node.Children())

@@ -23,6 +23,5 @@ target_sources(Platform PRIVATE
     UI/Toggle.cpp UI/Toggle.h UI/ToggleGroup.h
     UI/UILineRenderer.cpp UI/UILineRenderer.h
     UI/ScreenTranscript.cpp UI/ScreenTranscript.h
-    UI/VerticalLayoutGroup.cpp UI/VerticalLayoutGroup.h
-    UI/UISteps.cpp UI/UISteps.h)
+    UI/VerticalLayoutGroup.cpp UI/VerticalLayoutGroup.h)
 set_source_files_properties(UI/Sprite.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-function)

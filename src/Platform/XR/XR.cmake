@@ -1,5 +1,5 @@
 # Interactables, interactors and sockets with their interaction manager, teleportation, AR planes
-# and AR raycasts, and the play-script steps that select, grab, release and teleport.
+# and AR raycasts (the play-script steps that select, grab, release and teleport are the host's).
 target_sources(Platform PRIVATE
     XR/ARPlane.cpp XR/ARPlane.h
     XR/ARRaycastManager.cpp XR/ARRaycastManager.h
@@ -12,5 +12,4 @@ target_sources(Platform PRIVATE
     XR/XRGrabInteractable.cpp XR/XRGrabInteractable.h
     XR/XRInteractionManager.cpp XR/XRInteractionManager.h
     XR/XRSimpleInteractable.cpp XR/XRSimpleInteractable.h
-    XR/XRSocketInteractor.cpp XR/XRSocketInteractor.h
-    XR/XRSteps.cpp XR/XRSteps.h)
+    XR/XRSocketInteractor.cpp XR/XRSocketInteractor.h)

@@ -1,3 +1,4 @@
+#include "Platform/Core/Lifecycle.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
@@ -216,6 +217,42 @@ TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     host.Frame();
     EXPECT_TRUE(log.Contains("Update of A threw: boom"));
     EXPECT_NE(std::find(calls.begin(), calls.end(), "B:Update"), calls.end());
+}
+
+/// Overrides LateUpdate only, behind another polymorphic base (its Component part is not first).
+struct Listener {
+    virtual ~Listener() = default;
+    virtual void Heard() {}
+};
+class LateOnly : public Listener, public Component {
+protected:
+    void LateUpdate() override { g_calls->push_back(GetName() + ":LateUpdate"); }
+};
+
+/// Inherits Probe's callbacks and overrides one of them again.
+class ProbeWithOwnGUI : public Probe {
+protected:
+    void OnGUI() override { g_calls->push_back(GetName() + ":OwnGUI"); }
+};
+
+class Plain : public Component {};
+
+TEST_F(LifecycleTest, EachPassCallsTheComponentsWhoseClassOverridesIt) {
+    Host host(Settings());
+    Node::Create("L")->AddComponent<LateOnly>();
+    Node::Create("P")->AddComponent<ProbeWithOwnGUI>();
+    Node::Create("N")->AddComponent<Plain>();
+    host.Frame();
+    calls.clear();
+    host.Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"P:FixedUpdate", "P:Update", "L:LateUpdate", "P:LateUpdate", "P:OwnGUI"}));
+
+    const Plain plain;
+    const LateOnly late;
+    const ProbeWithOwnGUI probe;
+    EXPECT_EQ(ComponentCalls::OverriddenPasses(plain), 0);
+    EXPECT_EQ(ComponentCalls::OverriddenPasses(late), ComponentCalls::kLateUpdate);
+    EXPECT_EQ(ComponentCalls::OverriddenPasses(probe), ComponentCalls::kAllPasses);
 }
 
 }  // namespace

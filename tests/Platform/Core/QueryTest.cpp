@@ -47,6 +47,33 @@ TEST(QueryTest, ADestroyedComponentIsNoLongerFound) {
     EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
 }
 
+/// A component whose Component part is not at its start, and an interface beside it.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class TaggedMarker : public Tagged, public Marker {};
+
+TEST(QueryTest, ComponentLookupsByClassBaseAndInterfaceAgreeEveryTime) {
+    Node node("N");
+    node.AddComponent<Marker>()->id = 1;
+    auto* tagged = node.AddComponent<TaggedMarker>();
+    tagged->id = 2;
+    node.AddComponent<Special>()->id = 3;
+    // The second round is answered from what the first one learnt of each class.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(node.GetComponent<Marker>()->id, 1);
+        EXPECT_EQ(node.GetComponent<TaggedMarker>(), tagged);
+        EXPECT_EQ(node.GetComponent<Tagged>(), static_cast<Tagged*>(tagged));
+        EXPECT_EQ(node.GetComponent<Tagged>()->tag, 7);
+        EXPECT_EQ(node.GetComponent<Special>()->id, 3);
+        EXPECT_EQ(node.GetComponent<Host>(), nullptr);
+        std::vector<Marker*> markers = node.GetComponents<Marker>();
+        ASSERT_EQ(markers.size(), 3u);
+        EXPECT_EQ(markers[1], static_cast<Marker*>(tagged));
+    }
+}
+
 TEST(TimeTest, SimulatedClocksAdvanceByOneStepPerFrame) {
     HostSettings settings;
     settings.frameRate = 20.0;

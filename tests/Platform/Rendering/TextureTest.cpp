@@ -31,13 +31,14 @@ TEST(TextureTest, APictureFileLoadsBottomRowFirst) {
     // A 2 × 2 PPM: top row red, green; bottom row blue, white.
     folder.Write("mask.ppm", std::string("P6\n2 2\n255\n") + std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
     Texture2D texture(1, 1);
-    std::string reason;
-    ASSERT_TRUE(texture.LoadImage(folder / "mask.ppm", reason)) << reason;
+    Error loaded = texture.LoadImage(folder / "mask.ppm");
+    ASSERT_FALSE(loaded) << loaded.message;
     EXPECT_EQ(texture.width(), 2);
     EXPECT_EQ(texture.GetPixel(0, 0).b, 255) << "bottom-left is blue";
     EXPECT_EQ(texture.GetPixel(0, 1).r, 255) << "top-left is red";
-    EXPECT_FALSE(texture.LoadImage(folder / "missing.png", reason));
-    EXPECT_FALSE(reason.empty());
+    Error missing = texture.LoadImage(folder / "missing.png");
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(missing.message.empty());
     EXPECT_EQ(texture.width(), 2) << "unchanged after a failure";
 }
 

@@ -88,6 +88,9 @@ TEST(TouchPainterStrokeTest, AStrokeStaysInsideTheTarget) {
     TouchPainter::EraseStroke(target, {-20, -20}, {30, 30}, 2.0f);
     TouchPainter::EraseStroke(target, {1e9f, 0}, {-1e9f, 0}, 1.0f);
     EXPECT_EQ(target.pixels()[0].a, 0);
+    RenderTexture huge(8, 8, 0);
+    TouchPainter::EraseStroke(huge, {4, 4}, {4, 4}, 1e12f);  // a disc with no integer bounds
+    EXPECT_EQ(huge.pixels()[7 * 8 + 0].a, 0);
     EXPECT_EQ(target.pixels()[7 * 8 + 7].a, 0);
     EXPECT_EQ(target.pixels()[7 * 8 + 0].a, 255);
 }

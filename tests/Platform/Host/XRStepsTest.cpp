@@ -1,4 +1,4 @@
-#include "Platform/XR/XRSteps.h"
+#include "Platform/Host/XRSteps.h"
 
 #include "Platform/Core/Find.h"
 #include "Platform/Host/Host.h"

@@ -1,4 +1,4 @@
-#include "Platform/Input/InputSteps.h"
+#include "Platform/Host/InputSteps.h"
 
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"

@@ -1,4 +1,4 @@
-#include "Platform/Rendering/SyntheticWorldSteps.h"
+#include "Platform/Host/SyntheticWorldSteps.h"
 
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"

@@ -1,4 +1,4 @@
-#include "Platform/XR/XRSteps.h"
+#include "Platform/Host/XRSteps.h"
 
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"

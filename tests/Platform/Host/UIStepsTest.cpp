@@ -1,4 +1,4 @@
-#include "Platform/UI/UISteps.h"
+#include "Platform/Host/UISteps.h"
 
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"

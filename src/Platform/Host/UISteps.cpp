@@ -1,7 +1,7 @@
-#include "Platform/UI/UISteps.h"
+#include "Platform/Host/UISteps.h"
 
 #include "Platform/Core/Node.h"
-#include "Platform/Input/InputSteps.h"
+#include "Platform/Host/InputSteps.h"
 #include "Platform/Services/Utf8.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/RectTransform.h"
