@@ -219,6 +219,12 @@ public:
 
 private:
     class Reading;
+    struct PendingInsert;
+
+    void WriteInserts(const std::vector<PendingInsert*>& batch);
+    /// With the writer locked, in a transaction: the attempt and its tracks; false on a failure.
+    bool InsertOne(std::int64_t userId, std::int64_t scoId, std::int64_t attempt, const std::vector<Track>& tracks,
+                   std::vector<std::int64_t>& ids);
 
     std::int64_t NowLocked() const;
     std::int64_t CreateCourseModule(std::int64_t courseId, std::string_view module, std::int64_t instance);
@@ -233,6 +239,10 @@ private:
     mutable std::condition_variable _readerReturned;
     mutable std::vector<std::unique_ptr<Database>> _readers;  // free reading connections
     mutable std::size_t _readersOpen = 0;
+    std::mutex _insertsMutex;
+    std::condition_variable _insertsDone;
+    std::vector<PendingInsert*> _inserts;  // waiting for the next batch
+    bool _insertsWriting = false;
     mutable std::mutex _clockMutex;
     LockoutPolicy _lockout;
     std::unique_ptr<Checkpointer> _checkpointer;  // for a database file
