@@ -187,12 +187,17 @@ std::int64_t SystemNow() {
 
 }  // namespace
 
-/// A connection to read on for the time of one read: a free reading connection of the
-/// database file (opened when none is free, up to kReaders), or, for a database in memory or
-/// when a reader can't be opened, the writer under its lock.
+/// A connection to read on for the time of one read: the writer when it is free (its page
+/// cache is the warm one), else a free reading connection of the database file (opened when
+/// none is free, up to kReaders); for a database in memory, or when a reader can't be opened,
+/// the writer once it is free.
 class Site::Reading {
 public:
     explicit Reading(const Site& site) : _site(site) {
+        if (!site._path.empty() && site._mutex.try_lock()) {
+            _writerLock = std::unique_lock(site._mutex, std::adopt_lock);
+            return;
+        }
         if (!site._path.empty()) {
             std::unique_lock lock(site._readersMutex);
             site._readerReturned.wait(lock, [&] { return !site._readers.empty() || site._readersOpen < kReaders; });
