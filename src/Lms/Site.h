@@ -122,8 +122,10 @@ struct TokenCheck {
 /// The data of the test LMS, kept in SQLite, and the rules on it: users and their hashed
 /// passwords, tokens and QR-login keys (stored as digests only), courses, SCORM activities,
 /// scenario activities with their bundles, attempts and tracks. Every operation is atomic and
-/// safe to call from any thread. Writes go through one connection, one at a time; reads of a
-/// database file run on connections of their own beside it (in memory, on the writer's).
+/// safe to call from any thread. Writes go through one connection, one at a time, and those
+/// that arrive together share a transaction; reads of a database file take that connection
+/// when it is free and connections of their own beside it when it is not (in memory, they wait
+/// for the writer's).
 class Site {
 public:
     static constexpr std::int64_t kQrLoginKeyLifetime = 600;         // seconds
