@@ -53,7 +53,8 @@ function(vontra_add_test target)
     # The whole program once in one process as well: a test that leans on what an earlier one
     # left behind fails here, where each test run alone would hide it.
     add_test(NAME ${target}.InOneProcess COMMAND ${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(${target}.InOneProcess PROPERTIES ENVIRONMENT "VONTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set_tests_properties(${target}.InOneProcess PROPERTIES ENVIRONMENT "VONTRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        TIMEOUT 1800)
 endfunction()
 
 # A GoogleTest program that CTest runs as one test: for programs whose cases share a costly

@@ -21,6 +21,7 @@ struct ServeSettings {
     std::string demoPassword;
     std::string bundle;
     std::string latency;
+    int lockout = -1;  // -1: as the seed leaves it
     bool quiet = false;
 };
 
@@ -131,6 +132,11 @@ int Serve(ServeSettings& settings) {
             std::printf("Demo password: %s\n", settings.demoPassword.c_str());
         std::printf("Activity page: %s\n", server->ActivityPage(demo.activityId).c_str());
     }
+    if (settings.lockout >= 0) {
+        Lms::LockoutPolicy policy = server->GetSite().GetLockoutPolicy();
+        policy.threshold = settings.lockout;
+        server->GetSite().SetLockoutPolicy(policy);
+    }
     std::fflush(stdout);
 
     int received = 0;
@@ -165,6 +171,10 @@ void AddLmsCommand(CLI::App& app) {
     serve->add_option("--base-url", settings->options.baseUrl, "Base URL in links and login payloads");
     serve->add_option("--latency", settings->latency,
                       "Hold each request MIN-MAX milliseconds, at random per request (a slow network)");
+    serve->add_option("--lockout", settings->lockout,
+                      "Wrong passwords in a row (each within 30 minutes) that lock an account for 30 minutes; "
+                      "0 turns the lockout off (the demo seed turns it on with 5)")
+        ->check(CLI::NonNegativeNumber);
     serve->add_flag("--quiet", settings->quiet, "Do not log each request");
     serve->add_flag("--tls", settings->options.tls,
                     "Serve HTTPS with a self-signed certificate made at start for the address (its file is printed)");

@@ -187,12 +187,17 @@ std::int64_t SystemNow() {
 
 }  // namespace
 
-/// A connection to read on for the time of one read: a free reading connection of the
-/// database file (opened when none is free, up to kReaders), or, for a database in memory or
-/// when a reader can't be opened, the writer under its lock.
+/// A connection to read on for the time of one read: the writer when it is free (its page
+/// cache is the warm one), else a free reading connection of the database file (opened when
+/// none is free, up to kReaders); for a database in memory, or when a reader can't be opened,
+/// the writer once it is free.
 class Site::Reading {
 public:
     explicit Reading(const Site& site) : _site(site) {
+        if (!site._path.empty() && site._mutex.try_lock()) {
+            _writerLock = std::unique_lock(site._mutex, std::adopt_lock);
+            return;
+        }
         if (!site._path.empty()) {
             std::unique_lock lock(site._readersMutex);
             site._readerReturned.wait(lock, [&] { return !site._readers.empty() || site._readersOpen < kReaders; });
@@ -641,23 +646,76 @@ bool Site::CountPasswordCheck(std::int64_t userId, bool matches) {
     return matches;
 }
 
+/// One caller's tracks waiting to be stored, and its answer.
+struct Site::PendingInsert {
+    std::int64_t userId;
+    std::int64_t scoId;
+    std::int64_t attempt;
+    const std::vector<Track>& tracks;
+    std::vector<std::int64_t> ids;
+    bool done = false;
+};
+
 std::vector<std::int64_t> Site::InsertTracks(std::int64_t userId, std::int64_t scoId, std::int64_t attempt,
                                              const std::vector<Track>& tracks) {
+    // Callers that arrive while a batch is being written wait and go in the next one, which
+    // the first of them writes for all: one transaction (one commit) per batch, and each
+    // caller's insertion a savepoint of it that fails alone.
+    PendingInsert mine{userId, scoId, attempt, tracks, {}};
+    std::unique_lock lock(_insertsMutex);
+    _inserts.push_back(&mine);
+    while (!mine.done) {
+        if (_insertsWriting) {
+            _insertsDone.wait(lock);
+            continue;
+        }
+        _insertsWriting = true;
+        std::vector<PendingInsert*> batch = std::move(_inserts);
+        _inserts.clear();
+        lock.unlock();
+        WriteInserts(batch);
+        lock.lock();
+        _insertsWriting = false;
+        for (PendingInsert* insert : batch)
+            insert->done = true;
+        _insertsDone.notify_all();
+    }
+    return std::move(mine.ids);
+}
+
+void Site::WriteInserts(const std::vector<PendingInsert*>& batch) {
     std::lock_guard lock(_mutex);
     Transaction transaction(*_db);
+    for (PendingInsert* insert : batch) {
+        _db->Execute("SAVEPOINT insertion");
+        if (InsertOne(insert->userId, insert->scoId, insert->attempt, insert->tracks, insert->ids)) {
+            _db->Execute("RELEASE insertion");
+            continue;
+        }
+        insert->ids.clear();
+        _db->ResetStatements();
+        _db->Execute("ROLLBACK TO insertion");
+        _db->Execute("RELEASE insertion");
+    }
+    if (!transaction.Commit())
+        for (PendingInsert* insert : batch)
+            insert->ids.clear();
+}
+
+bool Site::InsertOne(std::int64_t userId, std::int64_t scoId, std::int64_t attempt, const std::vector<Track>& tracks,
+                     std::vector<std::int64_t>& ids) {
     Query createAttempt = _db->Prepare(
         "INSERT INTO attempts (user_id, scorm_id, attempt) SELECT ?1, scorm_id, ?3 FROM scoes WHERE id = ?2 "
         "ON CONFLICT DO NOTHING");
     if (!createAttempt.Bind(1, userId).Bind(2, scoId).Bind(3, attempt).Run())
-        return {};
+        return false;
     Query findAttempt = _db->Prepare(
         "SELECT a.id FROM attempts a JOIN scoes sc ON sc.scorm_id = a.scorm_id "
         "WHERE a.user_id = ?1 AND sc.id = ?2 AND a.attempt = ?3");
     if (!findAttempt.Bind(1, userId).Bind(2, scoId).Bind(3, attempt).Next())
-        return {};
+        return false;
     std::int64_t attemptId = findAttempt.Int(0);
     std::int64_t now = NowLocked();
-    std::vector<std::int64_t> ids;
     ids.reserve(tracks.size());
     for (const Track& track : tracks) {
         Query upsert = _db->Prepare(
@@ -672,12 +730,10 @@ std::vector<std::int64_t> Site::InsertTracks(std::int64_t userId, std::int64_t s
         // Same value as stored: nothing changed, the stored row's id is the answer.
         Query existing = _db->Prepare("SELECT id FROM tracks WHERE attempt_id = ?1 AND sco_id = ?2 AND element = ?3");
         if (!existing.Bind(1, attemptId).Bind(2, scoId).Bind(3, track.element).Next())
-            return {};
+            return false;
         ids.push_back(existing.Int(0));
     }
-    if (!transaction.Commit())
-        return {};
-    return ids;
+    return true;
 }
 
 std::vector<Track> Site::Tracks(std::int64_t userId, std::int64_t scoId, std::int64_t attempt) const {

@@ -122,8 +122,10 @@ struct TokenCheck {
 /// The data of the test LMS, kept in SQLite, and the rules on it: users and their hashed
 /// passwords, tokens and QR-login keys (stored as digests only), courses, SCORM activities,
 /// scenario activities with their bundles, attempts and tracks. Every operation is atomic and
-/// safe to call from any thread. Writes go through one connection, one at a time; reads of a
-/// database file run on connections of their own beside it (in memory, on the writer's).
+/// safe to call from any thread. Writes go through one connection, one at a time, and those
+/// that arrive together share a transaction; reads of a database file take that connection
+/// when it is free and connections of their own beside it when it is not (in memory, they wait
+/// for the writer's).
 class Site {
 public:
     static constexpr std::int64_t kQrLoginKeyLifetime = 600;         // seconds
@@ -219,6 +221,12 @@ public:
 
 private:
     class Reading;
+    struct PendingInsert;
+
+    void WriteInserts(const std::vector<PendingInsert*>& batch);
+    /// With the writer locked, in a transaction: the attempt and its tracks; false on a failure.
+    bool InsertOne(std::int64_t userId, std::int64_t scoId, std::int64_t attempt, const std::vector<Track>& tracks,
+                   std::vector<std::int64_t>& ids);
 
     std::int64_t NowLocked() const;
     std::int64_t CreateCourseModule(std::int64_t courseId, std::string_view module, std::int64_t instance);
@@ -233,6 +241,10 @@ private:
     mutable std::condition_variable _readerReturned;
     mutable std::vector<std::unique_ptr<Database>> _readers;  // free reading connections
     mutable std::size_t _readersOpen = 0;
+    std::mutex _insertsMutex;
+    std::condition_variable _insertsDone;
+    std::vector<PendingInsert*> _inserts;  // waiting for the next batch
+    bool _insertsWriting = false;
     mutable std::mutex _clockMutex;
     LockoutPolicy _lockout;
     std::unique_ptr<Checkpointer> _checkpointer;  // for a database file

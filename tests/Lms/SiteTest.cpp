@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -186,6 +188,45 @@ TEST(SiteFileTest, DataPersistsAndNoSecretIsStoredInTheClear) {
     EXPECT_EQ(bytes.find(token), std::string::npos);
     EXPECT_EQ(bytes.find(key), std::string::npos);
     EXPECT_EQ(bytes.find("Clear-Text-Password"), std::string::npos);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path.string() + suffix);
+}
+
+TEST(SiteFileTest, ManyWritersAndReadersAtOnceLoseNothingAndAFailingInsertionFailsAlone) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("lms-concurrent-" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(path);
+    {
+        Site site;
+        ASSERT_FALSE(site.Open(path.string()));
+        DemoSite demo = site.SeedDemo("Many-Clients-1");
+        constexpr int kThreads = 16;
+        constexpr int kInsertions = 40;
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kInsertions; ++i) {
+                    const std::int64_t attempt = t * kInsertions + i + 1;
+                    // Every fourth names no SCO: refused, without taking the others of its batch along.
+                    const bool refused = i % 4 == 3;
+                    std::vector<std::int64_t> ids = site.InsertTracks(
+                        demo.userId, refused ? 999'999 : demo.scoId, attempt,
+                        {{"cmi.core.score.raw", std::to_string(attempt)}, {"cmi.core.lesson_status", "completed"}});
+                    wrong += ids.size() != (refused ? 0u : 2u);
+                    if (!refused && site.Tracks(demo.userId, demo.scoId, attempt).size() != 2)
+                        ++wrong;  // read at once, on another connection
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong.load(), 0);
+        int stored = 0;
+        for (std::int64_t attempt : site.Attempts(demo.userId, demo.scormId))
+            stored += static_cast<int>(site.Tracks(demo.userId, demo.scoId, attempt).size());
+        EXPECT_EQ(stored, kThreads * kInsertions * 3 / 4 * 2);
+    }
     for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(path.string() + suffix);
 }
