@@ -184,12 +184,50 @@ JpegMarkers WalkJpegMarkers(std::span<const std::uint8_t> bytes, std::size_t at,
         if (marker != 0xDA)
             continue;
         ++found.scans;
-        // The coded data runs to the next marker that is neither a stuffed 0 nor a restart.
-        while (at + 1 < size &&
-               !(bytes[at] == 0xFF && bytes[at + 1] != 0x00 && (bytes[at + 1] < 0xD0 || bytes[at + 1] > 0xD7)))
-            ++at;
+        // The coded data runs to the next marker: a run of 0xFF bytes followed by neither a
+        // stuffed 0 (the run then reads as one data byte) nor a restart.
+        while (at < size) {
+            if (bytes[at] != 0xFF) {
+                ++at;
+                continue;
+            }
+            std::size_t after = at + 1;
+            while (after < size && bytes[after] == 0xFF)
+                ++after;
+            if (after < size && (bytes[after] == 0x00 || (bytes[after] >= 0xD0 && bytes[after] <= 0xD7))) {
+                at = after + 1;
+                continue;
+            }
+            at = after - 1;  // the marker
+            break;
+        }
     }
     return found;
+}
+
+/// True when some Huffman table segment of a JPEG file declares more than 256 codes in a table
+/// (the decoder would write past its table while building it). Every place where the bytes read
+/// as such a segment is checked, wherever the decoder's reading would take it: a JPEG's coded
+/// data never holds those two bytes, so a sound file is never refused.
+bool HasOversizedHuffmanTable(std::span<const std::uint8_t> bytes) {
+    const std::size_t size = bytes.size();
+    auto byteAt = [&](std::size_t i) -> std::size_t { return i < size ? bytes[i] : 0; };
+    for (std::size_t at = 0; at + 1 < size; ++at) {
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xC4)
+            continue;
+        std::ptrdiff_t left = static_cast<std::ptrdiff_t>((byteAt(at + 2) << 8) | byteAt(at + 3)) - 2;
+        std::size_t table = at + 4;
+        while (left > 0 && table < size) {
+            std::size_t codes = 0;
+            for (std::size_t i = 1; i <= 16; ++i)
+                codes += byteAt(table + i);
+            if (codes > 256)
+                return true;
+            table += 17 + codes;
+            left -= static_cast<std::ptrdiff_t>(17 + codes);
+        }
+    }
+    return false;
 }
 
 /// True for a PGM or PPM file whose header, read as the decoder reads it, gives a maximum value
@@ -285,7 +323,7 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
         ++start;
     if (bytes[0] == 0xFF && start < bytes.size() && bytes[start] == 0xD8) {
         const JpegMarkers markers = WalkJpegMarkers(bytes, start + 1, limits.maxJpegScans);
-        if (markers.badHuffmanTable) {
+        if (markers.badHuffmanTable || HasOversizedHuffmanTable(bytes)) {
             reason = "the JPEG file is damaged (a Huffman table declares more than 256 codes)";
             return std::nullopt;
         }
