@@ -5,10 +5,14 @@
 #include "Platform/Host/PlayScript.h"
 #include "Platform/Input/InputState.h"
 #include "Platform/Rendering/Camera.h"
+#include "Platform/Services/Application.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,10 +23,16 @@ namespace {
 
 Error Invalid(std::string message) { return Error{ErrorCode::InvalidInput, std::move(message), {}}; }
 
+/// Screen coordinates past this many pixels are no point of any screen.
+constexpr float kFarthestPixel = 1'000'000.0f;
+
 /// A screen point: [x, y] in pixels, or a node's path (where the main camera sees the node).
 Error ScreenPoint(const json& value, Vector2& point) {
     if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
-        point = {value[0].get<float>(), value[1].get<float>()};
+        const double x = value[0].get<double>(), y = value[1].get<double>();
+        if (!(std::fabs(x) <= kFarthestPixel && std::fabs(y) <= kFarthestPixel))
+            return Invalid("a screen point's coordinates are pixels from -1000000 to 1000000, not " + value.dump());
+        point = {static_cast<float>(x), static_cast<float>(y)};
         return {};
     }
     if (!value.is_string())
@@ -41,46 +51,67 @@ Error ScreenPoint(const json& value, Vector2& point) {
     return {};
 }
 
-/// Touches the screen: the finger goes down at the point, slides along the path (one point per
-/// frame), stays until `hold` seconds have passed since it went down, and is lifted in the next
-/// frame. The step ends in the frame after the lift.
-Error TouchStep(const json& step, const PlayScript::Progress& progress, bool& done) {
-    const json& path = step.contains("path") ? step["path"] : json::array();
-    if (!path.is_array())
-        return Invalid("\"path\" is a list of screen points, one per frame");
-    if (step.contains("hold") && !step["hold"].is_number())
-        return Invalid("\"hold\" is a number of seconds");
-    const double hold = step.value("hold", 0.0);
-    const int finger = step.value("finger", 0);
-    const int pathFrames = static_cast<int>(path.size());
-    InputState& input = Host::Current().Inputs();
+/// A finger's course: where it is after `reached` points of its path (0: where it goes down).
+struct TouchCourse {
+    int pathFrames = 0;
+    std::function<Error(int reached, Vector2& point)> pointAt;
+    int finger = 0;
+    double hold = 0.0;
+};
 
+/// The finger goes down at the course's start, slides along its path (one point per frame),
+/// stays until `hold` seconds have passed since it went down, and is lifted in the next frame.
+/// The step ends in the frame after the lift. Each frame reads one point of the course.
+Error RunCourse(const TouchCourse& course, const PlayScript::Progress& progress, bool& done) {
+    InputState& input = Host::Current().Inputs();
     Vector2 point;
     if (progress.frame == 0) {
-        if (Error error = ScreenPoint(step["touch"], point))
+        if (Error error = course.pointAt(0, point))
             return error;
-        input.FeedTouch(finger, point, TouchPhase::Began);
+        input.FeedTouch(course.finger, point, TouchPhase::Began);
         return {};
     }
     // Where the finger is now: the last path point reached, or where it went down.
-    const int reached = std::min(progress.frame, pathFrames);
-    if (Error error = ScreenPoint(reached > 0 ? path[static_cast<std::size_t>(reached - 1)] : step["touch"], point))
+    if (Error error = course.pointAt(std::min(progress.frame, course.pathFrames), point))
         return error;
-    if (progress.frame <= pathFrames) {
-        input.FeedTouch(finger, point, TouchPhase::Moved);
+    if (progress.frame <= course.pathFrames) {
+        input.FeedTouch(course.finger, point, TouchPhase::Moved);
         return {};
     }
     // Held: stationary until `hold` has passed, then lifted once; done in the frame after.
     const std::span<const Touch> current = input.touches();
-    const bool lifted = std::any_of(current.begin(), current.end(), [finger](const Touch& touch) {
-        return touch.fingerId == finger && touch.phase == TouchPhase::Ended;
+    const bool lifted = std::any_of(current.begin(), current.end(), [&course](const Touch& touch) {
+        return touch.fingerId == course.finger && touch.phase == TouchPhase::Ended;
     });
     if (lifted) {
         done = true;
         return {};
     }
-    input.FeedTouch(finger, point, progress.elapsed + 1e-9 >= hold ? TouchPhase::Ended : TouchPhase::Stationary);
+    input.FeedTouch(course.finger, point,
+                    progress.elapsed + 1e-9 >= course.hold ? TouchPhase::Ended : TouchPhase::Stationary);
     return {};
+}
+
+/// Touches the screen at "touch" and slides along "path" (read in place, a point per frame).
+Error TouchStep(const json& step, const PlayScript::Progress& progress, bool& done) {
+    static const json kNoPath = json::array();
+    const json& path = step.contains("path") ? step["path"] : kNoPath;
+    if (!path.is_array())
+        return Invalid("\"path\" is a list of screen points, one per frame");
+    const StepLimits limits = StepLimits::FromSettings();
+    if (path.size() > limits.maxPathPoints)
+        return Invalid("\"path\" has " + std::to_string(path.size()) + " points, more than the " +
+                       std::to_string(limits.maxPathPoints) + " a touch may have (playscript.maxPathPoints)");
+    if (step.contains("hold") && !step["hold"].is_number())
+        return Invalid("\"hold\" is a number of seconds");
+    TouchCourse course;
+    course.pathFrames = static_cast<int>(path.size());
+    course.finger = step.value("finger", 0);
+    course.hold = step.value("hold", 0.0);
+    course.pointAt = [&](int reached, Vector2& point) {
+        return ScreenPoint(reached > 0 ? path[static_cast<std::size_t>(reached - 1)] : step["touch"], point);
+    };
+    return RunCourse(course, progress, done);
 }
 
 /// The waypoints of a swipe: its list of screen points, or rows across the face of a node that
@@ -141,21 +172,27 @@ Vector2 AlongWaypoints(const std::vector<Vector2>& points, float t) {
 }
 
 /// A finger that goes down at the first waypoint and moves along them over `frames` frames, then
-/// is lifted as in a touch.
+/// is lifted as in a touch. Each frame works out only the point it reaches.
 Error SwipeStep(const json& step, const PlayScript::Progress& progress, bool& done) {
-    if (step.contains("frames") && !(step["frames"].is_number_integer() && step["frames"].get<int>() >= 1 &&
-                                     step["frames"].get<int>() <= 10000))
-        return Invalid("\"frames\" is a whole number from 1 to 10000");
+    const StepLimits limits = StepLimits::FromSettings();
+    if (Error error = limits.CheckFrames(step))
+        return error;
+    if (step["swipe"].is_array() && step["swipe"].size() > limits.maxPathPoints)
+        return Invalid("\"swipe\" lists " + std::to_string(step["swipe"].size()) + " points, more than the " +
+                       std::to_string(limits.maxPathPoints) + " a swipe may have (playscript.maxPathPoints)");
     const int frames = step.value("frames", 10);
     std::vector<Vector2> points;
     if (Error error = SwipeWaypoints(step, points))
         return error;
-    json touch = {{"touch", {points.front().x, points.front().y}}, {"path", json::array()}, {"finger", step.value("finger", 0)}};
-    for (int frame = 1; frame <= frames; ++frame) {
-        const Vector2 point = AlongWaypoints(points, static_cast<float>(frame) / static_cast<float>(frames));
-        touch["path"].push_back({point.x, point.y});
-    }
-    return TouchStep(touch, progress, done);
+    TouchCourse course;
+    course.pathFrames = frames;
+    course.finger = step.value("finger", 0);
+    course.pointAt = [&](int reached, Vector2& point) {
+        point = reached == 0 ? points.front()
+                             : AlongWaypoints(points, static_cast<float>(reached) / static_cast<float>(frames));
+        return Error{};
+    };
+    return RunCourse(course, progress, done);
 }
 
 /// Presses a key in one frame; attaches a keyboard when there is none.
@@ -171,6 +208,25 @@ Error KeyStep(const json& step) {
 }
 
 }  // namespace
+
+StepLimits StepLimits::FromSettings() {
+    StepLimits limits;
+    limits.maxFrames = Application::CountSetting("playscript.maxFrames", limits.maxFrames);
+    limits.maxPathPoints = Application::CountSetting("playscript.maxPathPoints", limits.maxPathPoints);
+    limits.maxTypedCharacters = Application::CountSetting("playscript.maxTypedCharacters", limits.maxTypedCharacters);
+    return limits;
+}
+
+Error StepLimits::CheckFrames(const json& step) const {
+    if (!step.contains("frames"))
+        return {};
+    const json& frames = step["frames"];
+    if (frames.is_number_integer() && frames.get<std::int64_t>() >= 1 &&
+        static_cast<std::uint64_t>(frames.get<std::int64_t>()) <= maxFrames)
+        return {};
+    return Invalid("\"frames\" is a whole number from 1 to " + std::to_string(maxFrames) +
+                   " (playscript.maxFrames), not " + frames.dump());
+}
 
 Error RunTouchStep(const json& step, const PlayScript::Progress& progress, bool& done) {
     return TouchStep(step, progress, done);

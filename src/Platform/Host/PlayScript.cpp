@@ -6,7 +6,6 @@
 #include "Platform/Core/SceneManager.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Log/Debug.h"
-#include "Platform/Log/LogCapture.h"
 #include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/NearestName.h"
 #include "Platform/Serialization/ObjectPath.h"
@@ -22,9 +21,63 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 using nlohmann::json;
+
+/// Counts, as each host log line arrives, the lines that contain each text the script's log
+/// conditions name (known when it is read): a condition then costs the same after a million
+/// lines as after one, and no line is kept.
+class PlayScript::LogWatch {
+public:
+    LogWatch() {
+        _callbackId = Debug::AddLogCallback([this](LogType, std::string_view message, std::string_view) {
+            std::lock_guard lock(_mutex);
+            for (Entry& entry : _entries)
+                if (message.find(entry.text) != std::string_view::npos)
+                    ++entry.count;
+        });
+    }
+    ~LogWatch() { Debug::RemoveLogCallback(_callbackId); }
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+
+    /// Counts lines containing `text` from now on (and the text with its settings filled in, from
+    /// `Refresh` on).
+    void Watch(const std::string& text) {
+        std::lock_guard lock(_mutex);
+        for (const Entry& entry : _entries)
+            if (entry.named == text)
+                return;
+        _entries.push_back({text, text, 0});
+    }
+    /// Fills the settings into the texts that name some, now that the host has set them.
+    void Refresh() {
+        std::lock_guard lock(_mutex);
+        for (Entry& entry : _entries)
+            if (entry.named.find("${") != std::string::npos)
+                entry.text = Application::ExpandSettings(entry.named);
+    }
+    /// Lines seen that contain `text`, a text watched (as named or with its settings filled in).
+    std::optional<int> Count(std::string_view text) const {
+        std::lock_guard lock(_mutex);
+        for (const Entry& entry : _entries)
+            if (entry.text == text || entry.named == text)
+                return entry.count;
+        return std::nullopt;
+    }
+
+private:
+    struct Entry {
+        std::string named;  // as the script names it
+        std::string text;   // with its settings filled in
+        int count = 0;
+    };
+    mutable std::mutex _mutex;
+    std::vector<Entry> _entries;
+    int _callbackId = 0;
+};
 
 struct PlayScript::Step {
     int index = 0;
@@ -164,7 +217,7 @@ std::string VariantText(const Variant& value) {
 }
 
 /// Evaluates a condition; `detail` says why it doesn't hold (for failure messages).
-bool Holds(const json& condition, const LogCapture& log, std::string& detail) {
+bool Holds(const json& condition, const PlayScript::LogWatch& log, std::string& detail) {
     if (!condition.is_object() || condition.size() != 1) {
         detail = "a condition is an object with one key";
         return false;
@@ -218,13 +271,13 @@ bool Holds(const json& condition, const LogCapture& log, std::string& detail) {
         return same;
     }
     if (key == "log" && argument.is_string()) {
-        bool seen = log.Contains(argument.get<std::string>());
+        bool seen = log.Count(argument.get_ref<const std::string&>()).value_or(0) > 0;
         if (!seen)
             detail = "no log line contains " + argument.dump();
         return seen;
     }
     if (key == "logCount" && argument.is_object() && argument.contains("text")) {
-        int count = log.Count(argument["text"].get<std::string>());
+        int count = log.Count(argument["text"].get_ref<const std::string&>()).value_or(0);
         int atLeast = argument.contains("atLeast") ? static_cast<int>(*JsonDocument::Integer(argument["atLeast"])) : 1;
         if (count < atLeast)
             detail = std::to_string(count) + " log lines contain " + argument["text"].dump() + ", not " +
@@ -267,6 +320,23 @@ bool Holds(const json& condition, const LogCapture& log, std::string& detail) {
     }
     detail = "unknown condition " + condition.dump();
     return false;
+}
+
+/// Every text a condition's log parts name, for the watch to count from the start.
+void CollectLogTexts(const json& condition, std::vector<std::string>& texts) {
+    if (!condition.is_object() || condition.size() != 1)
+        return;
+    const std::string& key = condition.begin().key();
+    const json& argument = condition.begin().value();
+    if (key == "log" && argument.is_string())
+        texts.push_back(argument.get<std::string>());
+    else if (key == "logCount" && argument.is_object() && argument.contains("text") && argument["text"].is_string())
+        texts.push_back(argument["text"].get<std::string>());
+    else if (key == "not")
+        CollectLogTexts(argument, texts);
+    else if ((key == "all" || key == "any") && argument.is_array())
+        for (const json& part : argument)
+            CollectLogTexts(part, texts);
 }
 
 /// Checks a condition's shape when the script is read, so a typo fails before the run.
@@ -377,7 +447,7 @@ std::vector<PlayScript::StepKind> PlayScript::StepKinds() {
 
 Node* PlayScript::FindNode(std::string_view path) { return ::FindNode(path); }
 
-PlayScript::PlayScript() : _log(std::make_unique<LogCapture>()) {}
+PlayScript::PlayScript() : _log(std::make_unique<LogWatch>()) {}
 
 PlayScript::~PlayScript() { Detach(); }
 
@@ -470,9 +540,14 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
             return Error{ErrorCode::InvalidInput,
                          step->kind == "call" ? "a call step needs \"op\": the operation" : "a set step needs \"field\"",
                          where};
-        if (step->kind == "waitUntil" || step->kind == "expect")
+        if (step->kind == "waitUntil" || step->kind == "expect") {
             if (std::string error = CheckCondition(value[step->kind]); !error.empty())
                 return Error{ErrorCode::InvalidInput, error, displayPath + " at " + pointer + "/" + step->kind + number};
+            std::vector<std::string> texts;
+            CollectLogTexts(value[step->kind], texts);
+            for (const std::string& text : texts)
+                script->_log->Watch(text);
+        }
         step->namesSettings = NamesSettings(value);
         script->_steps.push_back(std::move(step));
     }
@@ -482,6 +557,7 @@ Result<std::shared_ptr<PlayScript>> PlayScript::FromDocument(const json& documen
 void PlayScript::Attach(Host& host) {
     Detach();
     _host = &host;
+    _log->Refresh();
     _hookId = host.AddFrameHook(FramePhase::Input, [this] { RunDue(); });
 }
 

@@ -14,7 +14,6 @@
 
 class Host;
 class Node;
-class LogCapture;
 
 /// A timed list of steps run by the frame loop at its input step: call an operation on a
 /// component found by path, set a field, load a scene, wait a time or until a condition holds
@@ -78,6 +77,8 @@ public:
     int StepCount() const;
     int CurrentStep() const { return _next; }
 
+    class LogWatch;
+
 private:
     struct Step;
     PlayScript();
@@ -91,7 +92,7 @@ private:
 
     std::string _displayPath;
     std::vector<std::unique_ptr<Step>> _steps;
-    std::unique_ptr<LogCapture> _log;
+    std::unique_ptr<LogWatch> _log;
     Host* _host = nullptr;
     int _hookId = 0;
     int _next = 0;

@@ -3,6 +3,7 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Services/Application.h"
 #include "Platform/Services/HtmlText.h"
 #include "Platform/Services/NumberFormat.h"
 #include "Platform/Services/TextFile.h"
@@ -42,7 +43,8 @@ pre { white-space: pre-wrap; font-size: 0.85em; }
 
 }  // namespace
 
-RunReport::RunReport(std::string title) : _title(std::move(title)) {}
+RunReport::RunReport(std::string title)
+    : _title(std::move(title)), _maxKeptBytes(Application::CountSetting("log.maxKeptBytes", kDefaultMaxKeptBytes)) {}
 
 RunReport::~RunReport() { Detach(); }
 
@@ -117,10 +119,12 @@ void RunReport::Record(LogType type, std::string_view message) {
 
 void RunReport::Push(Entry entry) {
     std::lock_guard lock(_mutex);
-    if (_entries.size() >= kMaxEntries) {
+    const std::size_t bytes = entry.text.size() + entry.line.size() + entry.kind.size();
+    if (_entries.size() >= kMaxEntries || bytes > _maxKeptBytes - std::min(_keptBytes, _maxKeptBytes)) {
         ++_dropped;
         return;
     }
+    _keptBytes += bytes;
     _entries.push_back(std::move(entry));
 }
 
@@ -266,7 +270,8 @@ std::string RunReport::Html() const {
     const auto lines = std::ranges::count_if(entries, [](const Entry& entry) { return !entry.line.empty(); });
     text(std::to_string(lines) + (lines == 1 ? " line" : " lines"));
     if (dropped > 0)
-        text(", and " + std::to_string(dropped) + " more not kept");
+        text(", and " + std::to_string(dropped) + " more dropped: a report keeps " + std::to_string(kMaxEntries) +
+             " lines and " + std::to_string(_maxKeptBytes) + " bytes of them at most (log.maxKeptBytes)");
     out("</summary>\n<pre>");
     for (const Entry& entry : entries) {
         if (entry.line.empty())

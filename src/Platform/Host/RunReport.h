@@ -86,8 +86,13 @@ private:
     std::vector<std::pair<std::string, std::filesystem::path>> _shots;
     std::optional<std::pair<int, std::string>> _outcome;
 
-    mutable std::mutex _mutex;  // guards _entries and _dropped: log lines come from any thread
+    /// The bytes of lines a report keeps ("log.maxKeptBytes"); the lines past them are counted.
+    static constexpr std::size_t kDefaultMaxKeptBytes = 64u << 20;
+    std::size_t _maxKeptBytes = kDefaultMaxKeptBytes;
+
+    mutable std::mutex _mutex;  // guards _entries, _keptBytes and _dropped: log lines come from any thread
     std::vector<Entry> _entries;
+    std::size_t _keptBytes = 0;
     std::size_t _dropped = 0;
 
     // The frame-loop time and frame of the frame under way, for lines from other threads.

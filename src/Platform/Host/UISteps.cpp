@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -107,8 +108,8 @@ Error DragStep(const json& step, const PlayScript::Progress& progress, bool& don
     return RunTouch(step, progress, done, [&](json& touch) {
         if (!step.contains("to"))
             return Invalid("\"drag\" needs \"to\": the element or screen point where the finger is lifted");
-        if (step.contains("frames") && (!step["frames"].is_number_integer() || step["frames"].get<int>() < 1))
-            return Invalid("\"frames\" is a number of frames, at least 1");
+        if (Error error = StepLimits::FromSettings().CheckFrames(step))
+            return error;
         Vector2 from, to;
         if (Error error = ElementPoint(step["drag"], from))
             return error;
@@ -127,10 +128,27 @@ Error DragStep(const json& step, const PlayScript::Progress& progress, bool& don
 
 /// Types on the on-screen keyboard of the field being edited, one character per frame; with
 /// "submit", presses "done" after the last one. The step ends early when the field closes.
+/// Each frame goes on from where the last one stopped: typing is work in proportion to the text.
 Error KeyboardStep(const json& step, const PlayScript::Progress& progress, bool& done) {
     if (!step["keyboard"].is_string())
         return Invalid("\"keyboard\" is the text to type");
-    const std::string text = step["keyboard"].get<std::string>();
+    const std::string& text = step["keyboard"].get_ref<const std::string&>();
+    // Where the last frame of this step stopped in the text.
+    static struct {
+        int frame = -1;
+        std::size_t size = 0;
+        std::size_t at = 0;
+    } typed;
+    if (progress.frame == 0) {
+        const StepLimits limits = StepLimits::FromSettings();
+        std::size_t characters = 0;
+        for (std::size_t at = 0; at < text.size(); at += Utf8::CharacterLength(static_cast<unsigned char>(text[at])))
+            ++characters;
+        if (characters > limits.maxTypedCharacters)
+            return Invalid("\"keyboard\" has " + std::to_string(characters) + " characters, more than the " +
+                           std::to_string(limits.maxTypedCharacters) +
+                           " a keyboard step may type (playscript.maxTypedCharacters)");
+    }
     InputField* field = InputField::Focused();
     if (!field) {
         if (progress.frame == 0)
@@ -138,17 +156,25 @@ Error KeyboardStep(const json& step, const PlayScript::Progress& progress, bool&
         done = true;  // the field closed while typing
         return {};
     }
-    // The character of this frame: skip those typed in earlier frames.
+    // The character of this frame: the one after those typed in earlier frames.
     std::size_t at = 0;
-    for (int i = 0; i < progress.frame && at < text.size(); ++i)
-        at += Utf8::CharacterLength(static_cast<unsigned char>(text[at]));
+    if (progress.frame > 0 && typed.frame + 1 == progress.frame && typed.size == text.size()) {
+        at = typed.at;
+    } else {
+        for (int i = 0; i < progress.frame && at < text.size(); ++i)
+            at += Utf8::CharacterLength(static_cast<unsigned char>(text[at]));
+    }
     if (at >= text.size()) {
+        typed.frame = -1;
         if (step.value("submit", false))
             field->Submit();
         done = true;
         return {};
     }
-    field->TypeKey(text.substr(at, Utf8::CharacterLength(static_cast<unsigned char>(text[at]))));
+    const std::size_t length = std::min<std::size_t>(Utf8::CharacterLength(static_cast<unsigned char>(text[at])),
+                                                     text.size() - at);
+    typed = {progress.frame, text.size(), at + length};
+    field->TypeKey(text.substr(at, length));
     return {};
 }
 

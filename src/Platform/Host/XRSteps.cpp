@@ -3,6 +3,7 @@
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Host/PlayScript.h"
+#include "Platform/Input/InputSteps.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/XR/ARPlane.h"
 #include "Platform/XR/TeleportationProvider.h"
@@ -98,7 +99,9 @@ Error GrabStep(const json& step, const PlayScript::Progress& progress, bool& don
         return error;
     if (step.contains("to") && !(to = ReadVector(step["to"])))
         return Invalid("\"to\" is [x, y, z] in metres");
-    const int frames = std::max(1, step.value("frames", 10));
+    if (Error refused = StepLimits::FromSettings().CheckFrames(step))
+        return refused;
+    const int frames = step.value("frames", 10);
     XRDirectInteractor& hand = Hand();
     if (progress.frame == 0) {
         if (!TakeHold(*interactable) || (!socket && !to))

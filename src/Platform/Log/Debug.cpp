@@ -2,6 +2,7 @@
 
 #include "Platform/Log/LogCapture.h"
 #include "Platform/Log/Logger.h"
+#include "Platform/Services/Application.h"
 
 #include <algorithm>
 #include <memory>
@@ -91,11 +92,21 @@ void RemoveLogCallback(int id) {
 
 }  // namespace Debug
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture() : _maxBytes(Application::CountSetting("log.maxKeptBytes", 64u << 20)) {
     _callbackId = Debug::AddLogCallback([this](LogType type, std::string_view message, std::string_view) {
         std::lock_guard lock(_mutex);
+        if (message.size() > _maxBytes - std::min(_bytes, _maxBytes)) {
+            ++_dropped;
+            return;
+        }
+        _bytes += message.size();
         _lines.push_back({type, std::string(message)});
     });
+}
+
+std::size_t LogCapture::Dropped() const {
+    std::lock_guard lock(_mutex);
+    return _dropped;
 }
 
 LogCapture::~LogCapture() { Debug::RemoveLogCallback(_callbackId); }
@@ -139,4 +150,6 @@ std::string LogCapture::Text() const {
 void LogCapture::Clear() {
     std::lock_guard lock(_mutex);
     _lines.clear();
+    _bytes = 0;
+    _dropped = 0;
 }

@@ -2,12 +2,14 @@
 
 #include "Platform/Log/LogType.h"
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-/// Records every host log line while it lives; for tests and the runner's conditions.
+/// Records the host log lines while it lives, for tests: the first ones up to the byte budget
+/// "log.maxKeptBytes" (64 MiB by default); the lines past it are counted, not kept.
 class LogCapture {
 public:
     struct Line {
@@ -30,9 +32,14 @@ public:
     /// All lines joined, one per line; handy in test failure messages.
     std::string Text() const;
     void Clear();
+    /// Lines not kept since the budget was reached (or the last `Clear`).
+    std::size_t Dropped() const;
 
 private:
     mutable std::mutex _mutex;
     std::vector<Line> _lines;
+    std::size_t _maxBytes = 0;
+    std::size_t _bytes = 0;
+    std::size_t _dropped = 0;
     int _callbackId = 0;
 };

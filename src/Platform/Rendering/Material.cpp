@@ -58,6 +58,9 @@ MaterialTexture ReadMaterialTexture(const nlohmann::json& value, ReadContext& co
     if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer() ||
         size[0].get<int>() < 1 || size[1].get<int>() < 1 || size[0].get<int>() > 8192 || size[1].get<int>() > 8192)
         context.Fail("a texture's size is two whole numbers from 1 to 8192, or a picture file of the project");
+    const PictureLimits limits = PictureLimits::FromSettings();
+    if (static_cast<std::uint64_t>(size[0].get<int>()) * static_cast<std::uint64_t>(size[1].get<int>()) > limits.maxPixels)
+        context.Fail(PixelLimitReason(size[0].get<std::uint64_t>(), size[1].get<std::uint64_t>(), limits));
     Color32 fill(255, 255, 255, 255);
     if (value.contains("fill"))
         fill = Color32::FromColor(ReadWith<Color>(value["fill"], context));

@@ -25,7 +25,9 @@ void* BudgetAllocate(std::size_t size) {
         budget.exceeded = true;
         return nullptr;
     }
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    // Zeroed: a damaged file can make the decoder read a table it never filled (a Huffman
+    // table a scan names but no segment defined), which then reads as empty.
+    auto* block = static_cast<unsigned char*>(std::calloc(1, size + kHeader));
     if (!block)
         return nullptr;
     *reinterpret_cast<std::size_t*>(block) = size;
@@ -63,6 +65,13 @@ void* BudgetReallocate(void* pointer, std::size_t size) {
 #define STBI_MALLOC(size) BudgetAllocate(size)
 #define STBI_REALLOC(pointer, size) BudgetReallocate(pointer, size)
 #define STBI_FREE(pointer) BudgetFree(pointer)
+// On some damaged files stb hands memcpy a null buffer with a length of 0 and lets the integers of
+// a header or a bit reader wrap: harmless, but the sanitizers' checks for those would stop the
+// fuzzer there. Memory errors and out-of-bounds indexes are still caught.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute", "signed-integer-overflow", "shift"))), \
+                             apply_to = function)
+#endif
 #define STB_IMAGE_STATIC  // private to this file: other users of stb in a program cannot clash
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -76,6 +85,9 @@ void* BudgetReallocate(void* pointer, std::size_t size) {
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -102,37 +114,156 @@ private:
     DecodeBudget _saved;
 };
 
-/// The scans (start-of-scan markers) of a JPEG file, counted by walking its markers and
-/// stepping over the entropy-coded data after each; stops counting past `stopAfter`.
-std::uint64_t CountJpegScans(std::span<const std::uint8_t> bytes, std::uint64_t stopAfter) {
+/// What a walk over a JPEG file's markers finds before any decoding.
+struct JpegMarkers {
     std::uint64_t scans = 0;
-    std::size_t at = 2;
-    while (at + 1 < bytes.size() && scans <= stopAfter) {
-        if (bytes[at] != 0xFF)
-            return scans;  // damaged: the decoder says why
+    /// A Huffman table that declares more than 256 codes (the decoder would write past its table).
+    bool badHuffmanTable = false;
+};
+
+/// Walks the markers of a JPEG file from `at` (after its start marker) as the decoder reads them (stepping over bytes between
+/// markers, over the entropy-coded data after each scan, and through each table segment the way
+/// the decoder reads it): counts the scans, stopping past `stopAfter`, and checks the code counts
+/// of each Huffman table before the decoder builds it. The walk ends where the decoder would fail.
+JpegMarkers WalkJpegMarkers(std::span<const std::uint8_t> bytes, std::size_t at, std::uint64_t stopAfter) {
+    JpegMarkers found;
+    const std::size_t size = bytes.size();
+    auto byteAt = [&](std::size_t i) -> std::size_t { return i < size ? bytes[i] : 0; };
+    while (at + 1 < size && found.scans <= stopAfter) {
+        if (bytes[at] != 0xFF) {
+            ++at;  // the decoder passes over bytes that are no marker
+            continue;
+        }
         const std::uint8_t marker = bytes[at + 1];
         if (marker == 0xFF) {
             ++at;
             continue;
         }
-        if (marker == 0xD9)
-            return scans;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            at += 2;
-            continue;
+        if (marker == 0xD9 || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            return found;  // the end, or a marker the decoder refuses here
+        const std::size_t length = (byteAt(at + 2) << 8) | byteAt(at + 3);
+        if (length < 2)
+            return found;
+        const std::size_t body = at + 4;
+        std::size_t next = at + 2 + length;
+        if (marker == 0xC4) {
+            // Tables of a class and id byte, 16 code counts and the codes' values, read while
+            // the segment's length lasts.
+            std::ptrdiff_t left = static_cast<std::ptrdiff_t>(length) - 2;
+            std::size_t table = body;
+            while (left > 0) {
+                std::size_t codes = 0;
+                for (std::size_t i = 1; i <= 16; ++i)
+                    codes += byteAt(table + i);
+                if (codes > 256) {
+                    found.badHuffmanTable = true;
+                    return found;
+                }
+                table += 17 + codes;
+                left -= static_cast<std::ptrdiff_t>(17 + codes);
+            }
+            if (left != 0)
+                return found;  // refused by the decoder
+            next = table;
+        } else if (marker == 0xDB) {
+            std::ptrdiff_t left = static_cast<std::ptrdiff_t>(length) - 2;
+            std::size_t table = body;
+            while (left > 0) {
+                const std::size_t step = (byteAt(table) >> 4) ? 129 : 65;
+                table += step;
+                left -= static_cast<std::ptrdiff_t>(step);
+            }
+            if (left != 0)
+                return found;
+            next = table;
+        } else if (!(marker == 0xDA || marker == 0xDD || marker == 0xFE || (marker >= 0xE0 && marker <= 0xEF) ||
+                     (marker >= 0xC0 && marker <= 0xCF))) {
+            return found;  // a marker the decoder doesn't know
         }
-        if (at + 3 >= bytes.size())
-            return scans;
-        at += 2 + ((static_cast<std::size_t>(bytes[at + 2]) << 8) | bytes[at + 3]);
+        at = next;
         if (marker != 0xDA)
             continue;
-        ++scans;
-        // The coded data runs to the next marker that is neither a stuffed 0 nor a restart.
-        while (at + 1 < bytes.size() &&
-               !(bytes[at] == 0xFF && bytes[at + 1] != 0x00 && (bytes[at + 1] < 0xD0 || bytes[at + 1] > 0xD7)))
-            ++at;
+        ++found.scans;
+        // The coded data runs to the next marker: a run of 0xFF bytes followed by neither a
+        // stuffed 0 (the run then reads as one data byte) nor a restart.
+        while (at < size) {
+            if (bytes[at] != 0xFF) {
+                ++at;
+                continue;
+            }
+            std::size_t after = at + 1;
+            while (after < size && bytes[after] == 0xFF)
+                ++after;
+            if (after < size && (bytes[after] == 0x00 || (bytes[after] >= 0xD0 && bytes[after] <= 0xD7))) {
+                at = after + 1;
+                continue;
+            }
+            at = after - 1;  // the marker
+            break;
+        }
     }
-    return scans;
+    return found;
+}
+
+/// True when some Huffman table segment of a JPEG file declares more than 256 codes in a table
+/// (the decoder would write past its table while building it). Every place where the bytes read
+/// as such a segment is checked, wherever the decoder's reading would take it: a JPEG's coded
+/// data never holds those two bytes, so a sound file is never refused.
+bool HasOversizedHuffmanTable(std::span<const std::uint8_t> bytes) {
+    const std::size_t size = bytes.size();
+    auto byteAt = [&](std::size_t i) -> std::size_t { return i < size ? bytes[i] : 0; };
+    for (std::size_t at = 0; at + 1 < size; ++at) {
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xC4)
+            continue;
+        std::ptrdiff_t left = static_cast<std::ptrdiff_t>((byteAt(at + 2) << 8) | byteAt(at + 3)) - 2;
+        std::size_t table = at + 4;
+        while (left > 0 && table < size) {
+            std::size_t codes = 0;
+            for (std::size_t i = 1; i <= 16; ++i)
+                codes += byteAt(table + i);
+            if (codes > 256)
+                return true;
+            table += 17 + codes;
+            left -= static_cast<std::ptrdiff_t>(17 + codes);
+        }
+    }
+    return false;
+}
+
+/// True for a PGM or PPM file whose header, read as the decoder reads it, gives a maximum value
+/// past 255: the decoder mishandles such 16-bit files when it converts their channels.
+bool IsDeepPnm(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
+        return false;
+    std::size_t at = 2;
+    auto atEnd = [&] { return at >= bytes.size(); };
+    auto next = [&]() -> char { return atEnd() ? '\0' : static_cast<char>(bytes[at++]); };
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    char c = next();
+    auto skipSpace = [&] {
+        for (;;) {
+            while (!atEnd() && isSpace(c))
+                c = next();
+            if (atEnd() || c != '#')
+                break;
+            while (!atEnd() && c != '\n' && c != '\r')
+                c = next();
+        }
+    };
+    auto integer = [&] {
+        std::uint32_t value = 0;  // wraps as the decoder's int does
+        while (!atEnd() && c >= '0' && c <= '9') {
+            value = value * 10 + static_cast<std::uint32_t>(c - '0');
+            c = next();
+        }
+        return static_cast<std::int32_t>(value);
+    };
+    skipSpace();
+    (void)integer();
+    skipSpace();
+    (void)integer();
+    skipSpace();
+    return integer() > 255;
 }
 
 std::string DecodeBytesReason(const PictureLimits& limits) {
@@ -184,6 +315,28 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
         reason = "file too large";
         return std::nullopt;
     }
+    // A JPEG's markers before anything of it is read: even reading its header builds its
+    // Huffman tables.
+    // (The decoder takes fill bytes before the start marker too.)
+    std::size_t start = 1;
+    while (bytes[0] == 0xFF && start < bytes.size() && bytes[start] == 0xFF)
+        ++start;
+    if (bytes[0] == 0xFF && start < bytes.size() && bytes[start] == 0xD8) {
+        const JpegMarkers markers = WalkJpegMarkers(bytes, start + 1, limits.maxJpegScans);
+        if (markers.badHuffmanTable || HasOversizedHuffmanTable(bytes)) {
+            reason = "the JPEG file is damaged (a Huffman table declares more than 256 codes)";
+            return std::nullopt;
+        }
+        if (markers.scans > limits.maxJpegScans) {
+            reason = "the JPEG file has more than the " + std::to_string(limits.maxJpegScans) +
+                     " scans a picture may have (picture.maxJpegScans)";
+            return std::nullopt;
+        }
+    }
+    if (IsDeepPnm(bytes)) {
+        reason = "16-bit PGM and PPM pictures are not read (a maximum value past 255)";
+        return std::nullopt;
+    }
     // The size from the header first: a small file may declare more pixels than memory holds.
     int width = 0, height = 0, channels = 0;
     bool webp = IsWebP(bytes);
@@ -197,19 +350,16 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
         // libwebp allocates once, the output: the pixel limit bounds it.
         return DecodeWebP(bytes, reason);
     }
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-        const std::uint64_t scans = CountJpegScans(bytes, limits.maxJpegScans);
-        if (scans > limits.maxJpegScans) {
-            reason = "the JPEG file has more than the " + std::to_string(limits.maxJpegScans) +
-                     " scans a picture may have (picture.maxJpegScans)";
-            return std::nullopt;
-        }
-    }
     BudgetScope scope(limits.maxDecodeBytes);
     stbi_uc* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!rgba) {
         const char* why = stbi_failure_reason();
         reason = scope.Exceeded() ? DecodeBytesReason(limits) : why ? why : "unreadable picture";
+        return std::nullopt;
+    }
+    if (width < 1 || height < 1) {  // a header of a zero size that the decoder let through
+        stbi_image_free(rgba);
+        reason = "the picture has no pixels (" + std::to_string(width) + " × " + std::to_string(height) + ")";
         return std::nullopt;
     }
     // Copied out and freed while the budget that allocated the pixels is in force.

@@ -67,12 +67,17 @@ const ValueCodec& CodecOf<std::shared_ptr<Sprite>>::Get() {
             } else {
                 context.Fail("expected a picture file (PNG or JPEG), a sprite ({\"file\": …, \"border\": […]}) or null");
             }
-            // A scene of a folder names its pictures beside itself; one of a bundle, by their
-            // entry names. Either way the picture stays inside the project (ContentPaths).
-            std::string path = name;
-            if (!context.Directory().empty() && std::filesystem::path(name).is_relative() && IsSafeEntryName(name))
-                path = (std::filesystem::absolute(context.Directory()) / name).lexically_normal().string();
-            Result<std::shared_ptr<Sprite>> read = Sprite::FromFile(path);
+            // A scene of a folder names its pictures beside itself or by their path in the
+            // project; one of a bundle, by their entry names. Either way the picture stays inside
+            // the content (ContentPaths).
+            Result<std::shared_ptr<Sprite>> read = Error{ErrorCode::NotFound, "", ""};
+            if (!context.Directory().empty() && std::filesystem::path(name).is_relative() && IsSafeEntryName(name)) {
+                const std::filesystem::path beside = std::filesystem::absolute(context.Directory()) / name;
+                if (std::error_code error; std::filesystem::exists(beside, error))
+                    read = Sprite::FromFile(beside.lexically_normal().string());
+            }
+            if (!read && read.error().code == ErrorCode::NotFound)
+                read = Sprite::FromFile(name);
             if (!read)
                 context.Fail(read.error().ToString());
             sprite = std::move(*read);

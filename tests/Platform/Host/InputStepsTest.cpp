@@ -9,6 +9,7 @@
 #include "Platform/Input/Keyboard.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/Screen.h"
+#include "Platform/Services/Application.h"
 
 #include "Support/PlayScripts.h"
 
@@ -44,7 +45,9 @@ protected:
     }
     ~InputStepsTest() override { Screen::SetResolution(2400, 1080); }
 
-    std::shared_ptr<PlayScript> Run(const std::string& text) { return RunPlayScript(host, text); }
+    std::shared_ptr<PlayScript> Run(const std::string& text, int maxFrames = 600) {
+        return RunPlayScript(host, text, maxFrames);
+    }
 
     Host host;
     TouchRecorder* recorder = nullptr;
@@ -149,6 +152,54 @@ TEST_F(InputStepsTest, AMalformedSwipeFailsTheRun) {
         ASSERT_TRUE(script);
         EXPECT_TRUE(script->Failure()) << step;
     }
+}
+
+/// A path of `count` screen points along the bottom of the screen.
+std::string PathOf(int count) {
+    std::string path = "[";
+    for (int i = 0; i < count; ++i)
+        path += (i ? ", [" : "[") + std::to_string(i % 800) + ", 10]";
+    return path + "]";
+}
+
+TEST_F(InputStepsTest, TouchesAndSwipesOfTheLargestSizeRunAFramePerPointAndOneLargerFails) {
+    struct Case {
+        const char* what;
+        std::string step;
+        std::size_t touches;  // frames with a touch; 0: the step fails
+        const char* said;
+    };
+    const Case kCases[] = {
+        {"a swipe of 10000 frames", R"({"swipe": [[0, 0], [800, 600]], "frames": 10000})", 10002, ""},
+        {"a swipe of 10001 frames", R"({"swipe": [[0, 0], [800, 600]], "frames": 10001})", 0,
+         "\"frames\" is a whole number from 1 to 10000 (playscript.maxFrames)"},
+        {"a touch path of 10000 points", R"({"touch": [0, 0], "path": )" + PathOf(10000) + "}", 10002, ""},
+        {"a touch path of 10001 points", R"({"touch": [0, 0], "path": )" + PathOf(10001) + "}", 0,
+         "\"path\" has 10001 points, more than the 10000 a touch may have (playscript.maxPathPoints)"},
+        {"a swipe along 10001 points", R"({"swipe": )" + PathOf(10001) + "}", 0,
+         "more than the 10000 a swipe may have (playscript.maxPathPoints)"},
+        {"a touch at 1e308", R"({"touch": [1e308, 0]})", 0, "pixels from -1000000 to 1000000"},
+        {"a path point at -1e7", R"({"touch": [0, 0], "path": [[-1e7, 0]]})", 0, "pixels from -1000000 to 1000000"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        recorder->touches.clear();
+        auto script = Run(R"({"steps": [)" + c.step + "]}", 20000);
+        ASSERT_TRUE(script);
+        ASSERT_TRUE(script->IsFinished());
+        if (c.touches == 0) {
+            ASSERT_TRUE(script->Failure());
+            EXPECT_NE(script->Failure()->find(c.said), std::string::npos) << *script->Failure();
+        } else {
+            ASSERT_FALSE(script->Failure()) << *script->Failure();
+            EXPECT_EQ(recorder->touches.size(), c.touches);
+        }
+    }
+    // The limit is a setting.
+    Application::SetSetting("playscript.maxFrames", "20");
+    EXPECT_FALSE(Run(R"({"steps": [{"swipe": [[0, 0], [800, 600]], "frames": 20}]})")->Failure());
+    EXPECT_TRUE(Run(R"({"steps": [{"swipe": [[0, 0], [800, 600]], "frames": 21}]})")->Failure());
+    Application::SetSetting("playscript.maxFrames", "");
 }
 
 }  // namespace

@@ -170,4 +170,19 @@ TEST_F(PlayScriptTest, AStepKindOfAnotherLibraryThatMisreadsItsValuesFailsTheRun
     EXPECT_NE(script->Failure()->find("a value of the step has the wrong type"), std::string::npos) << *script->Failure();
 }
 
+TEST_F(PlayScriptTest, LogConditionsCountTheLinesAsTheyArriveNestedOrNamingSettings) {
+    std::string steps;
+    for (int i = 0; i < 20000; ++i)
+        steps += R"({"log": "tick"}, )";
+    Application::SetSetting("test.code", "4711");
+    auto script = RunPlayScript(host, R"({"steps": [)" + steps + R"(
+        {"log": "the code is 4711"},
+        {"waitUntil": {"logCount": {"text": "tick", "atLeast": 20000}}, "timeout": 1},
+        {"expect": {"all": [{"not": {"logCount": {"text": "tick", "atLeast": 20001}}}, {"log": "code is ${test.code}"}]}}]})",
+                                 30000);
+    Application::SetSetting("test.code", "");
+    ASSERT_TRUE(script);
+    EXPECT_FALSE(script->Failure()) << *script->Failure();
+}
+
 }  // namespace

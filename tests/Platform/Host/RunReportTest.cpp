@@ -2,6 +2,7 @@
 
 #include "Platform/Host/Host.h"
 #include "Platform/Log/Debug.h"
+#include "Platform/Services/Application.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,24 @@ TEST(RunReportTest, RecordsLinesOfEveryThreadAtTheFrameTheyCameInAndPutsShotsInl
     ASSERT_FALSE(report.Write(page));
     std::ifstream written(page, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), html);
+}
+
+TEST(RunReportTest, KeepsLinesUpToItsByteBudgetAndSaysHowManyItDropped) {
+    Application::SetSetting("log.maxKeptBytes", "1000");
+    RunReport report("budget");
+    Application::SetSetting("log.maxKeptBytes", "");
+    {
+        Host host;
+        report.Attach(host);
+        for (int i = 0; i < 30; ++i)
+            Debug::Log(std::string(50, 'x'));  // kept as the line and its text: ten fit in 1000 bytes
+        Debug::Log(std::string(10000, 'y'));
+        report.Detach();
+    }
+    EXPECT_EQ(report.Entries().size(), 10u);
+    EXPECT_NE(report.Html().find("and 21 more dropped: a report keeps 50000 lines and 1000 bytes of them at most "
+                                 "(log.maxKeptBytes)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -50,13 +50,13 @@ protected:
         return node;
     }
 
-    std::shared_ptr<PlayScript> Run(const std::string& text) {
+    std::shared_ptr<PlayScript> Run(const std::string& text, int maxFrames = 600) {
         Result<std::shared_ptr<PlayScript>> script = PlayScript::Parse(text, "test.play.json");
         EXPECT_TRUE(script) << (script ? "" : script.error().ToString());
         if (!script)
             return nullptr;
         (*script)->Attach(host);
-        host.RunUntil([&] { return (*script)->IsFinished(); }, 600);
+        host.RunUntil([&] { return (*script)->IsFinished(); }, maxFrames);
         (*script)->Detach();
         return *script;
     }
@@ -141,6 +141,42 @@ TEST_F(UIStepsTest, StepsThatCantBeDoneFailTheRun) {
         ASSERT_TRUE(script);
         EXPECT_TRUE(script->Failure());
     }
+}
+
+TEST_F(UIStepsTest, DragsAndTypingOfTheLargestSizeRunAndOneLargerFailsNamingTheLimit) {
+    auto* follower = Element("Item", 0, 0)->AddComponent<Follower>();
+    Element("Target", 500, 300);
+    auto script = Run(R"({"steps": [{"drag": "/Canvas/Item", "to": "/Canvas/Target", "frames": 10000}]})", 20000);
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    EXPECT_EQ(follower->begins, 1);
+    EXPECT_GT(follower->drags, 9000) << "every move past the drag threshold";
+    EXPECT_EQ(follower->ends, 1);
+    EXPECT_EQ(follower->GetComponent<RectTransform>()->position(), Vector2(500, 300));
+    for (const char* frames : {"10001", "1000000000", "1e12"}) {
+        script = Run(std::string(R"({"steps": [{"drag": "/Canvas/Item", "to": [5, 5], "frames": )") + frames + "}]}");
+        ASSERT_TRUE(script);
+        ASSERT_TRUE(script->Failure()) << frames;
+        EXPECT_NE(script->Failure()->find("from 1 to 10000 (playscript.maxFrames)"), std::string::npos) << *script->Failure();
+    }
+
+    auto* field = Element("Notes", 200, 0)->AddComponent<InputField>();
+    int changes = 0;
+    field->onValueChanged.AddListener(&changes, "count", [&](std::string) { ++changes; });
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += i % 2 ? "é" : "a";  // characters of one and two bytes
+    script = Run(R"({"steps": [{"tap": "/Canvas/Notes"}, {"keyboard": ")" + text + R"("}]})", 20000);
+    ASSERT_TRUE(script);
+    ASSERT_FALSE(script->Failure()) << *script->Failure();
+    EXPECT_EQ(field->text, text);
+    EXPECT_EQ(changes, 10000);
+    script = Run(R"({"steps": [{"keyboard": ")" + text + R"(a"}]})");
+    ASSERT_TRUE(script->Failure());
+    EXPECT_NE(script->Failure()->find("has 10001 characters, more than the 10000 a keyboard step may type "
+                                      "(playscript.maxTypedCharacters)"),
+              std::string::npos)
+        << *script->Failure();
 }
 
 }  // namespace

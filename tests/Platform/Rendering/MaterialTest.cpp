@@ -7,6 +7,7 @@
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Services/Application.h"
 #include "Platform/UI/RawImage.h"
 #include "Support/InlineScene.h"
 #include "Support/TempFolder.h"
@@ -69,6 +70,18 @@ TEST_F(MaterialFileTest, ATexturePropertyHoldsAPictureFileOfTheProjectBottomRowF
     EXPECT_EQ(target.renderTarget->width(), 3);
     EXPECT_EQ(target.renderTarget->pixels()[2], Color32(0, 0, 0, 128));
     EXPECT_EQ(target.renderTarget->pixels()[5], Color32(0, 0, 255, 255));
+}
+
+TEST_F(MaterialFileTest, ATextureOfASizeSetInTheSceneIsHeldToThePixelLimit) {
+    Application::SetSetting("picture.maxPixels", "4096");
+    const MaterialTexture at = Load(R"({"texture": [64, 64]})");
+    EXPECT_TRUE(at.picture);
+    Error over = scenes.Load("dirt.scene.json", SceneWithTexture(R"({"renderTexture": [64, 65]})"));
+    Application::SetSetting("picture.maxPixels", "");
+    ASSERT_TRUE(over);
+    EXPECT_NE(over.ToString().find("declares 64 × 65 pixels, more than the 4096 a picture may have (picture.maxPixels)"),
+              std::string::npos)
+        << over.ToString();
 }
 
 TEST_F(MaterialFileTest, APictureFileOutsideTheProjectOrUnreadableStopsTheLoadNamingIt) {

@@ -77,6 +77,8 @@ Bytes Gif() {
     return bytes;
 }
 
+Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
 void ExpectSamePixels(const DecodedPicture& decoded, const DecodedPicture& expected) {
     ASSERT_EQ(decoded.width, expected.width);
     ASSERT_EQ(decoded.height, expected.height);
@@ -114,8 +116,13 @@ TEST(PictureDecoderTest, NamesWhyBytesAreNoPicture) {
         const char* name;
         Bytes bytes;
     };
+    const std::string zeroWide = std::string("P6\n\x01\x02\x03" "3 2\n255\n", 14) + std::string(18, '\x05');
     const Case cases[] = {{"empty", {}},
                           {"text", Bytes(text.begin(), text.end())},
+                          {"a PPM whose header reads as no pixels", Bytes(zeroWide.begin(), zeroWide.end())},
+                          {"a 16-bit PPM, cut short", AsBytes(std::string("P6\n3 2\n257\n") + std::string(13, '\x01'))},
+                          {"a JPEG whose Huffman table declares 4080 codes",
+                           AsBytes(std::string("\xFF\xD8\xFF\xC4\x00\x13\x00", 7) + std::string(16, '\xFF') + "\xFF\xD9")},
                           {"truncated WebP", truncatedWebP}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,8 +149,6 @@ TEST(PictureDecoderTest, ReadsFilesAndNamesMissingOnesAndFolders) {
     EXPECT_FALSE(ReadPicture(folder, reason));
     EXPECT_EQ(reason, "it is a folder, not a picture file");
 }
-
-Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 TEST(PictureDecoderTest, EachLimitRefusesJustPastItsValueAndNamesItself) {
     using namespace PictureTesting;
