@@ -7,4 +7,5 @@ target_sources(Platform PRIVATE
     Host/PlayScriptSchema.cpp
     Host/ProjectCheck.cpp Host/ProjectCheck.h
     Host/SchemaFiles.cpp Host/SchemaFiles.h
-    Host/RunReport.cpp Host/RunReport.h)
+    Host/RunReport.cpp Host/RunReport.h
+    Host/RunReportCharts.cpp Host/RunReportCharts.h)
