@@ -247,8 +247,9 @@ private:
         }
         if (value.contains("template")) {
             if (const json* base = TemplateNode(value["template"]); base && base != &value) {
-                StaticNode* from = BuildNode(document, *base, raw, pointer + "/template", false, depth + 1);
+                BuildNode(document, *base, raw, pointer + "/template", false, depth + 1);
                 // The template's node becomes this one: take over its name, types and children.
+                std::unique_ptr<StaticNode> from = std::move(raw->children.back());
                 raw->children.pop_back();
                 raw->name = from->name;
                 raw->types = from->types;
