@@ -5,6 +5,7 @@
 #include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/JsonLines.h"
 #include "Platform/Serialization/NearestName.h"
+#include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/TextFile.h"
@@ -403,19 +404,56 @@ private:
         return types;
     }
 
-    /// Why the operation can't be called with `arity` arguments on the resolved object; "" when it can.
+    /// True when an argument written as `value` can be passed as a parameter of the kind.
+    static bool ArgumentFits(const std::string& kind, const json& value) {
+        if (kind == "a flag")
+            return value.is_boolean();
+        if (kind == "an integer" || kind == "a non-negative integer")
+            return value.is_number() && value.get<double>() == static_cast<double>(static_cast<long long>(value.get<double>())) &&
+                   (kind == "an integer" || value.get<double>() >= 0);
+        if (kind == "a number")
+            return value.is_number();
+        if (kind == "a text")
+            return value.is_string();
+        if (kind == "an enumeration value")
+            return value.is_string() || value.is_number_integer();
+        if (kind == "an object")
+            return value.is_null() || (value.is_object() && value.contains("ref"));
+        return true;
+    }
+
+    /// Why the operation can't be called with `arity` arguments (the ones written, when known)
+    /// on the resolved object; "" when it can.
     static std::string OperationProblem(const Resolved& resolved, const std::string& path, const std::string& operation,
-                                        int arity) {
+                                        int arity, const std::vector<json>* arguments = nullptr) {
         if (resolved.node->open)
             return {};
         std::vector<const TypeInfo*> types = CallTargets(resolved);
         std::vector<std::string> names;
+        std::string wanted;
         for (const TypeInfo* type : types) {
-            if (type->FindMethod(operation, arity))
-                return {};
             for (const TypeInfo* level = type; level; level = level->Base())
-                for (const MethodInfo& method : level->methods)
+                for (const MethodInfo& method : level->methods) {
                     names.push_back(method.name);
+                    if (method.name != operation || method.Arity() != arity)
+                        continue;
+                    bool fits = true;
+                    for (int i = 0; arguments && i < arity; ++i)
+                        fits = fits && ArgumentFits(method.parameterKinds[static_cast<std::size_t>(i)], (*arguments)[static_cast<std::size_t>(i)]);
+                    if (fits)
+                        return {};
+                    std::string kinds;
+                    for (const std::string& kind : method.parameterKinds)
+                        kinds += (kinds.empty() ? "" : ", ") + kind;
+                    wanted += (wanted.empty() ? "" : " or ") + std::string("(") + kinds + ")";
+                }
+        }
+        if (!wanted.empty()) {
+            std::string given;
+            for (const json& argument : *arguments)
+                given += (given.empty() ? "" : ", ") + JsonKindName(argument);
+            return Quoted(operation) + " of " + Quoted(path) + " takes " + wanted + ", not " + given +
+                   "; its operations: " + TypeReference::OperationsOf(types);
         }
         bool otherArity = std::find(names.begin(), names.end(), operation) != names.end();
         return (otherArity ? Quoted(operation) + " of " + Quoted(path) + " takes another number of arguments than " +
@@ -541,7 +579,11 @@ private:
                     continue;
                 const bool dynamic = listener.value("dynamic", false) == true;
                 const int arity = dynamic ? arguments : listener.contains("arg") ? 1 : 0;
-                if (std::string problem = OperationProblem(resolved, target, listener["call"].get<std::string>(), arity);
+                std::vector<json> given;
+                if (!dynamic && listener.contains("arg"))
+                    given.push_back(listener["arg"]);
+                if (std::string problem = OperationProblem(resolved, target, listener["call"].get<std::string>(), arity,
+                                                           dynamic ? nullptr : &given);
                     !problem.empty())
                     Report(document, here + "/call", problem);
             }
@@ -633,8 +675,11 @@ private:
             const std::string path = step[kind].get<std::string>();
             Resolved resolved = ScriptPath(document, path, at + "/" + kind);
             if (kind == "call" && resolved.node && step.contains("op") && step["op"].is_string()) {
-                int arity = step.contains("args") && step["args"].is_array() ? static_cast<int>(step["args"].size()) : 0;
-                if (std::string problem = OperationProblem(resolved, path, step["op"].get<std::string>(), arity);
+                std::vector<json> given;
+                if (step.contains("args") && step["args"].is_array())
+                    given.assign(step["args"].begin(), step["args"].end());
+                const int arity = static_cast<int>(given.size());
+                if (std::string problem = OperationProblem(resolved, path, step["op"].get<std::string>(), arity, &given);
                     !problem.empty())
                     Report(document, at + "/op", problem);
             }
