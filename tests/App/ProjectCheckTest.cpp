@@ -98,6 +98,8 @@ TEST_F(ProjectCheckTest, EachMistakeIsFoundAtItsPlaceWithWhatToDo) {
          "no type is called \"GroupTask\" (did you mean \"GroupTasks\"?)"},
         {"a misspelt field", false, R"("isOrdered")", R"("isOrderd")", "/nodes/0/components/0/isOrderd",
          "GroupTasks has no field \"isOrderd\" (did you mean \"isOrdered\"?)"},
+        {"a misspelt node key", false, R"({"name": "Logo", )", R"({"nmae": "Logo", )", "/nodes/2/children/1/nmae",
+         "a node has no key \"nmae\" (did you mean \"name\"?)"},
         {"a misspelt step option", true, R"("timeout": 2)", R"("timout": 2)", "/steps/0/timout",
          "a waitUntil step has no option \"timout\" (did you mean \"timeout\"?)"},
         {"a misspelt delay", true, R"("after")", R"("afer")", "/steps/2/afer", "(did you mean \"after\"?)"},

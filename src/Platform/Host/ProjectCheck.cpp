@@ -246,6 +246,14 @@ private:
             raw->open = true;
             return raw;
         }
+        if (written) {
+            static const std::vector<std::string> kNodeKeys = {"name",  "active", "tag",        "layer",    "position", "rotation",
+                                                               "euler", "scale",  "components", "children", "template"};
+            for (const auto& [key, ignored] : value.items())
+                if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) == kNodeKeys.end())
+                    Report(document, pointer + "/" + PointerToken(key),
+                           "a node has no key " + Quoted(key) + Suggest(key, kNodeKeys));
+        }
         if (value.contains("template")) {
             if (const json* base = TemplateNode(value["template"]); base && base != &value) {
                 BuildNode(document, *base, raw, pointer + "/template", false, depth + 1);
@@ -752,8 +760,12 @@ std::vector<CheckFinding> Check(const fs::path& target, const fs::path& script) 
     RegisterRunnerSteps();
     Checker checker;
     checker.CheckProject(target, script);
-    std::stable_sort(checker.findings.begin(), checker.findings.end(), [](const CheckFinding& a, const CheckFinding& b) {
-        return a.file != b.file ? false : a.line < b.line;
+    // Files in the order they were read, each file's findings by line.
+    std::map<std::string, std::size_t> order;
+    for (const CheckFinding& finding : checker.findings)
+        order.emplace(finding.file, order.size());
+    std::stable_sort(checker.findings.begin(), checker.findings.end(), [&order](const CheckFinding& a, const CheckFinding& b) {
+        return std::pair(order[a.file], a.line) < std::pair(order[b.file], b.line);
     });
     return checker.findings;
 }
