@@ -67,6 +67,13 @@ TEST_F(AuthoringReferenceTest, TheSchemasAreWhatTheRegistryAndTheStepsGive) {
             << "docs/schema/" << schema.name << " differs from the registry: run ./dev docs and commit the result";
 }
 
+TEST_F(AuthoringReferenceTest, EveryTypeSaysWhatItIsFor) {
+    for (const TypeInfo* type : TypeRegistry::Instance().All())
+        EXPECT_FALSE(type->description.empty())
+            << type->name << " (" << TypeReference::Subsystem(*type)
+            << ") has no description: add .Describe(\"…\") to its registration, the first sentence of its header's comment";
+}
+
 TEST_F(AuthoringReferenceTest, TheReferenceGivesFieldsDefaultsEnumerationsAndOperations) {
     std::string text = TypeReference::Text(TypeRegistry::Instance(), "EditQRController");
     EXPECT_NE(text.find("EditQRController : Component  [App/AR]"), std::string::npos) << text;
