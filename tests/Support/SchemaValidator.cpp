@@ -1,5 +1,6 @@
 #include "Support/SchemaValidator.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -86,7 +87,7 @@ public:
             if (one && matching > 1)
                 errors.push_back(pointer + ": fits more than one of the choices");
         }
-        if (schema.contains("if")) {
+        if (schema.contains("if") && !ClearlyFails(value, schema["if"])) {
             std::vector<std::string> condition;
             Check(value, schema["if"], pointer, condition);
             if (condition.empty() && schema.contains("then"))
@@ -95,6 +96,21 @@ public:
     }
 
 private:
+    /// True when an object's member fails an "enum" of the schema's properties: the quick answer
+    /// to a condition that picks a choice by a member's value (a component's "type").
+    static bool ClearlyFails(const json& value, const json& schema) {
+        if (!value.is_object() || !schema.is_object() || !schema.contains("properties"))
+            return false;
+        for (const auto& [key, member] : schema["properties"].items()) {
+            if (!member.is_object() || !member.contains("enum") || !value.contains(key))
+                continue;
+            const json& names = member["enum"];
+            if (std::find(names.begin(), names.end(), value[key]) == names.end())
+                return true;
+        }
+        return false;
+    }
+
     const std::regex& Pattern(const std::string& pattern) {
         auto found = _patterns.find(pattern);
         if (found == _patterns.end())
