@@ -3,12 +3,13 @@
 // them.
 #include "App/AppTypes.h"
 #include "Platform/Host/SchemaFiles.h"
+#include "Platform/Serialization/SchemaValidator.h"
 #include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/TextFile.h"
-#include "Support/SchemaValidator.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include "Platform/Serialization/JsonLines.h"
 #include "Platform/Serialization/NearestName.h"
 #include "Platform/Serialization/ReadContext.h"
+#include "Platform/Serialization/SchemaValidator.h"
 #include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/TextFile.h"
@@ -524,7 +525,10 @@ private:
                 Report(document, at, type->name + " has no field " + Quoted(key) + Suggest(key, FieldNames(*type)));
                 continue;
             }
-            CheckValue(pending, *field, SchemaOf(*field), value, at);
+            const json schema = SchemaOf(*field);
+            if (!schema.contains("x-event-arguments") && !CheckKind(document, *field, schema, value, at))
+                continue;
+            CheckValue(pending, *field, schema, value, at);
         }
         for (const auto& [ruleType, rule] : Rules()) {
             const TypeInfo* wanted = TypeRegistry::Instance().Find(ruleType);
@@ -546,6 +550,25 @@ private:
                                           message);
                                }});
         }
+    }
+
+    /// False, with a finding, when the value is not of the field's kind (as loading would refuse it).
+    bool CheckKind(Document& document, const FieldInfo& field, const json& schema, const json& value, const std::string& at) {
+        if (schema.empty())
+            return true;
+        if (_sceneSchema.is_null())
+            _sceneSchema = TypeReference::SceneSchema(TypeRegistry::Instance());
+        std::vector<std::string> errors = ValidateAgainstSchema(value, schema, _sceneSchema);
+        if (errors.empty())
+            return true;
+        const std::string& first = errors.front();
+        const std::size_t colon = first.find(": ");
+        const std::string inner = colon == std::string::npos ? std::string() : first.substr(0, colon);
+        if (inner.empty())
+            Report(document, at, "expected " + field.codec->kind + ", found " + JsonKindName(value));
+        else
+            Report(document, at + inner, first.substr(colon + 2) + " (" + field.name + " is " + field.codec->kind + ")");
+        return false;
     }
 
     void CheckValue(const PendingComponent& pending, const FieldInfo& field, const json& schema, const json& value,
@@ -750,6 +773,7 @@ private:
     std::vector<StaticNode*> _allRoots;
     std::vector<std::pair<Document*, StaticNode*>> _templateRoots;
     std::vector<PendingComponent> _components;
+    json _sceneSchema;
 };
 
 }  // namespace

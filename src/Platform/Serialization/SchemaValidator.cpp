@@ -1,4 +1,6 @@
-#include "Support/SchemaValidator.h"
+#include "Platform/Serialization/SchemaValidator.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
@@ -165,7 +167,11 @@ private:
 }  // namespace
 
 std::vector<std::string> ValidateAgainstSchema(const json& document, const json& schema) {
+    return ValidateAgainstSchema(document, schema, schema);
+}
+
+std::vector<std::string> ValidateAgainstSchema(const json& document, const json& schema, const json& root) {
     std::vector<std::string> errors;
-    Validator(schema).Check(document, schema, "", errors);
+    Validator(root).Check(document, schema, "", errors);
     return errors;
 }
