@@ -29,6 +29,20 @@ RunReport::LogRule StartingWith(std::string marker) {
     };
 }
 
+/// Takes the lines that start with `marker` and gives the task's name after it, without the
+/// prefix a task's node carries while running or once complete ("-> ", "¤ ").
+RunReport::LogRule TaskName(std::string marker) {
+    return [marker = std::move(marker)](std::string_view message) -> std::optional<std::string> {
+        if (!message.starts_with(marker))
+            return std::nullopt;
+        message.remove_prefix(marker.size());
+        for (std::string_view prefix : {std::string_view("-> "), std::string_view("\xC2\xA4 ")})
+            if (message.starts_with(prefix))
+                message.remove_prefix(prefix.size());
+        return std::string(message);
+    };
+}
+
 /// Takes the progress reporter's "Update track …" lines, which give the score before it is capped
 /// at 100, and adds what was sent when the cap changed it.
 RunReport::LogRule ScoreSent() {
@@ -83,9 +97,10 @@ struct Trackers {
 }  // namespace
 
 void AddAppEvents(RunReport& report, Host& host) {
-    report.AddLogRule("task start", RunReport::After("<color=blue>Task start</color> : "));
-    report.AddLogRule("task complete", RunReport::After("<color=green>Task complete</color> : "));
-    report.AddLogRule("task skip", RunReport::After("<color=orange>Task skip</color> : "));
+    report.AddLogRule("task start", TaskName("<color=blue>Task start</color> : "));
+    report.AddLogRule("task complete", TaskName("<color=green>Task complete</color> : "));
+    report.AddLogRule("task skip", TaskName("<color=orange>Task skip</color> : "));
+    report.AddSpans({"Tasks", "task start", {"task complete", "task skip"}});
     report.AddLogRule("score sent", ScoreSent());
     for (const char* marker : {"QRCode : ", "User id : ", "Nb Attempt : ", "Scorm attempt was successfully recorded",
                                "AssetBundle loading : "})
@@ -110,8 +125,16 @@ void AddAppEvents(RunReport& report, Host& host) {
     // Once a frame has run: what the tracker took up in it (never the code's content, which
     // may be a login key).
     host.AddFrameHook(FramePhase::EndOfFrame, [trackers, to] {
+        std::vector<std::string> levels;
+        for (const EnumName& name : NamesOfEnum<TrackingState>())
+            levels.emplace_back(name.name);
         for (Trackers::Seen& seen : trackers->seen) {
-            if (!seen.tracker || seen.tracker->trackingState() == seen.state)
+            if (!seen.tracker)
+                continue;
+            const std::string path = seen.tracker->GetNode().GetPath();
+            to->AddSample("Tracker " + path + ": state", static_cast<double>(seen.tracker->trackingState()), levels);
+            to->AddSample("Tracker " + path + ": precision (last pose)", seen.tracker->lastPrecision);
+            if (seen.tracker->trackingState() == seen.state)
                 continue;
             const TrackingState now = seen.tracker->trackingState();
             to->AddEvent("tracker", seen.tracker->GetNode().GetPath() + ": " + NameOf(seen.state) + " → " + NameOf(now));

@@ -3,12 +3,13 @@
 // them.
 #include "App/AppTypes.h"
 #include "Platform/Host/SchemaFiles.h"
+#include "Platform/Serialization/SchemaValidator.h"
 #include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/TextFile.h"
-#include "Support/SchemaValidator.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,13 @@ TEST_F(AuthoringReferenceTest, TheSchemasAreWhatTheRegistryAndTheStepsGive) {
     for (const SchemaFile& schema : SchemaFiles())
         EXPECT_TRUE(ReadText(Source() / "docs" / "schema" / schema.name) == schema.text)
             << "docs/schema/" << schema.name << " differs from the registry: run ./dev docs and commit the result";
+}
+
+TEST_F(AuthoringReferenceTest, EveryTypeSaysWhatItIsFor) {
+    for (const TypeInfo* type : TypeRegistry::Instance().All())
+        EXPECT_FALSE(type->description.empty())
+            << type->name << " (" << TypeReference::Subsystem(*type)
+            << ") has no description: add .Describe(\"…\") to its registration, the first sentence of its header's comment";
 }
 
 TEST_F(AuthoringReferenceTest, TheReferenceGivesFieldsDefaultsEnumerationsAndOperations) {

@@ -56,6 +56,22 @@ std::vector<Row> Escaped(const std::vector<Row>& rows) {
     return escaped;
 }
 
+/// The rows with the prefix a task's node carries while running or once complete left out, as
+/// the page shows task names.
+std::vector<Row> WithoutPrefixes(std::vector<Row> rows) {
+    for (Row& row : rows)
+        for (const std::string prefix : {"-&gt; ", "\xC2\xA4 "})
+            if (row.text.starts_with(prefix))
+                row.text.erase(0, prefix.size());
+    return rows;
+}
+
+std::ptrdiff_t IndexOf(const std::vector<Row>& rows, const Row& row) {
+    auto found = std::ranges::find(rows, row);
+    EXPECT_NE(found, rows.end()) << row;
+    return found - rows.begin();
+}
+
 /// Runs `options` with a report and the application's events, and records on the side every
 /// task line of the log with the frame-loop time it was written at.
 struct ReportedRun {
@@ -95,7 +111,21 @@ TEST(RunReportEventsTest, TheTimelineHoldsEveryTaskLineOfTheLogAtItsTimeInOrder)
     ReportedRun run(options);
     ASSERT_EQ(run.status, 0) << run.output;
 
-    EXPECT_EQ(TaskRows(run.html), Escaped(run.logged));
+    // Every task line is there at its time, its name without the task's prefix.
+    const std::vector<Row> rows = TaskRows(run.html);
+    const std::vector<Row> expected = WithoutPrefixes(Escaped(run.logged));
+    EXPECT_TRUE(std::is_permutation(rows.begin(), rows.end(), expected.begin(), expected.end())) << run.html;
+    EXPECT_TRUE(std::ranges::is_sorted(rows, {}, [](const Row& row) { return std::stod(row.time); }));
+    // A completion is placed where it happened, before the starts its listeners caused, though
+    // the log writes it after them.
+    EXPECT_LT(IndexOf(rows, {"0.533", "task complete", "Lockout"}), IndexOf(rows, {"0.533", "task start", "Disassembly"}));
+    EXPECT_GT(IndexOf(run.logged, {"0.533", "task complete", "\xC2\xA4 Lockout"}),
+              IndexOf(run.logged, {"0.533", "task start", "Disassembly"}));
+    EXPECT_LT(IndexOf(rows, {"2.033", "task complete", "CloseValves"}), IndexOf(rows, {"2.033", "task start", "DrainPump"}));
+    // The task rows show each task's duration.
+    EXPECT_NE(run.html.find("<h2>Tasks</h2>"), std::string::npos);
+    EXPECT_NE(run.html.find("<tr><td>Disassembly</td><td class=\"num\">0.533</td><td class=\"num\">4.033</td><td class=\"num\">3.500</td>"),
+              std::string::npos);
     // The sample's tasks start and complete at the times its script gives.
     ASSERT_GE(run.logged.size(), 16u);
     EXPECT_EQ(run.logged.front(), (Row{"0.017", "task start", "Lockout"}));
@@ -136,11 +166,13 @@ TEST(RunReportEventsTest, ATaskNamedWithMarkupIsShownAsTextAndItsSkipIsInTheTime
     EXPECT_EQ(run.html.find("<b>"), std::string::npos);
     const std::string shown = "&lt;img src=x onerror=alert(1)&gt;&lt;b&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/b";
     const std::vector<Row> rows = TaskRows(run.html);
-    EXPECT_EQ(rows, Escaped(run.logged));
+    const std::vector<Row> expected = WithoutPrefixes(Escaped(run.logged));
+    EXPECT_TRUE(std::is_permutation(rows.begin(), rows.end(), expected.begin(), expected.end()));
     EXPECT_NE(std::ranges::find(rows, Row{"0.283", "task start", shown}), rows.end()) << run.html;
-    EXPECT_NE(std::ranges::find(rows, Row{"0.283", "task skip", "\xC2\xA4 " + shown}), rows.end());
-    EXPECT_NE(std::ranges::find(rows, Row{"0.283", "task skip", "-&gt; Second"}), rows.end());
-    EXPECT_NE(std::ranges::find(rows, Row{"0.283", "task complete", "\xC2\xA4 " + shown}), rows.end());
+    EXPECT_NE(std::ranges::find(rows, Row{"0.283", "task skip", shown}), rows.end());
+    EXPECT_NE(std::ranges::find(rows, Row{"0.283", "task skip", "Second"}), rows.end());
+    EXPECT_NE(std::ranges::find(rows, Row{"0.283", "task complete", shown}), rows.end());
+    EXPECT_EQ(run.html.find("<td>\xC2\xA4 "), std::string::npos) << "no task row shows the prefix";
 }
 
 }  // namespace

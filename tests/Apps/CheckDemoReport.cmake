@@ -11,13 +11,15 @@ set(expected
     "<p class=\"passed\">The run went through.</p>"
     "<span class=\"kind\">screen</span></td><td>/Canvas/Welcome/Text: Bienvenue Camille Martin</td>"
     "<span class=\"kind\">task start</span></td><td>Isolate</td>"
-    "<span class=\"kind\">task complete</span></td><td>¤ Training</td>"
+    "<span class=\"kind\">task complete</span></td><td>Training</td>"
     "<span class=\"kind\">score sent</span></td><td>Update track "
     " with score 120 (sent as 100.00)</td>"
     "<span class=\"kind\">tracker</span></td><td>/ARContainer/ARCamera: Stabilizing → Registered</td>"
     "<td>cmi.core.score.raw</td><td>100.00</td>"
     "<img alt=\"Welcome\" src=\"data:image/png"
-    "<figcaption>ValveTraining</figcaption>")
+    "<figcaption><b>ValveTraining</b> at "
+    "<h2>Tasks</h2>"
+    "<span class=\"kind\">step</span>")
 foreach(text IN LISTS expected)
     string(FIND "${page}" "${text}" at)
     if(at EQUAL -1)

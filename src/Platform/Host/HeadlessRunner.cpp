@@ -212,8 +212,21 @@ int RunHeadless(const RunOptions& options) {
     if (options.beforeRun)
         options.beforeRun(host);
     // Attached once the caller has set it up, before the first scene loads.
-    if (options.report)
+    if (options.report) {
         options.report->Attach(host);
+        if (script)
+            script->ObserveSteps([report = options.report](int number, const std::string& kind, const nlohmann::json& step) {
+                // "3 click /UI/Next after=0.5": the step's own value first, then its options.
+                const nlohmann::json& own = step[kind];
+                std::string text = std::to_string(number) + " " + kind + " " + (own.is_string() ? own.get<std::string>() : own.dump());
+                for (const auto& [key, value] : step.items())
+                    if (key != kind)
+                        text += " " + key + "=" + value.dump();
+                if (text.size() > 160)
+                    text = text.substr(0, 157) + "...";
+                report->AddEvent("step", text);
+            });
+    }
     std::string seedError;
     std::optional<std::uint32_t> seed = RunSeed(options, seedError);
     if (!seedError.empty())

@@ -8,6 +8,7 @@ target_sources(Platform PRIVATE
     Host/ProjectCheck.cpp Host/ProjectCheck.h
     Host/SchemaFiles.cpp Host/SchemaFiles.h
     Host/RunReport.cpp Host/RunReport.h
+    Host/RunReportCharts.cpp Host/RunReportCharts.h
     # The play-script steps of the other folders: touches and keys, the UI, XR and the
     # synthetic world.
     Host/InputSteps.cpp Host/InputSteps.h

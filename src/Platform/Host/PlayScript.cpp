@@ -581,10 +581,16 @@ void PlayScript::RunDue() {
             _stepStartedAt = now;
         if (now - _stepStartedAt + 1e-9 < step.after)
             return;
+        if (!_announced && _observer) {
+            // As written: settings ("${…}") stay unfilled, so no secret reaches the observer.
+            _observer(step.index + 1, step.kind, step.value);
+        }
+        _announced = true;
         if (!RunStep(step))
             return;
         ++_next;
         _stepStartedAt = -1.0;
+        _announced = false;
     }
     _finished = true;
 }

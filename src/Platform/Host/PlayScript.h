@@ -71,6 +71,11 @@ public:
     void Attach(Host& host);
     void Detach();
 
+    /// Called as each step begins to run (after its delay), with its number from 1, its kind and
+    /// the step as written.
+    using StepObserver = std::function<void(int number, const std::string& kind, const nlohmann::json& step)>;
+    void ObserveSteps(StepObserver observer) { _observer = std::move(observer); }
+
     bool IsFinished() const { return _finished; }
     /// Set when a step failed (an expectation, a time-out, a bad path): the run has failed.
     const std::optional<std::string>& Failure() const { return _failure; }
@@ -97,6 +102,8 @@ private:
     int _hookId = 0;
     int _next = 0;
     double _stepStartedAt = -1.0;
+    bool _announced = false;
+    StepObserver _observer;
     bool _finished = false;
     std::optional<std::string> _failure;
 };

@@ -5,6 +5,8 @@
 #include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/JsonLines.h"
 #include "Platform/Serialization/NearestName.h"
+#include "Platform/Serialization/ReadContext.h"
+#include "Platform/Serialization/SchemaValidator.h"
 #include "Platform/Serialization/TypeReference.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/TextFile.h"
@@ -245,10 +247,19 @@ private:
             raw->open = true;
             return raw;
         }
+        if (written) {
+            static const std::vector<std::string> kNodeKeys = {"name",  "active", "tag",        "layer",    "position", "rotation",
+                                                               "euler", "scale",  "components", "children", "template"};
+            for (const auto& [key, ignored] : value.items())
+                if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) == kNodeKeys.end())
+                    Report(document, pointer + "/" + PointerToken(key),
+                           "a node has no key " + Quoted(key) + Suggest(key, kNodeKeys));
+        }
         if (value.contains("template")) {
             if (const json* base = TemplateNode(value["template"]); base && base != &value) {
-                StaticNode* from = BuildNode(document, *base, raw, pointer + "/template", false, depth + 1);
+                BuildNode(document, *base, raw, pointer + "/template", false, depth + 1);
                 // The template's node becomes this one: take over its name, types and children.
+                std::unique_ptr<StaticNode> from = std::move(raw->children.back());
                 raw->children.pop_back();
                 raw->name = from->name;
                 raw->types = from->types;
@@ -402,19 +413,56 @@ private:
         return types;
     }
 
-    /// Why the operation can't be called with `arity` arguments on the resolved object; "" when it can.
+    /// True when an argument written as `value` can be passed as a parameter of the kind.
+    static bool ArgumentFits(const std::string& kind, const json& value) {
+        if (kind == "a flag")
+            return value.is_boolean();
+        if (kind == "an integer" || kind == "a non-negative integer")
+            return value.is_number() && value.get<double>() == static_cast<double>(static_cast<long long>(value.get<double>())) &&
+                   (kind == "an integer" || value.get<double>() >= 0);
+        if (kind == "a number")
+            return value.is_number();
+        if (kind == "a text")
+            return value.is_string();
+        if (kind == "an enumeration value")
+            return value.is_string() || value.is_number_integer();
+        if (kind == "an object")
+            return value.is_null() || (value.is_object() && value.contains("ref"));
+        return true;
+    }
+
+    /// Why the operation can't be called with `arity` arguments (the ones written, when known)
+    /// on the resolved object; "" when it can.
     static std::string OperationProblem(const Resolved& resolved, const std::string& path, const std::string& operation,
-                                        int arity) {
+                                        int arity, const std::vector<json>* arguments = nullptr) {
         if (resolved.node->open)
             return {};
         std::vector<const TypeInfo*> types = CallTargets(resolved);
         std::vector<std::string> names;
+        std::string wanted;
         for (const TypeInfo* type : types) {
-            if (type->FindMethod(operation, arity))
-                return {};
             for (const TypeInfo* level = type; level; level = level->Base())
-                for (const MethodInfo& method : level->methods)
+                for (const MethodInfo& method : level->methods) {
                     names.push_back(method.name);
+                    if (method.name != operation || method.Arity() != arity)
+                        continue;
+                    bool fits = true;
+                    for (int i = 0; arguments && i < arity; ++i)
+                        fits = fits && ArgumentFits(method.parameterKinds[static_cast<std::size_t>(i)], (*arguments)[static_cast<std::size_t>(i)]);
+                    if (fits)
+                        return {};
+                    std::string kinds;
+                    for (const std::string& kind : method.parameterKinds)
+                        kinds += (kinds.empty() ? "" : ", ") + kind;
+                    wanted += (wanted.empty() ? "" : " or ") + std::string("(") + kinds + ")";
+                }
+        }
+        if (!wanted.empty()) {
+            std::string given;
+            for (const json& argument : *arguments)
+                given += (given.empty() ? "" : ", ") + JsonKindName(argument);
+            return Quoted(operation) + " of " + Quoted(path) + " takes " + wanted + ", not " + given +
+                   "; its operations: " + TypeReference::OperationsOf(types);
         }
         bool otherArity = std::find(names.begin(), names.end(), operation) != names.end();
         return (otherArity ? Quoted(operation) + " of " + Quoted(path) + " takes another number of arguments than " +
@@ -477,7 +525,10 @@ private:
                 Report(document, at, type->name + " has no field " + Quoted(key) + Suggest(key, FieldNames(*type)));
                 continue;
             }
-            CheckValue(pending, *field, SchemaOf(*field), value, at);
+            const json schema = SchemaOf(*field);
+            if (!schema.contains("x-event-arguments") && !CheckKind(document, *field, schema, value, at))
+                continue;
+            CheckValue(pending, *field, schema, value, at);
         }
         for (const auto& [ruleType, rule] : Rules()) {
             const TypeInfo* wanted = TypeRegistry::Instance().Find(ruleType);
@@ -499,6 +550,25 @@ private:
                                           message);
                                }});
         }
+    }
+
+    /// False, with a finding, when the value is not of the field's kind (as loading would refuse it).
+    bool CheckKind(Document& document, const FieldInfo& field, const json& schema, const json& value, const std::string& at) {
+        if (schema.empty())
+            return true;
+        if (_sceneSchema.is_null())
+            _sceneSchema = TypeReference::SceneSchema(TypeRegistry::Instance());
+        std::vector<std::string> errors = ValidateAgainstSchema(value, schema, _sceneSchema);
+        if (errors.empty())
+            return true;
+        const std::string& first = errors.front();
+        const std::size_t colon = first.find(": ");
+        const std::string inner = colon == std::string::npos ? std::string() : first.substr(0, colon);
+        if (inner.empty())
+            Report(document, at, "expected " + field.codec->kind + ", found " + JsonKindName(value));
+        else
+            Report(document, at + inner, first.substr(colon + 2) + " (" + field.name + " is " + field.codec->kind + ")");
+        return false;
     }
 
     void CheckValue(const PendingComponent& pending, const FieldInfo& field, const json& schema, const json& value,
@@ -540,7 +610,11 @@ private:
                     continue;
                 const bool dynamic = listener.value("dynamic", false) == true;
                 const int arity = dynamic ? arguments : listener.contains("arg") ? 1 : 0;
-                if (std::string problem = OperationProblem(resolved, target, listener["call"].get<std::string>(), arity);
+                std::vector<json> given;
+                if (!dynamic && listener.contains("arg"))
+                    given.push_back(listener["arg"]);
+                if (std::string problem = OperationProblem(resolved, target, listener["call"].get<std::string>(), arity,
+                                                           dynamic ? nullptr : &given);
                     !problem.empty())
                     Report(document, here + "/call", problem);
             }
@@ -632,8 +706,11 @@ private:
             const std::string path = step[kind].get<std::string>();
             Resolved resolved = ScriptPath(document, path, at + "/" + kind);
             if (kind == "call" && resolved.node && step.contains("op") && step["op"].is_string()) {
-                int arity = step.contains("args") && step["args"].is_array() ? static_cast<int>(step["args"].size()) : 0;
-                if (std::string problem = OperationProblem(resolved, path, step["op"].get<std::string>(), arity);
+                std::vector<json> given;
+                if (step.contains("args") && step["args"].is_array())
+                    given.assign(step["args"].begin(), step["args"].end());
+                const int arity = static_cast<int>(given.size());
+                if (std::string problem = OperationProblem(resolved, path, step["op"].get<std::string>(), arity, &given);
                     !problem.empty())
                     Report(document, at + "/op", problem);
             }
@@ -696,6 +773,7 @@ private:
     std::vector<StaticNode*> _allRoots;
     std::vector<std::pair<Document*, StaticNode*>> _templateRoots;
     std::vector<PendingComponent> _components;
+    json _sceneSchema;
 };
 
 }  // namespace
@@ -706,8 +784,12 @@ std::vector<CheckFinding> Check(const fs::path& target, const fs::path& script) 
     RegisterRunnerSteps();
     Checker checker;
     checker.CheckProject(target, script);
-    std::stable_sort(checker.findings.begin(), checker.findings.end(), [](const CheckFinding& a, const CheckFinding& b) {
-        return a.file != b.file ? false : a.line < b.line;
+    // Files in the order they were read, each file's findings by line.
+    std::map<std::string, std::size_t> order;
+    for (const CheckFinding& finding : checker.findings)
+        order.emplace(finding.file, order.size());
+    std::stable_sort(checker.findings.begin(), checker.findings.end(), [&order](const CheckFinding& a, const CheckFinding& b) {
+        return std::pair(order[a.file], a.line) < std::pair(order[b.file], b.line);
     });
     return checker.findings;
 }

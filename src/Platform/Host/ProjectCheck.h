@@ -20,8 +20,8 @@ struct CheckFinding {
     std::string ToString() const;
 };
 
-/// What can be known of a project without running it: unknown types, fields and play-script
-/// step options (with the nearest valid name), references that name no node or component,
+/// What can be known of a project without running it: unknown types, fields, node keys and
+/// play-script step options (with the nearest valid name), values of the wrong kind, references that name no node or component,
 /// listener and script operations that don't exist or get the wrong number of arguments (with
 /// the ones that do), picture and clip files that are missing or outside the project, and
 /// configurations that can never finish (rules that libraries add per component type).

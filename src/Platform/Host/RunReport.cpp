@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Host/RunReportCharts.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Services/HtmlText.h"
@@ -37,7 +38,11 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; }
 .kind { font-size: 0.85em; padding: 0.1em 0.5em; border-radius: 0.6em; background: #dde; white-space: nowrap; }
 .warning { background: #fff3cd; } .error { background: #f8d7da; }
 .passed { color: #176c2f; } .failed { color: #a4161a; }
-figure { display: inline-block; margin: 0.5em; } figure img { max-width: 34em; border: 1px solid #999; }
+figure { display: inline-block; margin: 0.5em; vertical-align: top; } figure img { max-width: 34em; border: 1px solid #999; }
+figcaption { font-size: 0.85em; }
+.bars td { padding: 0.1em 0.5em; } .track { position: relative; width: 36em; height: 1em; background: #eef; }
+.bar { position: absolute; top: 0; height: 1em; background: #4a7bd0; } .bar.open { background: #c9a227; }
+.bar.skipped { background: #e08a3c; } svg { background: #fafafa; border: 1px solid #ccc; }
 pre { white-space: pre-wrap; font-size: 0.85em; }
 )";
 
@@ -69,7 +74,19 @@ void RunReport::AddEvent(std::string kind, std::string text) {
 void RunReport::AddTable(Table table) { _tables.push_back(std::move(table)); }
 
 void RunReport::AddShot(std::string name, std::filesystem::path pngFile) {
-    _shots.emplace_back(std::move(name), std::move(pngFile));
+    _shots.push_back({std::move(name), std::move(pngFile), Time::timeAsDouble(), Time::frameCount()});
+}
+
+void RunReport::AddSpans(SpanKinds kinds) { _spans.push_back(std::move(kinds)); }
+
+void RunReport::AddSample(const std::string& series, double value, std::vector<std::string> levels) {
+    auto found = std::find_if(_series.begin(), _series.end(), [&](const Series& s) { return s.name == series; });
+    if (found == _series.end()) {
+        _series.push_back({series, std::move(levels), {}});
+        found = _series.end() - 1;
+    }
+    if (found->samples.size() < 20'000)
+        found->samples.push_back({Time::timeAsDouble(), value});
 }
 
 void RunReport::SetOutcome(int status, std::string message) { _outcome.emplace(status, std::move(message)); }
@@ -142,7 +159,7 @@ std::vector<RunReport::Entry> RunReport::Timeline() const {
 }
 
 std::string RunReport::Html() const {
-    const std::vector<Entry> entries = Entries();
+    const std::vector<Entry> entries = OrderedBySpans(Entries(), _spans);
     std::size_t dropped;
     {
         std::lock_guard lock(_mutex);
@@ -189,6 +206,11 @@ std::string RunReport::Html() const {
     for (const auto& [name, value] : _settings)
         row({name, value});
     out("</table>\n");
+
+    for (const SpanKinds& kinds : _spans)
+        out(SpanBarsHtml(kinds, entries));
+    for (const Series& series : _series)
+        out(SeriesPlotHtml(series.name, series.levels, series.samples));
 
     out("<h2>Timeline</h2>\n<table>\n");
     row({"time (s)", "frame", "what", "text"}, "th");
@@ -243,26 +265,56 @@ std::string RunReport::Html() const {
     out("<h2>Screenshots</h2>\n");
     if (_shots.empty())
         out("<p>None were taken.</p>\n");
-    for (const auto& [name, file] : _shots) {
-        out("<figure>");
+    // A picture identical to an earlier one is shown once, captioned with every shot it is.
+    struct Shown {
+        std::string bytes;
+        std::string error;
+        std::vector<const Shot*> shots;
+    };
+    std::vector<Shown> shown;
+    for (const Shot& shot : _shots) {
+        Shown picture;
         std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(file, error);
-        std::ifstream stream(file, std::ios::binary);
-        if (!error && size <= kMaxShotBytes && stream) {
-            const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        const std::uintmax_t size = std::filesystem::file_size(shot.file, error);
+        std::ifstream stream(shot.file, std::ios::binary);
+        if (!error && size <= kMaxShotBytes && stream)
+            picture.bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        else
+            picture.error = shot.file.string() + (error || !stream ? " can't be read" : " is too large to put on the page");
+        auto same = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) {
+            return picture.error.empty() && s.error.empty() && s.bytes == picture.bytes;
+        });
+        if (same != shown.end()) {
+            same->shots.push_back(&shot);
+            continue;
+        }
+        picture.shots.push_back(&shot);
+        shown.push_back(std::move(picture));
+    }
+    for (const Shown& picture : shown) {
+        out("<figure>");
+        if (picture.error.empty()) {
             out("<img alt=\"");
-            text(name);
+            text(picture.shots.front()->name);
             out("\" src=\"data:image/png;base64,");
-            out(Base64(bytes));
+            out(Base64(picture.bytes));
             out("\">");
         } else {
             out("<p>(");
-            text(file.string());
-            text(error || !stream ? " can't be read" : " is too large to put on the page");
+            text(picture.error);
             out(")</p>");
         }
         out("<figcaption>");
-        text(name);
+        for (std::size_t i = 0; i < picture.shots.size(); ++i) {
+            const Shot& shot = *picture.shots[i];
+            out(i ? "<br>" : "");
+            out("<b>");
+            text(shot.name);
+            out("</b> ");
+            text("at " + NumberFormat::Fixed(shot.time, 3) + " s, frame " + std::to_string(shot.frame));
+        }
+        if (picture.shots.size() > 1)
+            out("<br><i>the same picture each time</i>");
         out("</figcaption></figure>\n");
     }
 

@@ -38,6 +38,18 @@ public:
         std::vector<std::string> header;
         std::vector<std::vector<std::string>> rows;
     };
+    /// Timeline entries of two kinds that open and close a span of time, matched by their text
+    /// (a task's start and completion): each span is drawn as a bar.
+    struct SpanKinds {
+        std::string title;     // "Tasks"
+        std::string start;     // "task start"
+        std::vector<std::string> ends;  // "task complete", "task skip"
+    };
+    /// One value of a plotted series at a frame-loop time.
+    struct Sample {
+        double time = 0.0;
+        double value = 0.0;
+    };
     /// The timeline text of an info line, or nothing when the rule doesn't take it.
     using LogRule = std::function<std::optional<std::string>(std::string_view message)>;
 
@@ -55,7 +67,15 @@ public:
     /// An entry at the current frame-loop time (frame-loop thread only).
     void AddEvent(std::string kind, std::string text);
     void AddTable(Table table);
-    /// A screenshot, read from its PNG file when the page is made.
+    /// Entries of these kinds become bars of their durations; an end entry written in the same
+    /// frame after starts it caused (a task's listeners start the next task before its
+    /// completion is logged) is shown before them.
+    void AddSpans(SpanKinds kinds);
+    /// A value of a series plotted over time (a tracker's precision); `levels` names the values
+    /// of a series of states (0, 1, 2…), empty for a measure. At most 20,000 samples a series.
+    void AddSample(const std::string& series, double value, std::vector<std::string> levels = {});
+    /// A screenshot, read from its PNG file when the page is made; captioned with the frame-loop
+    /// time and frame it was taken at. A picture identical to an earlier one is shown once.
     void AddShot(std::string name, std::filesystem::path pngFile);
     /// How the run ended: 0 when it went through, with the failure's message otherwise.
     void SetOutcome(int status, std::string message);
@@ -83,7 +103,20 @@ private:
     std::vector<std::pair<std::string, std::string>> _settings;
     std::vector<std::pair<std::string, LogRule>> _rules;
     std::vector<Table> _tables;
-    std::vector<std::pair<std::string, std::filesystem::path>> _shots;
+    struct Shot {
+        std::string name;
+        std::filesystem::path file;
+        double time = 0.0;
+        std::int64_t frame = 0;
+    };
+    struct Series {
+        std::string name;
+        std::vector<std::string> levels;
+        std::vector<Sample> samples;
+    };
+    std::vector<Shot> _shots;
+    std::vector<SpanKinds> _spans;
+    std::vector<Series> _series;
     std::optional<std::pair<int, std::string>> _outcome;
 
     /// The bytes of lines a report keeps ("log.maxKeptBytes"); the lines past them are counted.

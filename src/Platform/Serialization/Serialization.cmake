@@ -15,6 +15,7 @@ target_sources(Platform PRIVATE
     Serialization/ReadContext.cpp Serialization/ReadContext.h
     Serialization/SceneFile.cpp Serialization/SceneFile.h
     Serialization/SceneSource.h
+    Serialization/SchemaValidator.cpp Serialization/SchemaValidator.h
     Serialization/TypeBuilder.h
     Serialization/TypeInfo.h
     Serialization/TypeReference.cpp Serialization/TypeReference.h

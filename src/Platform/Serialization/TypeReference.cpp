@@ -329,9 +329,16 @@ json ComponentDefinition(const TypeInfo& type) {
     properties["type"] = {{"enum", names}};
     properties["enabled"] = {{"type", "boolean"}, {"description", "false: the component starts disabled"}};
     for (const TypeInfo* level = &type; level; level = level->Base())
-        for (const FieldInfo& field : level->fields)
-            if (!properties.contains(field.name))
-                properties[field.name] = SchemaOf(*field.codec);
+        for (const FieldInfo& field : level->fields) {
+            if (properties.contains(field.name))
+                continue;
+            json schema = SchemaOf(*field.codec);
+            // Every Event takes the same listeners: one definition serves them all.
+            if (schema.contains("x-event-arguments"))
+                schema = {{"$ref", "#/definitions/listeners"},
+                          {"description", "listeners; the Event passes " + ArgumentCount(schema["x-event-arguments"].get<int>())}};
+            properties[field.name] = std::move(schema);
+        }
     json definition = {{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
     if (!type.description.empty())
         definition["description"] = type.description;
@@ -399,6 +406,9 @@ json Definitions(const TypeRegistry& registry) {
         {"properties", {{"type", {{"enum", names}, {"description", "the registered type (see docs/components.md)"}}}}},
         {"allOf", selections}};
     definitions["node"] = NodeDefinition();
+    json listeners = json::parse(CodecOf<Event<>>::Get().schema);
+    listeners.erase("x-event-arguments");
+    definitions["listeners"] = listeners;
     definitions["material"] = MaterialDefinition();
     return definitions;
 }

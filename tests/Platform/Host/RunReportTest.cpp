@@ -87,4 +87,54 @@ TEST(RunReportTest, KeepsLinesUpToItsByteBudgetAndSaysHowManyItDropped) {
               std::string::npos);
 }
 
+TEST(RunReportTest, ShowsIdenticalShotsOnceWithTheirTimesAndDrawsSpansAndSeries) {
+    TempFolder folder;
+    folder.Write("a.png", "ab");
+    folder.Write("b.png", "ab");  // the same picture
+    folder.Write("c.png", "Man!");
+    RunReport report("run");
+    report.AddLogRule("start", RunReport::After("Start "));
+    report.AddLogRule("end", RunReport::After("End "));
+    report.AddSpans({"Tasks", "start", {"end"}});
+    {
+        HostSettings settings;
+        settings.frameRate = 10.0;
+        Host host(settings);
+        report.Attach(host);
+        Debug::Log("Start A");
+        host.RunFrames(2);
+        report.AddShot("first", folder / "a.png");
+        report.AddSample("level", 0, {"Low", "High"});
+        report.AddSample("measure", 4);
+        // A's end starts B in the same frame, and is written after it.
+        Debug::Log("Start B");
+        Debug::Log("End A");
+        host.RunFrames(2);
+        report.AddShot("again", folder / "b.png");
+        report.AddShot("other", folder / "c.png");
+        report.AddSample("level", 1);
+        report.AddSample("measure", 2);
+        report.Detach();
+    }
+    const std::string html = report.Html();
+    // Shown once, captioned with both shots' times and frames.
+    EXPECT_EQ(html.find("<img alt=\"again\""), std::string::npos);
+    EXPECT_NE(html.find("<figcaption><b>first</b> at 0.200 s, frame 2<br><b>again</b> at 0.400 s, frame 4<br>"
+                        "<i>the same picture each time</i></figcaption>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<img alt=\"other\" src=\"data:image/png;base64,TWFuIQ==\">"), std::string::npos);
+    // A's end is shown before the start it caused; A lasted 0.2 s, B is still open.
+    EXPECT_LT(html.find("<td>A</td></tr>\n<tr class=\"info\"><td class=\"num\">0.200</td><td class=\"num\">2</td><td><span class=\"kind\">start</span></td><td>B</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td>A</td><td class=\"num\">0.000</td><td class=\"num\">0.200</td><td class=\"num\">0.200</td>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<td class=\"num\">not ended</td>"), std::string::npos);
+    // Each series is a plot with its levels named.
+    EXPECT_NE(html.find("<h2>level</h2>\n<svg"), std::string::npos);
+    EXPECT_NE(html.find(">High</text>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>measure</h2>\n<svg"), std::string::npos);
+}
+
 }  // namespace

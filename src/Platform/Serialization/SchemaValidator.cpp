@@ -1,5 +1,8 @@
-#include "Support/SchemaValidator.h"
+#include "Platform/Serialization/SchemaValidator.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -86,7 +89,7 @@ public:
             if (one && matching > 1)
                 errors.push_back(pointer + ": fits more than one of the choices");
         }
-        if (schema.contains("if")) {
+        if (schema.contains("if") && !ClearlyFails(value, schema["if"])) {
             std::vector<std::string> condition;
             Check(value, schema["if"], pointer, condition);
             if (condition.empty() && schema.contains("then"))
@@ -95,6 +98,21 @@ public:
     }
 
 private:
+    /// True when an object's member fails an "enum" of the schema's properties: the quick answer
+    /// to a condition that picks a choice by a member's value (a component's "type").
+    static bool ClearlyFails(const json& value, const json& schema) {
+        if (!value.is_object() || !schema.is_object() || !schema.contains("properties"))
+            return false;
+        for (const auto& [key, member] : schema["properties"].items()) {
+            if (!member.is_object() || !member.contains("enum") || !value.contains(key))
+                continue;
+            const json& names = member["enum"];
+            if (std::find(names.begin(), names.end(), value[key]) == names.end())
+                return true;
+        }
+        return false;
+    }
+
     const std::regex& Pattern(const std::string& pattern) {
         auto found = _patterns.find(pattern);
         if (found == _patterns.end())
@@ -149,7 +167,11 @@ private:
 }  // namespace
 
 std::vector<std::string> ValidateAgainstSchema(const json& document, const json& schema) {
+    return ValidateAgainstSchema(document, schema, schema);
+}
+
+std::vector<std::string> ValidateAgainstSchema(const json& document, const json& schema, const json& root) {
     std::vector<std::string> errors;
-    Validator(schema).Check(document, schema, "", errors);
+    Validator(root).Check(document, schema, "", errors);
     return errors;
 }
