@@ -214,18 +214,10 @@ Track RunAprilTag(const SyntheticFootage& footage, const std::filesystem::path& 
             detector.Detect(grey, w, h, footage.Options().code.width, focal, focal, w * 0.5 - 0.5, h * 0.5 - 0.5);
         std::optional<Pose> estimate;
         if (!found.empty()) {
-            const AprilTagDetection& d = found[0];
-            // The detector's camera frame has y down; ours y up.
-            auto toOurs = [](double x, double y, double z) {
-                return Vector3(static_cast<float>(x), static_cast<float>(-y), static_cast<float>(z));
-            };
-            const Vector3 position = toOurs(d.position.x, d.position.y, d.position.z);
-            const Vector3 tagUp = toOurs(-d.rotation[1], -d.rotation[4], -d.rotation[7]);  // −(tag y)
-            const Vector3 tagInto = toOurs(d.rotation[2], d.rotation[5], d.rotation[8]);   // tag z
-            const Quaternion local = Quaternion::LookRotation(tagInto, tagUp);              // as the code's pose
+            const Pose local = found[0].InCameraNode();
             // In the tracker's convention, as the truth is compared.
-            estimate = Pose(truth.camera.position + truth.camera.rotation * position,
-                            RegisteredRotationOf(Pose(Vector3(), truth.camera.rotation * local)));
+            estimate = Pose(truth.camera.position + truth.camera.rotation * local.position,
+                            RegisteredRotationOf(Pose(Vector3(), truth.camera.rotation * local.rotation)));
         }
         Account(track, footage, truth, estimate, footage.Options().code.width);
     }

@@ -20,6 +20,16 @@ struct AprilTagDetector::State {
     }
 };
 
+Pose AprilTagDetection::InCameraNode() const {
+    // The detector's camera frame has y down, ours y up; the tag's y runs down its face.
+    auto toNode = [](double x, double y, double z) {
+        return Vector3(static_cast<float>(x), static_cast<float>(-y), static_cast<float>(z));
+    };
+    const Vector3 up = toNode(-rotation[1], -rotation[4], -rotation[7]);
+    const Vector3 into = toNode(rotation[2], rotation[5], rotation[8]);
+    return Pose(toNode(position.x, position.y, position.z), Quaternion::LookRotation(into, up));
+}
+
 AprilTagDetector::AprilTagDetector() : _state(std::make_unique<State>()) {
     _state->family = tag36h11_create();
     _state->detector = apriltag_detector_create();

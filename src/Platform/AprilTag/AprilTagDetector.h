@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Math/Pose.h"
 #include "Platform/Math/Vector3.h"
 #include "Platform/Qr/BitMatrix.h"
 
@@ -16,6 +17,10 @@ struct AprilTagDetection {
     Vector3 position;                 // metres
     std::array<double, 9> rotation{}; // row-major, tag axes in the camera's frame as columns
     double reprojectionError = 0.0;
+
+    /// The tag's pose in the frame of a camera node (x right, y up, z along the view), as a
+    /// printed square's: its local x to the right, y up and z into the wall.
+    Pose InCameraNode() const;
 };
 
 /// AprilTag 3's detector of the tag36h11 family on grey pictures.
