@@ -1,4 +1,7 @@
-// The scan entry on any small picture: two bytes give its size, the rest its grey levels.
+// The scan entry on any small picture: two bytes give its size, the rest its grey levels; and
+// the thorough scan's look for finder patterns on the same picture cut at mid-grey.
+#include "Platform/Qr/BitMatrix.h"
+#include "QrScan/FinderCandidates.h"
 #include "QrScan/QrScanner.h"
 
 #include <cstddef>
@@ -16,5 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pixels[i] = Color32(grey, grey, grey, 255);
     }
     (void)QrScan::QrScanner::Scan(pixels, width, height, (data[0] & 0x80) != 0);
+    BitMatrix matrix(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            matrix.set(x, y, pixels[static_cast<std::size_t>(y) * width + x].r < 128);
+    (void)QrScan::FinderCandidates::Any(matrix, (data[1] & 0x80) != 0);
     return 0;
 }

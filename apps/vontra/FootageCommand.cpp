@@ -36,6 +36,9 @@ int RunFootage(FootageCommandOptions& o) {
         std::fprintf(stderr, "vontra footage: the picture's width and height must be even\n");
         return 2;
     }
+    std::error_code folderError;
+    if (const auto folder = std::filesystem::path(o.output).parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder, folderError);
     SyntheticFootage footage(o.footage);
     std::printf("rendering %d frames of %d x %d …\n", footage.FrameCount(), o.footage.width, o.footage.height);
     std::fflush(stdout);

@@ -17,6 +17,7 @@
 #include "Plinthar/QRCodeTracker.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"
+#include "Platform/AprilTag/AprilTagDetector.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Log/Logger.h"
 #include "Platform/Qr/QrEncoder.h"
@@ -37,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,43 @@ Outcome Run(const Case& c, int seed, const SuiteCode& suiteCode) {
     return outcome;
 }
 
+/// AprilTag 3's orientation error on the same still pose: a tag36h11 tag of the code's printed
+/// width, rendered at the screen's full resolution through the AR camera (60°) with the same
+/// noise and blur; none when it is not detected.
+std::optional<double> AprilTagDegrees(const Case& c, int seed) {
+    static const AprilTagDetector detector;
+    SyntheticQrCode tag;
+    tag.modules = AprilTagDetector::TagCells(0);
+    tag.margin = 2.0f;
+    tag.width = 0.1f;
+    tag.pose = Pose(Vector3(0.03f, -0.02f, c.distance), CodeRotation(c));
+    SyntheticCamera camera;
+    camera.width = 2400;
+    camera.height = 1080;
+    camera.verticalFieldOfView = 60.0f;
+    SyntheticPictureOptions options;
+    options.blur = 0.6f;
+    options.noise = 4.0f;
+    options.supersampling = 2;
+    options.seed = static_cast<std::uint32_t>(seed);
+    const SyntheticQrPicture picture = SyntheticQrPicture::Render(tag, camera, options);
+    std::vector<std::uint8_t> grey(picture.pixels.size());
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const Color32 p = picture.At(x, y);
+            grey[static_cast<std::size_t>(y) * picture.width + x] =
+                static_cast<std::uint8_t>((p.r * 299 + p.g * 587 + p.b * 114) / 1000);
+        }
+    const double focal = camera.FocalLength();
+    const std::vector<AprilTagDetection> found =
+        detector.Detect(grey, picture.width, picture.height, 0.1, focal, focal, 1199.5, 539.5);
+    if (found.empty())
+        return std::nullopt;
+    const Quaternion rotation = found[0].InCameraNode().rotation;  // the camera stands at the origin, unturned
+    return AngleBetween(Quaternion::LookRotation(rotation * Vector3::up(), rotation * Vector3::back()),
+                        Quaternion::LookRotation(tag.pose.rotation * Vector3::up(), tag.pose.rotation * Vector3::back()));
+}
+
 double Median(std::vector<double> values) {
     if (values.empty())
         return NAN;
@@ -265,9 +304,9 @@ void RunSuite(const SuiteCode& suiteCode) {
     const Bucket buckets[] = {{"0-5", 3.0f}, {"15-25", 20.0f}, {"30-40", 35.0f}, {"45-50", 48.0f}};
 
     std::printf("code version %s\n", suiteCode.name.c_str());
-    std::printf("%-7s %-6s %5s | %7s %6s %6s %6s | %7s %6s %6s %6s | %6s %7s %9s %9s\n", "camera", "angle", "runs",
+    std::printf("%-7s %-6s %5s | %7s %6s %6s %6s | %7s %6s %6s %6s | %6s %7s %9s %9s | %s\n", "camera", "angle", "runs",
                 "1s mm", "%", "deg", "(p90)", "3s mm", "%", "deg", "(p90)", "frames", "seconds", "sample us",
-                "render us");
+                "render us", "AprilTag 3 deg (p90), found");
     int registeredAt[4] = {}, triedAt[4] = {};
     int withinOneSecond = 0;
     std::vector<double> range1, range3;
@@ -275,9 +314,13 @@ void RunSuite(const SuiteCode& suiteCode) {
         for (const Bucket& bucket : buckets) {
             std::vector<double> mm1, percent1, degrees1, mm3, percent3, degrees3, frames, seconds, sampleMicros,
                 renderMicros;
+            std::vector<double> tagDegrees;
             int runs = 0, failed = 0, seed = 1;
             for (int d = 0; d < 4; ++d)
                 for (int axis = 0; axis < 3; ++axis) {
+                    if (!moving)
+                        if (std::optional<double> degrees = AprilTagDegrees(Case{distances[d], bucket.angle, axis, false}, seed))
+                            tagDegrees.push_back(*degrees);
                     const Outcome outcome = Run(Case{distances[d], bucket.angle, axis, moving}, seed++, suiteCode);
                     withinOneSecond += outcome.registered && outcome.seconds <= 1.0f ? 1 : 0;
                     ++runs;
@@ -301,11 +344,15 @@ void RunSuite(const SuiteCode& suiteCode) {
                     renderMicros.insert(renderMicros.end(), outcome.renderMicros.begin(), outcome.renderMicros.end());
                 }
             std::printf("%-7s %-6s %2d/%-2d | %7.1f %6.2f %6.2f %6.2f | %7.1f %6.2f %6.2f %6.2f | %6.0f %7.2f %9.0f "
-                        "%9.0f\n",
+                        "%9.0f",
                         moving ? "moving" : "still", bucket.name, runs - failed, runs, Median(mm1), Median(percent1),
                         Median(degrees1), Percentile90(degrees1), Median(mm3), Median(percent3), Median(degrees3),
                         Percentile90(degrees3), Median(frames), Median(seconds), Median(sampleMicros),
                         Median(renderMicros));
+            if (!moving)
+                std::printf(" | %.2f (%.2f), %zu/%d", Median(tagDegrees), Percentile90(tagDegrees), tagDegrees.size(),
+                            runs);
+            std::printf("\n");
         }
     }
     std::printf("registered by distance:");

@@ -92,6 +92,13 @@ double Median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
+double Mean(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? NAN : sum / static_cast<double>(values.size());
+}
+
 /// One way of reading the suite: its name, and whether it decoded a picture's text.
 struct Reader {
     const char* name;
@@ -259,6 +266,27 @@ std::vector<WorldPicture> MakeWorldSuite() {
             options.seed = seed++;
             add("inverted", Photo("i" + std::to_string(seed), version, 1280, 720, 0.3f, tilt, 5.0f, options, true));
         }
+    // Pictures without a code (a wall, shadows, blur): read right when nothing is read.
+    const struct {
+        int width, height;
+    } plainSizes[] = {{1600, 1200}, {1280, 720}, {745, 335}};
+    for (const auto& size : plainSizes)
+        for (int variant = 0; variant < 4; ++variant) {
+            SyntheticPictureOptions options;
+            options.blur = 0.6f + 0.5f * variant;
+            options.noise = 3.0f + 2.0f * variant;
+            options.lightingGradient = 0.2f + 0.1f * variant;
+            options.seed = seed++;
+            SyntheticCamera camera;
+            camera.width = size.width;
+            camera.height = size.height;
+            camera.verticalFieldOfView = 60.0f;
+            camera.pose = Pose(Vector3(0.1f * variant, 0.0f, 0.0f), Quaternion::Euler(5.0f * variant, 20.0f * variant, 0.0f));
+            SyntheticQrPicture picture = SyntheticQrPicture::Render(std::vector<SyntheticQrCode>{}, camera, options);
+            if (variant % 2)
+                CastShadow(picture, size.width * 0.4f, size.height * 0.6f, 40.0f * variant, 0.5f, size.width / 50.0f);
+            add("no-code", std::move(picture));
+        }
     return suite;
 }
 
@@ -285,7 +313,8 @@ struct WorldReader {
     std::function<std::optional<std::string>(const SyntheticQrPicture&)> read;
     std::map<std::string, int> decoded;
     int wrong = 0;
-    std::vector<double> times;
+    std::vector<double> times;          // pictures with a code
+    std::vector<double> codelessTimes;  // pictures without one
 };
 
 std::optional<std::string> ZXingDefault(const SyntheticQrPicture& picture) {
@@ -305,8 +334,11 @@ void RunWorldSuite(const char* writeFolder) {
         WriteWorldSuite(suite, writeFolder);
 
     std::vector<WorldReader> readers;
-    readers.push_back({"QrScanner::ScanThorough (vontra scan)", [](const SyntheticQrPicture& p) {
-                           auto r = QrScan::QrScanner::ScanThorough(p.pixels, p.width, p.height, true);
+    int stoppedEarly = 0;  // thorough scans that stopped after the fast pass: nothing like a finder
+    readers.push_back({"QrScanner::ScanThorough (vontra scan)", [&stoppedEarly](const SyntheticQrPicture& p) {
+                           QrScan::ThoroughScanStats stats;
+                           auto r = QrScan::QrScanner::ScanThorough(p.pixels, p.width, p.height, true, 1.0, &stats);
+                           stoppedEarly += stats.stoppedEarly ? 1 : 0;
                            return r ? std::optional<std::string>(r->content) : std::nullopt;
                        }});
     readers.push_back({"QrScanner::Scan (vontra scan --fast)", [](const SyntheticQrPicture& p) {
@@ -318,13 +350,14 @@ void RunWorldSuite(const char* writeFolder) {
     std::map<std::string, int> counts;
     for (const WorldPicture& entry : suite) {
         ++counts[entry.kind];
-        const std::string& truth = entry.picture.truths[0].text;
+        const bool codeless = entry.picture.truths.empty();
+        const std::string truth = codeless ? std::string() : entry.picture.truths[0].text;
         for (WorldReader& reader : readers) {
             std::optional<std::string> text;
             Stopwatch watch = Stopwatch::StartNew();
             text = reader.read(entry.picture);
-            reader.times.push_back(watch.ElapsedMilliseconds());
-            if (text && *text == truth)
+            (codeless ? reader.codelessTimes : reader.times).push_back(watch.ElapsedMilliseconds());
+            if (codeless ? !text : text && *text == truth)
                 ++reader.decoded[entry.kind];
             else if (text)
                 ++reader.wrong;
@@ -346,11 +379,22 @@ void RunWorldSuite(const char* writeFolder) {
             all += read;
             std::printf(" %5d of %2d", read, count);
         }
-        double sum = 0.0;
-        for (double t : reader.times)
-            sum += t;
-        std::printf(" %7d %6d %10.2f %9.2f\n", all, reader.wrong, Median(reader.times), sum / reader.times.size());
+        std::printf(" %7d %6d %10.2f %9.2f\n", all, reader.wrong, Median(reader.times), Mean(reader.times));
     }
+    // Side by side with zxing-cpp (the last reader), in this run.
+    const WorldReader& zxing = readers.back();
+    std::printf("\nmean time against zxing-cpp's: pictures with a code");
+    for (std::size_t i = 0; i + 1 < readers.size(); ++i)
+        std::printf("  %s %.2f x", readers[i].name, Mean(readers[i].times) / Mean(zxing.times));
+    std::printf("\n                               pictures without a code");
+    for (std::size_t i = 0; i + 1 < readers.size(); ++i)
+        std::printf("  %s %.2f x (%.2f against %.2f ms)", readers[i].name,
+                    Mean(readers[i].codelessTimes) / Mean(zxing.codelessTimes), Mean(readers[i].codelessTimes),
+                    Mean(zxing.codelessTimes));
+    std::printf("\nthe thorough scan stopped after the fast pass on %d pictures (%zu without a code)", stoppedEarly,
+                readers[0].codelessTimes.size());
+    std::printf("\n(the read counts of the pictures without a code count those where nothing was read; the median "
+                "and mean above are over the pictures with a code)\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Platform/Services/Stopwatch.h"
 #include "Platform/Services/ThreadPool.h"
 #include "QrScan/Extractor.h"
+#include "QrScan/FinderCandidates.h"
 #include "QrScan/Locator.h"
 #include "QrScan/SampleRefiner.h"
 #include "QrScan/Sampler.h"
@@ -99,7 +100,10 @@ void ToPictureCoordinates(QRScanResult& result, int border, int downscale) {
         sample.image = Point((sample.image.x - border + 0.5) * f - 0.5, (sample.image.y - border + 0.5) * f - 0.5);
 }
 
-std::optional<QRScanResult> ScanLuminance(const LuminanceSource& picture, bool tryInverted, const ScanPass& pass) {
+/// One pass over the picture. With `noFinders` given, a binarisation that shows nothing like a
+/// code's finder patterns is not decoded, and `noFinders` says so.
+std::optional<QRScanResult> ScanLuminance(const LuminanceSource& picture, bool tryInverted, const ScanPass& pass,
+                                          bool* noFinders = nullptr) {
     std::optional<LuminanceSource> reduced;
     if (pass.downscale > 1)
         reduced = picture.Downscaled(pass.downscale);
@@ -122,13 +126,16 @@ std::optional<QRScanResult> ScanLuminance(const LuminanceSource& picture, bool t
     std::optional<QrDecodeResult> decoded;
     const BitMatrix* matrix = nullptr;
     if (pass.binarization == Binarization::Global) {
-        decoded = decoder.Decode(global);
         matrix = &global.GetBlackMatrix();
     } else {
         local = LocalAverageBinarizer::Binarize(framed, threshold);
-        decoded = decoder.Decode(local);
         matrix = &local;
     }
+    if (noFinders && !FinderCandidates::Any(*matrix, tryInverted)) {
+        *noFinders = true;
+        return std::nullopt;
+    }
+    decoded = pass.binarization == Binarization::Global ? decoder.Decode(global) : decoder.Decode(local);
     if (!decoded)
         return std::nullopt;
 
@@ -164,7 +171,7 @@ std::optional<QRScanResult> QrScanner::Scan(std::span<const Color32> pixels, int
 }
 
 std::optional<QRScanResult> QrScanner::ScanThorough(std::span<const Color32> pixels, int width, int height,
-                                                    bool tryInverted, double budgetSeconds) {
+                                                    bool tryInverted, double budgetSeconds, ThoroughScanStats* stats) {
     const Stopwatch clock = Stopwatch::StartNew();
     if (std::optional<QRScanResult> result = Scan(pixels, width, height, tryInverted))
         return result;
@@ -172,18 +179,32 @@ std::optional<QRScanResult> QrScanner::ScanThorough(std::span<const Color32> pix
         return std::nullopt;
     try {
         const LuminanceSource luminance = LuminanceSource::FromColor32(pixels, width, height);
-        // Shadows and uneven light first, then large photos reduced so that blur and sensor
-        // noise average out within a module, then the decoder's own thorough search over the
-        // one global threshold.
-        std::vector<ScanPass> passes = {{Binarization::LocalAverage, true, 1}};
-        for (int factor = 2; std::min(width, height) / factor >= kThoroughSmallestSide; factor *= 2)
+        // The most reduced picture by local averages first: a quarter or less of the pixels, blur
+        // and sensor noise averaged out within a module, cheap. When it shows nothing like a
+        // code's finder patterns, no pass would read one: the scan stops. Then shadows and uneven
+        // light at full size, the other reductions, and the decoder's own thorough search over
+        // the one global threshold.
+        int coarsest = 1;
+        while (std::min(width, height) / (coarsest * 2) >= kThoroughSmallestSide)
+            coarsest *= 2;
+        std::vector<ScanPass> passes = {{Binarization::LocalAverage, true, coarsest}};
+        for (int factor = 1; factor < coarsest; factor *= 2)
             passes.push_back({Binarization::LocalAverage, true, factor});
         passes.push_back({Binarization::Global, true, 1});
-        for (const ScanPass& pass : passes) {
+        for (std::size_t i = 0; i < passes.size(); ++i) {
             if (clock.ElapsedSeconds() > budgetSeconds)
                 break;
-            if (std::optional<QRScanResult> result = ScanLuminance(luminance, tryInverted, pass))
+            if (stats)
+                ++stats->passes;
+            bool noFinders = false;
+            if (std::optional<QRScanResult> result =
+                    ScanLuminance(luminance, tryInverted, passes[i], i == 0 ? &noFinders : nullptr))
                 return result;
+            if (noFinders) {
+                if (stats)
+                    stats->stoppedEarly = true;
+                return std::nullopt;
+            }
         }
     } catch (...) {
     }

@@ -13,6 +13,12 @@ namespace QrScan {
 /// Called once per asynchronous scan, on the worker thread, with none when nothing was found.
 using ScanFinishedCallback = std::function<void(std::optional<QRScanResult>)>;
 
+/// What a thorough scan did beyond the fast pass.
+struct ThoroughScanStats {
+    bool stoppedEarly = false;  // no finder-like place: no further pass
+    int passes = 0;             // further passes run
+};
+
 /// The scan entry: one picture in, the decoded symbol with its geometry and samples out.
 class QrScanner {
 public:
@@ -25,11 +31,15 @@ public:
 
     /// `Scan` first; when it finds nothing, further passes until one reads a symbol or
     /// `budgetSeconds` have gone (a pass started is finished): a binarisation by local
-    /// averages, then the same on large pictures reduced by 2, 4 … down to a shorter side of
-    /// 400 pixels, then the global threshold with the decoder's thorough search; each pass
-    /// also tries the inverted picture when asked.
+    /// averages of the picture reduced by the largest of 2, 4 … that keeps a shorter side of
+    /// 400 pixels (or of the picture itself when it is smaller), then the same at full size and
+    /// the other reductions, then the global threshold with the decoder's thorough search; each
+    /// pass also tries the inverted picture when asked. When the first of these shows nothing
+    /// like a code's three finder patterns, the scan stops there. `stats`, when given, tells
+    /// what was done.
     static std::optional<QRScanResult> ScanThorough(std::span<const Color32> pixels, int width, int height,
-                                                    bool tryInverted, double budgetSeconds = 1.0);
+                                                    bool tryInverted, double budgetSeconds = 1.0,
+                                                    ThoroughScanStats* stats = nullptr);
 
     /// Returns at once; runs `Scan` on a worker of the shared thread pool at above-normal
     /// priority and then calls `callback` there, exactly once. The worker owns `pixels`.

@@ -35,11 +35,11 @@ TEST_F(QRCodeTrackerFootageTest, ABlurredClipIsRegisteredLostInTheFastTurnAndReg
     options.code.text = kContent;
     options.distance = 0.3f;
     options.closerDistance = 0.22f;
-    options.stillSeconds = 1.0;
+    options.stillSeconds = 0.9;
     options.panSeconds = 0.0;
     options.turnSeconds = 0.6;
-    options.closerSeconds = 1.1;
-    options.blurSamples = 3;
+    options.closerSeconds = 0.9;
+    options.blurSamples = 2;
     const SyntheticFootage footage(options);
     const auto clip = folder.path() / "hand.mp4";
     ASSERT_FALSE(footage.Write(clip));

@@ -229,9 +229,12 @@ SyntheticQrPicture SyntheticQrPicture::Render(const std::vector<SyntheticQrCode>
 
     std::vector<DrawnCode> drawn;
     for (const SyntheticQrCode& code : codes) {
-        std::string text = code.version > 0 ? QrEncoder::TextForVersion(code.version, code.errorCorrection, code.text)
-                                            : code.text;
-        BitMatrix modules = text.empty() ? BitMatrix() : QrEncoder::Encode(text, code.errorCorrection);
+        std::string text = code.modules           ? code.text
+                           : code.version > 0 ? QrEncoder::TextForVersion(code.version, code.errorCorrection, code.text)
+                                              : code.text;
+        BitMatrix modules = code.modules ? *code.modules
+                            : text.empty() ? BitMatrix()
+                                           : QrEncoder::Encode(text, code.errorCorrection);
         picture.truths.push_back(TruthOf(code, modules, text, camera));
         if (modules.empty())
             continue;

@@ -3,6 +3,7 @@
 #include "Platform/Math/Color.h"
 #include "Platform/Math/Pose.h"
 #include "Platform/Math/Vector2.h"
+#include "Platform/Qr/BitMatrix.h"
 #include "Platform/Qr/QrEncoder.h"
 
 #include <array>
@@ -31,6 +32,9 @@ struct SyntheticQrCode {
     bool inverted = false;
     /// Printed as its mirror image (left and right exchanged).
     bool mirrored = false;
+    /// Another square marker printed instead of the code (an AprilTag's cells, say): its
+    /// modules, black and white, `width` across.
+    std::optional<BitMatrix> modules;
 };
 
 /// A pinhole camera with square pixels and its principal point at the picture's centre. It
