@@ -91,8 +91,11 @@ private:
     void StopListeningForCodes(const char* key);
     /// Logs the error and shows the connection panel again.
     void RefuseLogin(const std::string& error);
-    /// A scenario download or bundle that failed: logged, and shown on the login screen.
-    void ShowDownloadFailure(const std::string& error);
+    /// A scenario download or bundle that failed: logged, and shown on the login screen with
+    /// `why` in the screen's language.
+    void ShowDownloadFailure(const std::string& error, const std::string& why);
+    /// Shows the connection panel again with `text` (the screen's language) for the learner.
+    void TellLearner(const std::string& text);
 
     Moodle::TrackPairs _initialResults;
     // The scenario opens once the attempt is open (or the LMS refused a step of it), so that its
