@@ -276,6 +276,7 @@ void ConnexionMoodle::DownloadScenario() {
     });
     _attemptPending = true;
     _attemptSettled = false;
+    _attemptOpened = false;
     if (m_canvaConnexion)
         m_canvaConnexion->SetActive(false);
     if (m_canvaWelcome)
@@ -307,9 +308,11 @@ void ConnexionMoodle::DownloadScenario() {
         // The scenario's scores must reach the LMS after the attempt's initial ones: it opens
         // once this insertion is answered.
         Ref<ConnexionMoodle> self(this);
-        api->InsertScormTracks(scoId, Nbattempts, _initialResults, [self](bool) {
-            if (self)
+        api->InsertScormTracks(scoId, Nbattempts, _initialResults, [self](bool stored) {
+            if (self) {
                 self->_attemptSettled = true;
+                self->_attemptOpened = stored;
+            }
         });
         if (MoodleManager* reporter = MoodleManager::Inst())
             reporter->SetMoodleInfos(scoId, Nbattempts);
@@ -371,6 +374,11 @@ Routine ConnexionMoodle::LoadingAssetBundle(std::string path) {
         });
         if (!_attemptSettled)
             Debug::LogWarning("The attempt is not open yet; the scenario opens without it");
+        if (!_attemptOpened) {
+            Debug::LogWarning("No attempt could be opened on the LMS: the scenario's scores can't be recorded");
+            if (m_scoresNotice)
+                m_scoresNotice->SetActive(true);
+        }
     }
     SceneManager::LoadScene(bundle->GetAllScenePaths().front());
 }
@@ -410,7 +418,7 @@ void ConnexionMoodle::Quit() { Application::Quit(); }
 void RegisterConnexionMoodle(TypeRegistry& registry) {
     registry.Register<ConnexionMoodle>("ConnexionMoodle")
         .Fields(VONTRA_FIELDS(api, progressbar, m_textQRCode, m_identifiant, m_canvaConnexion,
-                              m_canvaWelcome, lmsBaseUrl, wstoken, samplePayload))
+                              m_canvaWelcome, m_scoresNotice, lmsBaseUrl, wstoken, samplePayload))
         .Method("LaunchQRCodeConnect", &ConnexionMoodle::LaunchQRCodeConnect)
         .Method("ReadTamberolQRCodeData", &ConnexionMoodle::ReadTamberolQRCodeData)
         .Method("SetToken", &ConnexionMoodle::SetToken)

@@ -61,6 +61,9 @@ public:
     Ref<InputField> m_identifiant;
     Ref<Node> m_canvaConnexion;
     Ref<Node> m_canvaWelcome;
+    /// A notice that the scenario's scores can't be recorded, shown when no attempt could be
+    /// opened; it lives under a node kept across scene loads, so the scenario shows it too.
+    Ref<Node> m_scoresNotice;
     /// Deployment settings: a scene gives them as "${lms.baseUrl}", "${lms.wstoken}"… so that
     /// secrets stay out of scene files (see Application::Setting).
     std::string lmsBaseUrl;
@@ -102,6 +105,7 @@ private:
     // scores go to that attempt; the wait ends after kAttemptWaitSeconds of real time anyway.
     bool _attemptPending = false;
     bool _attemptSettled = false;
+    bool _attemptOpened = false;
     static constexpr double kAttemptWaitSeconds = 15.0;
     std::shared_ptr<BundleRequest> _request;
 };

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -18,7 +19,8 @@ namespace {
 using namespace AppTesting;
 
 constexpr const char* kLoginScene = R"({"name": "Login", "nodes": [
-  {"name": "Moodle", "components": [{"type": "MoodleAPI", "host": "${lms.baseUrl}"}, {"type": "MoodleManager"}]},
+  {"name": "Moodle", "components": [{"type": "MoodleAPI", "host": "${lms.baseUrl}"}, {"type": "MoodleManager"}],
+   "children": [{"name": "ScoresNotice", "active": false, "components": [{"type": "Text"}]}]},
   {"name": "Hub", "components": [{"type": "AREventsHandler", "m_ARContainer": "/ARContainer"}]},
   {"name": "ARContainer", "active": false},
   {"name": "Connexion", "children": [{"name": "Identifiant", "components": [{"type": "InputField"}]}]},
@@ -28,7 +30,7 @@ constexpr const char* kLoginScene = R"({"name": "Login", "nodes": [
   {"name": "Login", "components": [
     {"type": "ConnexionMoodle", "lmsBaseUrl": "${lms.baseUrl}", "wstoken": "${lms.wstoken}",
      "m_textQRCode": "/Welcome/Text", "m_identifiant": "/Connexion/Identifiant", "progressbar": "/Welcome/Progress",
-     "m_canvaConnexion": "/Connexion", "m_canvaWelcome": "/Welcome"},
+     "m_canvaConnexion": "/Connexion", "m_canvaWelcome": "/Welcome", "m_scoresNotice": "/Moodle/ScoresNotice"},
     {"type": "AssetBundleLoader"}]}]})";
 
 struct PayloadCase {
@@ -176,6 +178,25 @@ TEST_F(ConnexionMoodleTest, ASecondLoginRunsEveryListenerOfBothLogins) {
     host.RunFrames(30);
     EXPECT_EQ(log.Count("User id : "), 1 + 6);
     EXPECT_EQ(log.Count("AssetBundle loading : "), 1 + 2);
+}
+
+TEST_F(ConnexionMoodleTest, WhenNoAttemptCouldBeOpenedTheScenarioSaysItsScoresWontBeRecorded) {
+    auto notice = [&] { return host.PersistentScene().Find("Moodle/ScoresNotice"); };
+    // A SCO the LMS doesn't know: its tracks are refused, no attempt opens, the scenario still does.
+    std::string payload = std::regex_replace(server.LoginPayload(demo.userId, demo.activityId),
+                                             std::regex("&scoid=[0-9]+&"), "&scoid=999&");
+    login->ReadTamberolQRCodeData(payload);
+    ASSERT_TRUE(RunUntil([&] { return host.ActiveScene()->name == "Training"; })) << log.Text();
+    EXPECT_TRUE(log.Contains("No attempt could be opened on the LMS: the scenario's scores can't be recorded"))
+        << log.Text();
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_TRUE(notice()->ActiveSelf()) << "the notice is kept into the scenario";
+}
+
+TEST_F(ConnexionMoodleTest, WithTheAttemptOpenTheScenarioShowsNoNotice) {
+    login->ReadTamberolQRCodeData(server.LoginPayload(demo.userId, demo.activityId));
+    ASSERT_TRUE(RunUntil([&] { return host.ActiveScene()->name == "Training"; })) << log.Text();
+    EXPECT_FALSE(host.PersistentScene().Find("Moodle/ScoresNotice")->ActiveSelf());
 }
 
 TEST_F(ConnexionMoodleTest, AFailedScenarioDownloadIsShownOnTheLoginScreen) {

@@ -354,6 +354,19 @@ TEST_F(ActivityPage, CodeIsRenewedWithoutReloadingThePageAndTheOldOneNoLongerSig
     EXPECT_EQ(QrLogin(*second).Json().value("token", "").size(), 32u);
 }
 
+TEST_F(ActivityPage, TheWholeRoadStoresTheFullScoreWhichTheGradebookShows) {
+    ASSERT_TRUE(OpenAsLearner("learner")) << browser->error();
+    std::optional<std::string> payload = WaitForCode();
+    ASSERT_TRUE(payload);
+    // The application, from the login scene's QR login to the scenario's last task.
+    CommandResult road = RunCommand("VONTRA_DATA_DIR=" + (folder / "data").string() + " VONTRA_LMS_WSTOKEN=" +
+                                    Site().appToken + " VONTRA_LMS_CAFILE=" + Site().certificate + " " VONTRA_PROGRAM +
+                                    " demo --lms " + Site().wwwroot + " --payload '" + *payload + "'");
+    ASSERT_EQ(road.status, 0) << road.output;
+    EXPECT_TRUE(std::regex_search(road.output, std::regex(R"(cmi\.core\.score\.raw +100\.00)"))) << road.output;
+    EXPECT_EQ(Site().Grade(Site().Token("learner"), "learner"), 100.0);
+}
+
 // --- the test LMS answers as the plug-in ---------------------------------------------------------
 
 /// The shape of a JSON answer: each object's keys in order with their values' shapes, an
