@@ -265,6 +265,13 @@ protected:
 
     /// Signs in on the site's login page and opens the activity page; true once its code is there.
     bool OpenAsLearner(const std::string& user) {
+        return SignIn(user) &&
+               browser->Navigate(Site().wwwroot + "/mod/tamberol/view.php?id=" + std::to_string(Site().cmId)) &&
+               !browser->WaitForElement("#tamberol-qrcode").empty();
+    }
+
+    /// Signs in on the site's login page.
+    bool SignIn(const std::string& user) {
         // The first page sets the session cookie; the login page shown after it keeps its form.
         if (!browser->Navigate(Site().wwwroot + "/") || !browser->Navigate(Site().wwwroot + "/login/index.php") ||
             !browser->WaitUntil(kScriptsDone))
@@ -279,9 +286,7 @@ protected:
         std::string send = browser->WaitForElement("#loginbtn");
         if (send.empty() || !browser->Click(send))
             return false;
-        browser->WaitForElement("#page-my-index, #page-site-index, #page-course-view-topics", std::chrono::seconds(10));
-        return browser->Navigate(Site().wwwroot + "/mod/tamberol/view.php?id=" + std::to_string(Site().cmId)) &&
-               !browser->WaitForElement("#tamberol-qrcode").empty();
+        return !browser->WaitForElement("#page-my-index, #page-site-index, #page-course-view-topics").empty();
     }
 
     /// The code on screen once the scanner reads one other than `other`.
@@ -352,6 +357,25 @@ TEST_F(ActivityPage, CodeIsRenewedWithoutReloadingThePageAndTheOldOneNoLongerSig
     EXPECT_EQ(browser->CurrentUrl(), url);
     EXPECT_EQ(Refusal(QrLogin(*first)), "moodle_exception/invalidkey");
     EXPECT_EQ(QrLogin(*second).Json().value("token", "").size(), 32u);
+}
+
+TEST_F(ActivityPage, TeacherSeesNoCodeButTheReportOfEachLearnersAttempts) {
+    std::string token = Site().Token("learner6");
+    ASSERT_EQ(Refusal(Insert(token, "1", {{"cmi.core.score.raw", "62.50"}, {"cmi.core.lesson_status", "completed"}})), "");
+    ASSERT_TRUE(SignIn("teacher")) << browser->error();
+    ASSERT_TRUE(browser->Navigate(Site().wwwroot + "/mod/tamberol/view.php?id=" + std::to_string(Site().cmId)));
+    ASSERT_TRUE(browser->WaitUntil(kScriptsDone));
+    EXPECT_EQ(browser->CountElements("#tamberol-qrcode"), 0) << "a teacher plays no attempt";
+    EXPECT_EQ(browser->CountElements("a[href*=\"/mod/tamberol/report.php\"]"), 1);
+
+    ASSERT_TRUE(browser->Navigate(Site().wwwroot + "/mod/tamberol/report.php?id=" + std::to_string(Site().cmId)));
+    ASSERT_FALSE(browser->WaitForElement("#tamberol-report").empty());
+    // The learner's attempt, its score and status, in one row of the table.
+    EXPECT_TRUE(browser->WaitUntil(
+        "Array.from(document.querySelectorAll('#tamberol-report tr')).some(r => r.textContent.includes('Noah Faure') && "
+        "r.textContent.includes('62.50') && r.textContent.includes('completed'))",
+        std::chrono::seconds(5)))
+        << browser->error();
 }
 
 TEST_F(ActivityPage, TheWholeRoadStoresTheFullScoreWhichTheGradebookShows) {
