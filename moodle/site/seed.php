@@ -54,6 +54,8 @@ $learner = $makeuser('learner', 'Lea', 'Martin');
 $learner2 = $makeuser('learner2', 'Hugo', 'Bernard');
 $learner3 = $makeuser('learner3', 'Ines', 'Moreau');
 $learner4 = $makeuser('learner4', 'Jules', 'Roux');
+$learner5 = $makeuser('learner5', 'Zoe', 'Girard');
+$learner6 = $makeuser('learner6', 'Noah', 'Faure');
 $teacher = $makeuser('teacher', 'Claire', 'Durand');
 $makeuser('outsider', 'Paul', 'Petit');
 // The account whose token the application's login screen sends with the QR-login call.
@@ -75,6 +77,8 @@ $manual->enrol_user($instance, $learner, $student);
 $manual->enrol_user($instance, $learner2, $student);
 $manual->enrol_user($instance, $learner3, $student);
 $manual->enrol_user($instance, $learner4, $student);
+$manual->enrol_user($instance, $learner5, $student);
+$manual->enrol_user($instance, $learner6, $student);
 $manual->enrol_user($instance, $teacher, $editingteacher);
 
 // The activity, made as the course page's form makes it: the bundle goes through a draft area.

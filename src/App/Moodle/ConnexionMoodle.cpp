@@ -60,6 +60,35 @@ std::string RefusalText(const std::string& body) {
     return refusal.errorcode + (message.empty() ? "" : " - " + message);
 }
 
+/// What the login screen tells the learner of a refused QR login, in the screen's language, with
+/// the LMS's own words where it gave some.
+std::string LoginRefusalScreenText(const std::string& body) {
+    Refusal refusal = JsonRecord::FromText<Refusal>(body);
+    const std::string& code = refusal.errorcode;
+    std::string why = "le LMS a refusé la connexion";
+    if (code == "httpsrequired")
+        why = "le LMS n'accepte la connexion par code QR qu'en HTTPS";
+    else if (code == "invalidkey")
+        why = "le code QR n'est pas valide ou a déjà servi, affichez-en un nouveau";
+    else if (code == "expiredkey")
+        why = "le code QR a expiré, affichez-en un nouveau";
+    else if (code == "invalidtoken")
+        why = "le jeton de l'application n'est pas valide";
+    else if (code == "apprequired")
+        why = "le LMS n'accepte cette connexion que depuis l'application";
+    else if (code.empty())
+        why = "le LMS n'a pas donné de jeton";
+    const std::string& message = refusal.message.empty() ? refusal.error : refusal.message;
+    return "Connexion refusée : " + why + (message.empty() ? "" : " (" + message + ")");
+}
+
+/// What the login screen tells the learner when the LMS can't be reached.
+std::string TransportFailureScreenText(const std::string& error) {
+    if (error.find("certificate") != std::string::npos)
+        return "Connexion impossible : le certificat du LMS n'a pas pu être vérifié";
+    return "Connexion impossible : le LMS ne répond pas, vérifiez le réseau";
+}
+
 std::optional<std::uint32_t> Decimal(const std::string& text) {
     std::uint32_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -171,9 +200,12 @@ Routine ConnexionMoodle::SendRequestToken(std::string qrloginvalue, std::string 
 
     if (request->Result() != WebRequestResult::Success) {
         Debug::LogError(request->Error());
+        TellLearner(TransportFailureScreenText(request->Error()));
         co_return;
     }
     const std::string& body = request->Text();
+    if (std::string code = JsonRecord::FromText<Refusal>(body).errorcode; !code.empty())
+        Debug::LogError("tool_mobile_get_tokens_for_qr_login refused with the error code " + code);
     if (body.find("\"error\":true") != std::string::npos) {
         RefuseLogin("Error while connecting to Moodle");
         if (m_identifiant)
@@ -182,6 +214,7 @@ Routine ConnexionMoodle::SendRequestToken(std::string qrloginvalue, std::string 
     }
     if (body.find("invalidtoken") != std::string::npos || body.find("invalidkey") != std::string::npos) {
         Debug::LogError("Jeton non valide");
+        TellLearner(LoginRefusalScreenText(body));
         co_return;
     }
     constexpr std::string_view kTokenStart = "token\":\"";
@@ -193,6 +226,7 @@ Routine ConnexionMoodle::SendRequestToken(std::string qrloginvalue, std::string 
         std::string reason = RefusalText(body);
         RefuseLogin(reason.empty() ? "The LMS answered the QR login without a token"
                                    : "The LMS refused the QR login: " + reason);
+        TellLearner(LoginRefusalScreenText(body));
         co_return;
     }
     token = body.substr(start + kTokenStart.size(), end - start - kTokenStart.size());
@@ -200,12 +234,19 @@ Routine ConnexionMoodle::SendRequestToken(std::string qrloginvalue, std::string 
     SetToken(token);
 }
 
-void ConnexionMoodle::ShowDownloadFailure(const std::string& error) {
+void ConnexionMoodle::ShowDownloadFailure(const std::string& error, const std::string& why) {
     RefuseLogin(error);
     if (m_canvaWelcome)
         m_canvaWelcome->SetActive(false);
     if (m_identifiant)
-        m_identifiant->SetText(kDownloadFailedText);
+        m_identifiant->SetText(std::string(kDownloadFailedText) + (why.empty() ? "" : " : " + why));
+}
+
+void ConnexionMoodle::TellLearner(const std::string& text) {
+    if (m_canvaConnexion)
+        m_canvaConnexion->SetActive(true);
+    if (m_identifiant)
+        m_identifiant->SetText(text);
 }
 
 void ConnexionMoodle::RefuseLogin(const std::string& error) {
@@ -235,6 +276,7 @@ void ConnexionMoodle::DownloadScenario() {
     });
     _attemptPending = true;
     _attemptSettled = false;
+    _attemptOpened = false;
     if (m_canvaConnexion)
         m_canvaConnexion->SetActive(false);
     if (m_canvaWelcome)
@@ -266,9 +308,11 @@ void ConnexionMoodle::DownloadScenario() {
         // The scenario's scores must reach the LMS after the attempt's initial ones: it opens
         // once this insertion is answered.
         Ref<ConnexionMoodle> self(this);
-        api->InsertScormTracks(scoId, Nbattempts, _initialResults, [self](bool) {
-            if (self)
+        api->InsertScormTracks(scoId, Nbattempts, _initialResults, [self](bool stored) {
+            if (self) {
                 self->_attemptSettled = true;
+                self->_attemptOpened = stored;
+            }
         });
         if (MoodleManager* reporter = MoodleManager::Inst())
             reporter->SetMoodleInfos(scoId, Nbattempts);
@@ -296,16 +340,31 @@ Routine ConnexionMoodle::LoadingAssetBundle(std::string path) {
     request->Send();
     co_await WaitFor(*request);
     if (request->Result() != WebRequestResult::Success) {
-        ShowDownloadFailure("The scenario download failed: " + request->Error());
+        // The LMS's own words when it refused ("the LMS refused the download: code - message").
+        std::string refusal = DownloadRefusal(request->Request());
+        std::size_t words = refusal.find(" - ");
+        std::string why;
+        if (!refusal.empty())
+            why = "le LMS l'a refusé" + (words == std::string::npos ? std::string() : " (" + refusal.substr(words + 3) + ")");
+        else if (request->Error().find("certificate") != std::string::npos)
+            why = "le certificat du LMS n'a pas pu être vérifié";
+        else if (request->Error().find("larger than") != std::string::npos)
+            why = "le scénario est plus grand que l'application ne l'accepte";
+        else if (request->Result() == WebRequestResult::ConnectionError)
+            why = "le LMS ne répond pas, vérifiez le réseau";
+        else
+            why = "le LMS a répondu par une erreur (" + request->Error() + ")";
+        ShowDownloadFailure("The scenario download failed: " + request->Error(), why);
         co_return;
     }
     std::shared_ptr<ContentBundle> bundle = request->GetBundle();
     if (!bundle) {
-        ShowDownloadFailure("The scenario download is not a content bundle: " + request->OpenError());
+        ShowDownloadFailure("The scenario download is not a content bundle: " + request->OpenError(),
+                            "le fichier reçu n'est pas un scénario");
         co_return;
     }
     if (bundle->GetAllScenePaths().empty()) {
-        ShowDownloadFailure("The scenario bundle holds no scene");
+        ShowDownloadFailure("The scenario bundle holds no scene", "le scénario ne contient aucune scène");
         co_return;
     }
     if (_attemptPending) {
@@ -315,6 +374,11 @@ Routine ConnexionMoodle::LoadingAssetBundle(std::string path) {
         });
         if (!_attemptSettled)
             Debug::LogWarning("The attempt is not open yet; the scenario opens without it");
+        if (!_attemptOpened) {
+            Debug::LogWarning("No attempt could be opened on the LMS: the scenario's scores can't be recorded");
+            if (m_scoresNotice)
+                m_scoresNotice->SetActive(true);
+        }
     }
     SceneManager::LoadScene(bundle->GetAllScenePaths().front());
 }
@@ -355,7 +419,7 @@ void RegisterConnexionMoodle(TypeRegistry& registry) {
     registry.Register<ConnexionMoodle>("ConnexionMoodle")
         .Describe("The login screen: from the text of the LMS's QR code (the login payload) it obtains the learner's token through the QR-login web service, looks the learner up, opens a new SCORM attempt, tells the progress reporter the SCO and attempt, downloads the scenario bundle from the activity link and opens its first scene.")
         .Fields(VONTRA_FIELDS(api, progressbar, m_textQRCode, m_identifiant, m_canvaConnexion,
-                              m_canvaWelcome, lmsBaseUrl, wstoken, samplePayload))
+                              m_canvaWelcome, m_scoresNotice, lmsBaseUrl, wstoken, samplePayload))
         .Method("LaunchQRCodeConnect", &ConnexionMoodle::LaunchQRCodeConnect)
         .Method("ReadTamberolQRCodeData", &ConnexionMoodle::ReadTamberolQRCodeData)
         .Method("SetToken", &ConnexionMoodle::SetToken)

@@ -61,6 +61,9 @@ public:
     Ref<InputField> m_identifiant;
     Ref<Node> m_canvaConnexion;
     Ref<Node> m_canvaWelcome;
+    /// A notice that the scenario's scores can't be recorded, shown when no attempt could be
+    /// opened; it lives under a node kept across scene loads, so the scenario shows it too.
+    Ref<Node> m_scoresNotice;
     /// Deployment settings: a scene gives them as "${lms.baseUrl}", "${lms.wstoken}"… so that
     /// secrets stay out of scene files (see Application::Setting).
     std::string lmsBaseUrl;
@@ -91,14 +94,18 @@ private:
     void StopListeningForCodes(const char* key);
     /// Logs the error and shows the connection panel again.
     void RefuseLogin(const std::string& error);
-    /// A scenario download or bundle that failed: logged, and shown on the login screen.
-    void ShowDownloadFailure(const std::string& error);
+    /// A scenario download or bundle that failed: logged, and shown on the login screen with
+    /// `why` in the screen's language.
+    void ShowDownloadFailure(const std::string& error, const std::string& why);
+    /// Shows the connection panel again with `text` (the screen's language) for the learner.
+    void TellLearner(const std::string& text);
 
     Moodle::TrackPairs _initialResults;
     // The scenario opens once the attempt is open (or the LMS refused a step of it), so that its
     // scores go to that attempt; the wait ends after kAttemptWaitSeconds of real time anyway.
     bool _attemptPending = false;
     bool _attemptSettled = false;
+    bool _attemptOpened = false;
     static constexpr double kAttemptWaitSeconds = 15.0;
     std::shared_ptr<BundleRequest> _request;
 };

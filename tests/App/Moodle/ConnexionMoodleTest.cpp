@@ -8,8 +8,10 @@
 #include "Platform/UI/Text.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -17,7 +19,8 @@ namespace {
 using namespace AppTesting;
 
 constexpr const char* kLoginScene = R"({"name": "Login", "nodes": [
-  {"name": "Moodle", "components": [{"type": "MoodleAPI", "host": "${lms.baseUrl}"}, {"type": "MoodleManager"}]},
+  {"name": "Moodle", "components": [{"type": "MoodleAPI", "host": "${lms.baseUrl}"}, {"type": "MoodleManager"}],
+   "children": [{"name": "ScoresNotice", "active": false, "components": [{"type": "Text"}]}]},
   {"name": "Hub", "components": [{"type": "AREventsHandler", "m_ARContainer": "/ARContainer"}]},
   {"name": "ARContainer", "active": false},
   {"name": "Connexion", "children": [{"name": "Identifiant", "components": [{"type": "InputField"}]}]},
@@ -27,7 +30,7 @@ constexpr const char* kLoginScene = R"({"name": "Login", "nodes": [
   {"name": "Login", "components": [
     {"type": "ConnexionMoodle", "lmsBaseUrl": "${lms.baseUrl}", "wstoken": "${lms.wstoken}",
      "m_textQRCode": "/Welcome/Text", "m_identifiant": "/Connexion/Identifiant", "progressbar": "/Welcome/Progress",
-     "m_canvaConnexion": "/Connexion", "m_canvaWelcome": "/Welcome"},
+     "m_canvaConnexion": "/Connexion", "m_canvaWelcome": "/Welcome", "m_scoresNotice": "/Moodle/ScoresNotice"},
     {"type": "AssetBundleLoader"}]}]})";
 
 struct PayloadCase {
@@ -177,12 +180,32 @@ TEST_F(ConnexionMoodleTest, ASecondLoginRunsEveryListenerOfBothLogins) {
     EXPECT_EQ(log.Count("AssetBundle loading : "), 1 + 2);
 }
 
+TEST_F(ConnexionMoodleTest, WhenNoAttemptCouldBeOpenedTheScenarioSaysItsScoresWontBeRecorded) {
+    auto notice = [&] { return host.PersistentScene().Find("Moodle/ScoresNotice"); };
+    // A SCO the LMS doesn't know: its tracks are refused, no attempt opens, the scenario still does.
+    std::string payload = std::regex_replace(server.LoginPayload(demo.userId, demo.activityId),
+                                             std::regex("&scoid=[0-9]+&"), "&scoid=999&");
+    login->ReadTamberolQRCodeData(payload);
+    ASSERT_TRUE(RunUntil([&] { return host.ActiveScene()->name == "Training"; })) << log.Text();
+    EXPECT_TRUE(log.Contains("No attempt could be opened on the LMS: the scenario's scores can't be recorded"))
+        << log.Text();
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_TRUE(notice()->ActiveSelf()) << "the notice is kept into the scenario";
+}
+
+TEST_F(ConnexionMoodleTest, WithTheAttemptOpenTheScenarioShowsNoNotice) {
+    login->ReadTamberolQRCodeData(server.LoginPayload(demo.userId, demo.activityId));
+    ASSERT_TRUE(RunUntil([&] { return host.ActiveScene()->name == "Training"; })) << log.Text();
+    EXPECT_FALSE(host.PersistentScene().Find("Moodle/ScoresNotice")->ActiveSelf());
+}
+
 TEST_F(ConnexionMoodleTest, AFailedScenarioDownloadIsShownOnTheLoginScreen) {
     struct Failure {
         const char* what;
         std::string body;
         const char* maxBytes;
         const char* logged;
+        const char* shown;
     };
     std::filesystem::path empty = dataFolder / "empty";
     std::filesystem::create_directories(empty);
@@ -190,10 +213,11 @@ TEST_F(ConnexionMoodleTest, AFailedScenarioDownloadIsShownOnTheLoginScreen) {
     Result<std::vector<std::byte>> noScene = ContentBundle::Build(empty);
     ASSERT_TRUE(noScene);
     const Failure kFailures[] = {
-        {"not a bundle", "<html>not a bundle</html>", "", "not a content bundle"},
+        {"not a bundle", "<html>not a bundle</html>", "", "not a content bundle", "le fichier reçu n'est pas un scénario"},
         {"a bundle without scenes", std::string(reinterpret_cast<const char*>(noScene->data()), noScene->size()), "",
-         "holds no scene"},
-        {"a download past the bundle limit", std::string(5000, 'x'), "1000", "larger than 1000 bytes"},
+         "holds no scene", "le scénario ne contient aucune scène"},
+        {"a download past the bundle limit", std::string(5000, 'x'), "1000", "larger than 1000 bytes",
+         "le scénario est plus grand que l'application ne l'accepte"},
     };
     for (const Failure& failure : kFailures) {
         SCOPED_TRACE(failure.what);
@@ -206,7 +230,7 @@ TEST_F(ConnexionMoodleTest, AFailedScenarioDownloadIsShownOnTheLoginScreen) {
         EXPECT_TRUE(host.ActiveScene()->Find("Connexion")->ActiveSelf()) << "the login screen is back";
         EXPECT_FALSE(host.ActiveScene()->Find("Welcome")->ActiveSelf());
         EXPECT_EQ(host.ActiveScene()->Find("Connexion/Identifiant")->GetComponent<InputField>()->text,
-                  ConnexionMoodle::kDownloadFailedText);
+                  std::string(ConnexionMoodle::kDownloadFailedText) + " : " + failure.shown);
         EXPECT_EQ(host.ActiveScene()->name, "Login");
         host.RunFrames(5);
     }
@@ -264,8 +288,16 @@ TEST_F(ConnexionMoodleTest, TheQrLoginNeedsHttpsAndATrustedCertificate) {
         << log.Text();
     EXPECT_TRUE(login->token.empty());
     EXPECT_TRUE(host.ActiveScene()->Find("Connexion")->ActiveSelf()) << "the connection panel is shown again";
+    InputField* shown = host.ActiveScene()->Find("Connexion/Identifiant")->GetComponent<InputField>();
+    EXPECT_EQ(shown->text, "Connexion refusée : le LMS n'accepte la connexion par code QR qu'en HTTPS (HTTPS required)");
     WebRequestPump::Shared().CloseIdleConnections();
     plain.Stop();
+
+    // No LMS answering there: the learner is told to look at the network.
+    login->lmsBaseUrl = "https://127.0.0.1:9";
+    login->ReadTamberolQRCodeData(server.LoginPayload(demo.userId, demo.activityId));
+    EXPECT_TRUE(RunUntil([&] { return shown->text == "Connexion impossible : le LMS ne répond pas, vérifiez le réseau"; }))
+        << shown->text;
 
     // Without the setting the system's authorities are trusted, and they don't know the test
     // LMS's certificate: the exchange fails, naming the server.
@@ -277,6 +309,7 @@ TEST_F(ConnexionMoodleTest, TheQrLoginNeedsHttpsAndATrustedCertificate) {
         return log.Contains("the TLS certificate of " + server.BaseUrl() + " could not be verified");
     })) << log.Text();
     EXPECT_TRUE(login->token.empty());
+    EXPECT_EQ(shown->text, "Connexion impossible : le certificat du LMS n'a pas pu être vérifié");
     ExpectNoSecretInTheLog(Secrets(payload));
 }
 
@@ -321,18 +354,31 @@ struct Answer {
     const char* body;
     const char* logged;
     bool panelShown;
+    const char* shown;  // the login screen's text for the learner; empty: unchanged
 };
 
+// Every refusal is shown on the login screen in its language, with the LMS's words.
+/// The "errorcode" of a JSON answer, empty when it has none.
+std::string JsonRecordCode(const std::string& body) {
+    nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+    return answer.is_object() && answer.contains("errorcode") ? answer["errorcode"].get<std::string>() : "";
+}
+
 constexpr Answer kAnswers[] = {
-    {"refusal and invalid token together", R"({"error":true,"errorcode":"invalidtoken"})", "Error while connecting to Moodle", true},
-    {"invalid token", R"({"exception":"moodle_exception","errorcode":"invalidtoken","message":"x"})", "Jeton non valide", false},
-    {"invalid key", R"({"exception":"moodle_exception","errorcode":"invalidkey","message":"x"})", "Jeton non valide", false},
+    {"refusal and invalid token together", R"({"error":true,"errorcode":"invalidtoken"})", "Error while connecting to Moodle", true,
+     "Error while connecting to Moodle"},
+    {"invalid token", R"({"exception":"moodle_exception","errorcode":"invalidtoken","message":"Invalid token - token not found"})",
+     "Jeton non valide", true, "Connexion refusée : le jeton de l'application n'est pas valide (Invalid token - token not found)"},
+    {"invalid key", R"({"exception":"moodle_exception","errorcode":"invalidkey","message":"Incorrect key"})", "Jeton non valide", true,
+     "Connexion refusée : le code QR n'est pas valide ou a déjà servi, affichez-en un nouveau (Incorrect key)"},
     {"another refusal", R"({"exception":"moodle_exception","errorcode":"expiredkey"})",
-     "The LMS refused the QR login: expiredkey", true},
+     "The LMS refused the QR login: expiredkey", true, "Connexion refusée : le code QR a expiré, affichez-en un nouveau"},
     {"a refusal with its message", R"({"exception":"moodle_exception","errorcode":"httpsrequired","message":"HTTPS required"})",
-     "The LMS refused the QR login: httpsrequired - HTTPS required", true},
-    {"neither an error nor a token", R"({"warnings":[]})", "The LMS answered the QR login without a token", true},
-    {"a token", R"({"token":"abc123","privatetoken":"","warnings":[]})", "", false},
+     "The LMS refused the QR login: httpsrequired - HTTPS required", true,
+     "Connexion refusée : le LMS n'accepte la connexion par code QR qu'en HTTPS (HTTPS required)"},
+    {"neither an error nor a token", R"({"warnings":[]})", "The LMS answered the QR login without a token", true,
+     "Connexion refusée : le LMS n'a pas donné de jeton"},
+    {"a token", R"({"token":"abc123","privatetoken":"","warnings":[]})", "", false, ""},
 };
 
 TEST_F(ConnexionMoodleTest, QrLoginAnswersAreReadFirstMatchWins) {
@@ -355,10 +401,18 @@ TEST_F(ConnexionMoodleTest, QrLoginAnswersAreReadFirstMatchWins) {
             EXPECT_EQ(login->token, "abc123") << "the text between token\":\" and \",\"privatetoken";
         }
         EXPECT_EQ(host.ActiveScene()->Find("Connexion")->ActiveSelf(), answer.panelShown);
+        InputField* shown = host.ActiveScene()->Find("Connexion/Identifiant")->GetComponent<InputField>();
+        if (*answer.shown) {
+            EXPECT_EQ(shown->text, answer.shown);
+        }
+        // A line of its own names the function and the LMS's error code.
+        if (std::string code = JsonRecordCode(answer.body); !code.empty()) {
+            EXPECT_TRUE(log.Contains("tool_mobile_get_tokens_for_qr_login refused with the error code " + code))
+                << log.Text();
+        }
+        shown->SetText("");
         WebRequestPump::Shared().CloseIdleConnections();
     }
-    EXPECT_EQ(host.ActiveScene()->Find("Connexion/Identifiant")->GetComponent<InputField>()->text,
-              "Error while connecting to Moodle");
 }
 
 }  // namespace

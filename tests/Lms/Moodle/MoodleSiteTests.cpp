@@ -5,6 +5,7 @@
 #include "Lms/HeadlessBrowser.h"
 #include "Lms/LmsTestClient.h"
 #include "Lms/Moodle/MoodleSite.h"
+#include "Lms/Server.h"
 #include "Platform/Content/ContentBundle.h"
 #include "Platform/Rendering/Texture.h"
 #include "QrScan/QrScanner.h"
@@ -264,6 +265,13 @@ protected:
 
     /// Signs in on the site's login page and opens the activity page; true once its code is there.
     bool OpenAsLearner(const std::string& user) {
+        return SignIn(user) &&
+               browser->Navigate(Site().wwwroot + "/mod/tamberol/view.php?id=" + std::to_string(Site().cmId)) &&
+               !browser->WaitForElement("#tamberol-qrcode").empty();
+    }
+
+    /// Signs in on the site's login page.
+    bool SignIn(const std::string& user) {
         // The first page sets the session cookie; the login page shown after it keeps its form.
         if (!browser->Navigate(Site().wwwroot + "/") || !browser->Navigate(Site().wwwroot + "/login/index.php") ||
             !browser->WaitUntil(kScriptsDone))
@@ -278,9 +286,7 @@ protected:
         std::string send = browser->WaitForElement("#loginbtn");
         if (send.empty() || !browser->Click(send))
             return false;
-        browser->WaitForElement("#page-my-index, #page-site-index, #page-course-view-topics", std::chrono::seconds(10));
-        return browser->Navigate(Site().wwwroot + "/mod/tamberol/view.php?id=" + std::to_string(Site().cmId)) &&
-               !browser->WaitForElement("#tamberol-qrcode").empty();
+        return !browser->WaitForElement("#page-my-index, #page-site-index, #page-course-view-topics").empty();
     }
 
     /// The code on screen once the scanner reads one other than `other`.
@@ -351,6 +357,127 @@ TEST_F(ActivityPage, CodeIsRenewedWithoutReloadingThePageAndTheOldOneNoLongerSig
     EXPECT_EQ(browser->CurrentUrl(), url);
     EXPECT_EQ(Refusal(QrLogin(*first)), "moodle_exception/invalidkey");
     EXPECT_EQ(QrLogin(*second).Json().value("token", "").size(), 32u);
+}
+
+TEST_F(ActivityPage, TeacherSeesNoCodeButTheReportOfEachLearnersAttempts) {
+    std::string token = Site().Token("learner6");
+    ASSERT_EQ(Refusal(Insert(token, "1", {{"cmi.core.score.raw", "62.50"}, {"cmi.core.lesson_status", "completed"}})), "");
+    ASSERT_TRUE(SignIn("teacher")) << browser->error();
+    ASSERT_TRUE(browser->Navigate(Site().wwwroot + "/mod/tamberol/view.php?id=" + std::to_string(Site().cmId)));
+    ASSERT_TRUE(browser->WaitUntil(kScriptsDone));
+    EXPECT_EQ(browser->CountElements("#tamberol-qrcode"), 0) << "a teacher plays no attempt";
+    EXPECT_EQ(browser->CountElements("a[href*=\"/mod/tamberol/report.php\"]"), 1);
+
+    ASSERT_TRUE(browser->Navigate(Site().wwwroot + "/mod/tamberol/report.php?id=" + std::to_string(Site().cmId)));
+    ASSERT_FALSE(browser->WaitForElement("#tamberol-report").empty());
+    // The learner's attempt, its score and status, in one row of the table.
+    EXPECT_TRUE(browser->WaitUntil(
+        "Array.from(document.querySelectorAll('#tamberol-report tr')).some(r => r.textContent.includes('Noah Faure') && "
+        "r.textContent.includes('62.50') && r.textContent.includes('completed'))",
+        std::chrono::seconds(5)))
+        << browser->error();
+}
+
+TEST_F(ActivityPage, TheWholeRoadStoresTheFullScoreWhichTheGradebookShows) {
+    ASSERT_TRUE(OpenAsLearner("learner")) << browser->error();
+    std::optional<std::string> payload = WaitForCode();
+    ASSERT_TRUE(payload);
+    // The application, from the login scene's QR login to the scenario's last task.
+    CommandResult road = RunCommand("VONTRA_DATA_DIR=" + (folder / "data").string() + " VONTRA_LMS_WSTOKEN=" +
+                                    Site().appToken + " VONTRA_LMS_CAFILE=" + Site().certificate + " " VONTRA_PROGRAM +
+                                    " demo --lms " + Site().wwwroot + " --payload '" + *payload + "'");
+    ASSERT_EQ(road.status, 0) << road.output;
+    EXPECT_TRUE(std::regex_search(road.output, std::regex(R"(cmi\.core\.score\.raw +100\.00)"))) << road.output;
+    EXPECT_EQ(Site().Grade(Site().Token("learner"), "learner"), 100.0);
+}
+
+// --- the test LMS answers as the plug-in ---------------------------------------------------------
+
+/// The shape of a JSON answer: each object's keys in order with their values' shapes, an
+/// array's first element, a scalar's JSON type.
+Json Shape(const Json& value) {
+    if (value.is_object()) {
+        Json shape = Json::array();
+        for (const auto& [key, item] : value.items())
+            shape.push_back({key, Shape(item)});
+        return shape;
+    }
+    if (value.is_array())
+        return value.empty() ? Json("empty array") : Json::array({"array of", Shape(value.front())});
+    return value.type_name();
+}
+
+/// A REST refusal's body.
+std::string Refused(const std::string& exception) {
+    return R"({"exception":")" + exception + R"(","errorcode":"x","message":"y"})";
+}
+
+/// One LMS as the contract's calls see it: where it answers, a learner's token, the learner,
+/// another learner, the SCO and the activity link's path.
+struct Endpoint {
+    int port;
+    std::string certificate;  // empty for plain HTTP
+    std::string token, userId, otherUserId, scoId, linkPath;
+};
+
+/// The contract's calls on one LMS, each answer's shape by call.
+std::vector<std::pair<std::string, Json>> ContractShapes(const Endpoint& lms) {
+    UseHttps(lms.certificate);
+    auto call = [&](std::string_view function, const Pairs& pairs, const std::string& token) {
+        return Shape(Call(lms.port, function, pairs, token).Json());
+    };
+    Pairs opening = {{"tracks[0][element]", "cmi.core.score.min"}, {"tracks[0][value]", "0"},
+                     {"tracks[1][element]", "cmi.core.score.raw"}, {"tracks[1][value]", "0"},
+                     {"scoid", lms.scoId}, {"attempt", "1"}};
+    std::vector<std::pair<std::string, Json>> shapes = {
+        {"tracks before any attempt",
+         call("mod_tamberol_get_tamberol_sco_tracks", {{"scoid", lms.scoId}, {"userid", lms.userId}, {"attempt", "0"}},
+              lms.token)},
+        {"opening attempt 1", call("mod_tamberol_insert_tamberol_tracks", opening, lms.token)},
+        {"tracks of attempt 1",
+         call("mod_tamberol_get_tamberol_sco_tracks", {{"scoid", lms.scoId}, {"userid", lms.userId}, {"attempt", "0"}},
+              lms.token)},
+        {"an attempt too far",
+         call("mod_tamberol_insert_tamberol_tracks",
+              {{"tracks[0][element]", "cmi.core.score.raw"}, {"tracks[0][value]", "1"}, {"scoid", lms.scoId},
+               {"attempt", "9"}},
+              lms.token)},
+        {"another learner's tracks",
+         call("mod_tamberol_get_tamberol_sco_tracks", {{"scoid", lms.scoId}, {"userid", lms.otherUserId}}, lms.token)},
+        {"an unknown SCO", call("mod_tamberol_get_tamberol_sco_tracks", {{"scoid", "999"}, {"userid", lms.userId}}, lms.token)},
+        {"a bad token", call("mod_tamberol_get_tamberol_sco_tracks", {{"scoid", lms.scoId}, {"userid", lms.userId}}, "x")},
+        {"the bundle without a token", Shape(Get(lms.port, lms.linkPath + "&forcedownload=1").Json())},
+        {"the bundle with a bad token", Shape(Get(lms.port, lms.linkPath + "&forcedownload=1&token=x").Json())},
+    };
+    UseHttps(Site().certificate);
+    return shapes;
+}
+
+TEST(MoodleSite, TestLmsAnswersTheContractsCallsInThePluginsShapes) {
+    REQUIRE_SITE();
+    Lms::Server server({.webServiceToken = "0123456789abcdef0123456789abcdef"});
+    ASSERT_TRUE(server.Start());
+    Lms::DemoSite demo = server.SeedDemo("Demo-Pass-1");
+    std::int64_t other = server.GetSite().CreateUser({"other", "other-pass", "Other", "User", "o@x.invalid"});
+    Endpoint testLms{server.Port(), "", server.GetSite().CreateToken(demo.userId), std::to_string(demo.userId),
+                     std::to_string(other), std::to_string(demo.scoId),
+                     server.ActivityLink(demo.activityId).substr(server.BaseUrl().size())};
+    Endpoint moodle{Site().port, Site().certificate, Site().Token("learner5"), Id("learner5"), Id("learner2"), Scoid(),
+                    "/mod/tamberol/resource.php?id=" + std::to_string(Site().cmId)};
+
+    auto expected = ContractShapes(moodle);
+    auto actual = ContractShapes(testLms);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i].first == "an attempt too far") {
+            // The one difference kept: the test LMS takes any attempt up to 2^32 - 1, which the
+            // client's tests of large attempt numbers rely on; the plug-in takes 1 to latest + 1.
+            EXPECT_EQ(expected[i].second.dump(), Shape(Json::parse(Refused("invalid_parameter_exception"))).dump());
+            continue;
+        }
+        EXPECT_EQ(actual[i].second.dump(), expected[i].second.dump()) << expected[i].first;
+    }
+    server.Stop();
 }
 
 // --- install and upgrade (last: it changes the site's copy of the plug-in) ------------------
