@@ -68,10 +68,15 @@ void StepGuide::Follow() {
     ATaskScenario* task = m_scenario->GetCurrentTask();
     if (!task)
         return;
-    if (step != _shownStep) {
-        _shownStep = step;
+    // Written when the step or its running task changes, so that the scene may change the text
+    // in between (a timeline's prompt).
+    const ATaskScenario* deepest = &DeepestRunning(*task);
+    if (step == _shownStep && deepest == _shownTask.get())
+        return;
+    if (step != _shownStep)
         HideFeedback();
-    }
+    _shownStep = step;
+    _shownTask = Ref<ATaskScenario>(const_cast<ATaskScenario*>(deepest));
     SetText(m_stepText, "Étape " + std::to_string(step + 1) + " / " + std::to_string(tasks.size()));
     SetText(m_instructionText, InstructionOf(step, *task));
 }

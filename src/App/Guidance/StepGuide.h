@@ -20,8 +20,9 @@ class Scenario;
 ///
 /// It follows `m_scenario` after every frame: the step is the scenario's current one, the
 /// instruction `m_instructions[step]` when given, else the description of the most deeply
-/// running task of that step (a group's running child), else its task name. Without a scenario
-/// the cards show what the scene sets and `Complete` is called by a scene reaction.
+/// running task of that step (a group's running child), else its task name. The texts are
+/// written when the step or that task changes: in between the scene may change them. Without a
+/// scenario the cards show what the scene sets and `Complete` is called by a scene reaction.
 class StepGuide : public Component {
 public:
     /// Shows `message` on the feedback line for `p_feedbackSeconds` (0: until the step changes).
@@ -55,6 +56,7 @@ private:
     std::string InstructionOf(int step, Corvane::Vontra::Runtime::ATaskScenario& task) const;
 
     int _shownStep = -1;
+    Ref<Corvane::Vontra::Runtime::ATaskScenario> _shownTask;
     float _feedbackUntil = -1.0f;  // game time; below 0: no time limit
     bool _completed = false;
 };

@@ -83,6 +83,11 @@ TEST_F(StepGuideTest, TheCardFollowsTheStepsAndTheDeepestRunningTaskSaysWhatToDo
     Finish("/Scenario/-> Seal/Remove");
     EXPECT_EQ(TextOf("/Canvas/Card/Step"), "Étape 2 / 2");
     EXPECT_EQ(TextOf("/Canvas/Card/Instruction"), "Posez le joint neuf");
+
+    // The scene may say more during the task: its text stays until the task changes.
+    Find("/Canvas/Card/Instruction")->GetComponent<Text>()->SetText("Graissez le joint avant de le poser");
+    host.RunFrames(3);
+    EXPECT_EQ(TextOf("/Canvas/Card/Instruction"), "Graissez le joint avant de le poser");
 }
 
 TEST_F(StepGuideTest, FeedbackShowsForItsTimeAndGoesWithTheStep) {
