@@ -124,4 +124,16 @@ TEST_F(StepGuideTest, TheLastStepDoneShowsTheCompletionCardWithTheScore) {
     EXPECT_EQ(TextOf("/Canvas/Done/Score"), "Score : 2.5");
 }
 
+TEST_F(StepGuideTest, AGroupIsFollowedByItsChildTasks) {
+    Load(R"(, "m_scenario": null, "m_group": "/Scenario/Seal")");
+    EXPECT_EQ(TextOf("/Canvas/Card/Instruction"), "") << "the group has not started";
+    Finish("/Scenario/Close");
+    EXPECT_EQ(TextOf("/Canvas/Card/Step"), "Étape 1 / 2");
+    EXPECT_EQ(TextOf("/Canvas/Card/Instruction"), "Retirez l'ancien joint");
+    Finish("/Scenario/-> Seal/Remove");
+    EXPECT_EQ(TextOf("/Canvas/Card/Step"), "Étape 2 / 2");
+    Finish("/Scenario/-> Seal/Fit");
+    EXPECT_TRUE(Shown("/Canvas/Done"));
+}
+
 }  // namespace
