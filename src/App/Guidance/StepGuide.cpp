@@ -7,6 +7,7 @@
 #include "Platform/Time/Time.h"
 #include "Platform/UI/Text.h"
 #include "Vontra/ATaskScenario.h"
+#include "Vontra/GroupTasks.h"
 #include "Vontra/Scenario.h"
 
 #include <algorithm>
@@ -54,26 +55,51 @@ void StepGuide::LateUpdate() {
 }
 
 void StepGuide::Follow() {
-    if (_completed || !m_scenario)
+    if (_completed)
         return;
-    const auto& tasks = m_scenario->m_tasks;
-    if (tasks.empty())
-        return;  // filled when the scenario starts
-    const int step = m_scenario->CurrentStep();
-    const bool allDone = std::all_of(tasks.begin(), tasks.end(), [](const auto& t) { return t && t->IsComplete(); });
-    if (step >= static_cast<int>(tasks.size()) || allDone) {
+    // The steps and the running one, of the scenario or of the group.
+    std::vector<ATaskScenario*> steps;
+    int step = 0;
+    if (m_scenario) {
+        for (const auto& task : m_scenario->m_tasks)
+            steps.push_back(task.get());
+        step = m_scenario->CurrentStep();
+    } else if (m_group) {
+        if (!m_group->listTasks.empty()) {
+            for (const auto& task : m_group->listTasks)
+                steps.push_back(task.get());
+        } else {
+            for (const auto& child : m_group->GetNode().Children())
+                if (ATaskScenario* task = child->GetComponent<ATaskScenario>())
+                    steps.push_back(task);
+        }
+        while (step < static_cast<int>(steps.size()) && steps[step] && steps[step]->IsComplete())
+            ++step;
+    } else {
+        return;
+    }
+    if (steps.empty())
+        return;  // a scenario fills its list when it starts
+    const bool allDone = std::all_of(steps.begin(), steps.end(), [](const ATaskScenario* t) { return t && t->IsComplete(); });
+    if (step >= static_cast<int>(steps.size()) || allDone || (m_group && m_group->IsComplete())) {
         Complete();
         return;
     }
-    ATaskScenario* task = m_scenario->GetCurrentTask();
-    if (!task)
+    ATaskScenario* task = steps[step];
+    if (!task || (m_group && !m_group->Playing()))
+        return;  // nothing to say before the group starts
+    // Written when the step or its running task changes, so that the scene may change the text
+    // in between (a timeline's prompt).
+    const ATaskScenario* deepest = &DeepestRunning(*task);
+    if (step == _shownStep && deepest == _shownTask.get())
         return;
-    if (step != _shownStep) {
-        _shownStep = step;
+    if (step != _shownStep)
         HideFeedback();
-    }
-    SetText(m_stepText, "Étape " + std::to_string(step + 1) + " / " + std::to_string(tasks.size()));
+    _shownStep = step;
+    _shownTask = Ref<ATaskScenario>(const_cast<ATaskScenario*>(deepest));
+    SetText(m_stepText, "Étape " + std::to_string(step + 1) + " / " + std::to_string(steps.size()));
     SetText(m_instructionText, InstructionOf(step, *task));
+    SetShown(m_instructionCard, true);
 }
 
 std::string StepGuide::InstructionOf(int step, ATaskScenario& task) const {
@@ -111,7 +137,7 @@ void StepGuide::Complete() {
 
 void RegisterStepGuide(TypeRegistry& registry) {
     registry.Register<StepGuide>("StepGuide")
-        .Fields(VONTRA_FIELDS(m_scenario, m_instructions, m_instructionCard, m_stepText, m_instructionText, m_feedback,
+        .Fields(VONTRA_FIELDS(m_scenario, m_group, m_instructions, m_instructionCard, m_stepText, m_instructionText, m_feedback,
                               m_feedbackText, m_completionCard, m_completionText, m_scoreText, m_scoreTracker,
                               p_completionMessage, p_feedbackSeconds))
         .Method("ShowFeedback", &StepGuide::ShowFeedback)

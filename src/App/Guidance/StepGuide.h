@@ -11,6 +11,7 @@ class ScoreTracker;
 class Text;
 namespace Corvane::Vontra::Runtime {
 class ATaskScenario;
+class GroupTasks;
 class Scenario;
 }  // namespace Corvane::Vontra::Runtime
 
@@ -18,10 +19,13 @@ class Scenario;
 /// ("Étape n / m") and what to do, a line of feedback after a wrong action, and a completion card
 /// once the last step is done, with the score where the scene keeps one.
 ///
-/// It follows `m_scenario` after every frame: the step is the scenario's current one, the
+/// It follows `m_scenario` (or `m_group`) after every frame: the step is the current one, the
 /// instruction `m_instructions[step]` when given, else the description of the most deeply
-/// running task of that step (a group's running child), else its task name. Without a scenario
-/// the cards show what the scene sets and `Complete` is called by a scene reaction.
+/// running task of that step (a group's running child), else its task name. The texts are
+/// written when the step or that task changes: in between the scene may change them. Without
+/// either the cards show what the scene sets and `Complete` is called by a scene reaction.
+/// The instruction card is shown once it has a step to say (a scene may keep it inactive until
+/// then, so that no empty card shows before the first step starts).
 class StepGuide : public Component {
 public:
     /// Shows `message` on the feedback line for `p_feedbackSeconds` (0: until the step changes).
@@ -33,6 +37,9 @@ public:
     bool IsCompleted() const { return _completed; }
 
     Ref<Corvane::Vontra::Runtime::Scenario> m_scenario;
+    /// Followed instead when there is no scenario: its child tasks are the steps, the first not
+    /// completed is the running one.
+    Ref<Corvane::Vontra::Runtime::GroupTasks> m_group;
     std::vector<std::string> m_instructions;
     Ref<Node> m_instructionCard;
     Ref<Text> m_stepText;
@@ -55,6 +62,7 @@ private:
     std::string InstructionOf(int step, Corvane::Vontra::Runtime::ATaskScenario& task) const;
 
     int _shownStep = -1;
+    Ref<Corvane::Vontra::Runtime::ATaskScenario> _shownTask;
     float _feedbackUntil = -1.0f;  // game time; below 0: no time limit
     bool _completed = false;
 };

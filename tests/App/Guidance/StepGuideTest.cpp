@@ -83,6 +83,11 @@ TEST_F(StepGuideTest, TheCardFollowsTheStepsAndTheDeepestRunningTaskSaysWhatToDo
     Finish("/Scenario/-> Seal/Remove");
     EXPECT_EQ(TextOf("/Canvas/Card/Step"), "Étape 2 / 2");
     EXPECT_EQ(TextOf("/Canvas/Card/Instruction"), "Posez le joint neuf");
+
+    // The scene may say more during the task: its text stays until the task changes.
+    Find("/Canvas/Card/Instruction")->GetComponent<Text>()->SetText("Graissez le joint avant de le poser");
+    host.RunFrames(3);
+    EXPECT_EQ(TextOf("/Canvas/Card/Instruction"), "Graissez le joint avant de le poser");
 }
 
 TEST_F(StepGuideTest, FeedbackShowsForItsTimeAndGoesWithTheStep) {
@@ -117,6 +122,18 @@ TEST_F(StepGuideTest, TheLastStepDoneShowsTheCompletionCardWithTheScore) {
     EXPECT_TRUE(Shown("/Canvas/Done"));
     EXPECT_EQ(TextOf("/Canvas/Done/Message"), "Pompe remise en service");
     EXPECT_EQ(TextOf("/Canvas/Done/Score"), "Score : 2.5");
+}
+
+TEST_F(StepGuideTest, AGroupIsFollowedByItsChildTasks) {
+    Load(R"(, "m_scenario": null, "m_group": "/Scenario/Seal")");
+    EXPECT_EQ(TextOf("/Canvas/Card/Instruction"), "") << "the group has not started";
+    Finish("/Scenario/Close");
+    EXPECT_EQ(TextOf("/Canvas/Card/Step"), "Étape 1 / 2");
+    EXPECT_EQ(TextOf("/Canvas/Card/Instruction"), "Retirez l'ancien joint");
+    Finish("/Scenario/-> Seal/Remove");
+    EXPECT_EQ(TextOf("/Canvas/Card/Step"), "Étape 2 / 2");
+    Finish("/Scenario/-> Seal/Fit");
+    EXPECT_TRUE(Shown("/Canvas/Done"));
 }
 
 }  // namespace
