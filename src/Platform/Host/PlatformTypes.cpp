@@ -41,6 +41,8 @@ void RegisterMeshCollider(TypeRegistry& registry);
 void RegisterRigidbody(TypeRegistry& registry);
 void RegisterRenderer(TypeRegistry& registry);
 void RegisterMeshRenderer(TypeRegistry& registry);
+void RegisterMeshFilter(TypeRegistry& registry);
+void RegisterLight(TypeRegistry& registry);
 void RegisterDecalProjector(TypeRegistry& registry);
 void RegisterTouchPainter(TypeRegistry& registry);
 void RegisterXRInteractionManager(TypeRegistry& registry);
@@ -94,6 +96,8 @@ void RegisterPlatformTypes() {
     RegisterRigidbody(registry);
     RegisterRenderer(registry);
     RegisterMeshRenderer(registry);
+    RegisterMeshFilter(registry);
+    RegisterLight(registry);
     RegisterDecalProjector(registry);
     RegisterTouchPainter(registry);
     RegisterXRInteractionManager(registry);

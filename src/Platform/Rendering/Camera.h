@@ -6,6 +6,7 @@
 #include "Platform/Math/Vector3.h"
 
 #include <memory>
+#include <vector>
 
 class RenderTexture;
 
@@ -18,6 +19,8 @@ class Camera : public Component {
 public:
     /// The first enabled camera on an active node tagged "MainCamera"; null when none.
     static Camera* main();
+    /// The enabled cameras, in order of enabling.
+    static const std::vector<Camera*>& allCameras();
 
     int pixelWidth() const;
     int pixelHeight() const;

@@ -3,6 +3,7 @@
 #include "Platform/Content/ContentBundle.h"
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Rendering/MaterialCodec.h"
+#include "Platform/Rendering/ProjectFile.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/ReadContext.h"
 
@@ -16,38 +17,43 @@
 
 std::string MaterialName(const std::shared_ptr<Material>& material) { return material ? material->GetName() : "None"; }
 
+ProjectFileLocation LocateProjectFile(const std::string& name, const std::string& kind, ReadContext& context) {
+    if (!IsSafeEntryName(name))
+        context.Fail("the " + kind + " \"" + name +
+                     "\" is not a path inside the project's folder (relative, with \"/\" between folders and no \"..\")");
+    ProjectFileLocation location;
+    if ((location.entry = ContentBundle::FindEntry(name)))
+        return location;
+    SceneRunner* runner = SceneRunner::Current();
+    const std::string root = runner ? runner->ProjectRoot() : std::string();
+    if (root.empty())
+        context.Fail("the " + kind + " \"" + name + "\" can't be read: there is no project folder");
+    location.path = std::filesystem::path(root) / name;
+    std::error_code folderError, fileError;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(root, folderError);
+    const std::filesystem::path file = std::filesystem::weakly_canonical(location.path, fileError);
+    const std::filesystem::path inside = file.lexically_relative(folder);
+    if (folderError || fileError || inside.empty() || *inside.begin() == "..")
+        context.Fail("the " + kind + " \"" + name + "\" leads out of the project's folder");
+    return location;
+}
+
 namespace {
 
 bool IsMainColour(const std::string& property) { return property == "_Color" || property == "_BaseColor"; }
 
-/// The picture file a material's texture names by its path in the project: an entry of an open
-/// bundle (the newest that has it), else a file of the project's folder. The path stays inside
-/// the project: relative, without "..", a backslash or a drive letter, and not led out of the
-/// folder by a link.
+/// The picture file a material's texture names by its path in the project.
 std::shared_ptr<Texture2D> ReadProjectPicture(const std::string& name, ReadContext& context) {
-    if (!IsSafeEntryName(name))
-        context.Fail("the picture file \"" + name +
-                     "\" is not a path inside the project's folder (relative, with \"/\" between folders and no \"..\")");
+    const ProjectFileLocation location = LocateProjectFile(name, "picture file", context);
     auto picture = std::make_shared<Texture2D>(1, 1);
     std::string reason;
-    if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(name)) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(entry->bytes.data());
-        if (!picture->LoadImage(std::span<const std::uint8_t>(bytes, entry->bytes.size()), reason))
-            context.Fail("can't read the picture file \"" + entry->displayPath + "\": " + reason);
+    if (location.entry) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(location.entry->bytes.data());
+        if (!picture->LoadImage(std::span<const std::uint8_t>(bytes, location.entry->bytes.size()), reason))
+            context.Fail("can't read the picture file \"" + location.entry->displayPath + "\": " + reason);
         return picture;
     }
-    SceneRunner* runner = SceneRunner::Current();
-    const std::string root = runner ? runner->ProjectRoot() : std::string();
-    if (root.empty())
-        context.Fail("the picture file \"" + name + "\" can't be read: there is no project folder");
-    const std::filesystem::path path = std::filesystem::path(root) / name;
-    std::error_code folderError, fileError;
-    const std::filesystem::path folder = std::filesystem::weakly_canonical(root, folderError);
-    const std::filesystem::path file = std::filesystem::weakly_canonical(path, fileError);
-    const std::filesystem::path inside = file.lexically_relative(folder);
-    if (folderError || fileError || inside.empty() || *inside.begin() == "..")
-        context.Fail("the picture file \"" + name + "\" leads out of the project's folder");
-    if (!picture->LoadImage(path, reason))
+    if (!picture->LoadImage(location.path, reason))
         context.Fail("can't read the picture file \"" + name + "\": " + reason);
     return picture;
 }

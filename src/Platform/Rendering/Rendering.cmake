@@ -8,14 +8,17 @@ target_sources(Platform PRIVATE
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
     Rendering/DecalProjector.cpp Rendering/DecalProjector.h
-    Rendering/DepthRaster.cpp Rendering/DepthRaster.h
+    Rendering/Light.cpp Rendering/Light.h
     Rendering/Material.cpp Rendering/Material.h Rendering/MaterialCodec.h
+    Rendering/Mesh.cpp Rendering/Mesh.h
+    Rendering/MeshFilter.cpp Rendering/MeshFilter.h
     Rendering/MeshRenderer.cpp Rendering/MeshRenderer.h
     Rendering/Renderer.h
     Rendering/PictureDecoder.cpp Rendering/PictureDecoder.h
     Rendering/PictureHeader.cpp Rendering/PictureHeader.h
+    Rendering/ProjectFile.h
     Rendering/Screen.cpp Rendering/Screen.h
-    Rendering/ScreenRenderer.cpp Rendering/ScreenRenderer.h
+    Rendering/ScreenRenderer.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h
     Rendering/SyntheticWorldSteps.cpp Rendering/SyntheticWorldSteps.h

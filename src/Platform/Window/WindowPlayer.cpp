@@ -43,7 +43,10 @@ int PlayInWindow(RunOptions options, int width, int height) {
                 Application::Quit();
         });
         // Drawn once the frame's overlay is complete.
-        host.AddFrameHook(FramePhase::EndOfFrame, [&] { window.Show(ScreenRenderer::Render()); });
+        host.AddFrameHook(FramePhase::EndOfFrame, [&] {
+            if (ScreenRenderer::Draw())
+                window.Present();
+        });
         if (beforeRun)
             beforeRun(host);
     };
