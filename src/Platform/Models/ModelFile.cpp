@@ -85,6 +85,10 @@ bool CheckGltfCounts(std::span<const std::uint8_t> bytes, bool binary, std::stri
 
 Color32 PartColour(const aiMaterial* material) {
     aiColor4D colour(1, 1, 1, 1);
+    // A file without materials gets the importer's grey default: it is drawn white instead, in
+    // the renderer's material alone.
+    if (material && material->GetName() == aiString(AI_DEFAULT_MATERIAL_NAME))
+        material = nullptr;
     if (material && material->Get(AI_MATKEY_BASE_COLOR, colour) != AI_SUCCESS)
         material->Get(AI_MATKEY_COLOR_DIFFUSE, colour);
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
