@@ -225,14 +225,14 @@ void Gpu::Targets(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
 }
 
+/// The AR camera — the first enabled one that shows its camera feed on the screen — else the
+/// main camera.
 Camera* Gpu::ScreenCamera() {
-    if (Camera* camera = Camera::main())
-        return camera;
     for (Camera* camera : Camera::allCameras())
         if (camera->IsActiveAndEnabled() && !camera->targetTexture)
             if (CameraFeed* feed = camera->GetComponent<CameraFeed>(); feed && feed->IsActiveAndEnabled())
                 return camera;
-    return nullptr;
+    return Camera::main();
 }
 
 /// The picture in a texture of the given size, reusing it while the size stays.
