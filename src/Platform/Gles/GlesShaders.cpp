@@ -105,12 +105,13 @@ float Lit() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - 0.0015));
-    return sum / 9.0;
+    // Four taps, each filtered over 2 × 2 texels by the sampler: a soft edge.
+    vec2 texel = 0.75 / vec2(textureSize(uShadowMap, 0));
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-texel.x, -texel.y), p.z - 0.0015));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(texel.x, -texel.y), p.z - 0.0015));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-texel.x, texel.y), p.z - 0.0015));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), p.z - 0.0015));
+    return sum * 0.25;
 }
 
 void main() {

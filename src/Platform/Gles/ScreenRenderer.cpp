@@ -816,4 +816,6 @@ Texture2D Render() {
 
 void Present(int width, int height) { TheGpu().Present(width, height); }
 
+void Finish() { glFinish(); }
+
 }  // namespace ScreenRenderer

@@ -24,6 +24,8 @@ namespace ScreenRenderer {
 Texture2D Render();
 /// Draws the frame without reading it back; false when there is no GPU context to draw with.
 bool Draw();
+/// Waits until the GPU has finished the frames drawn (for measurements).
+void Finish();
 /// Reads the last frame drawn into `pixels` (the screen's size, bottom row first), reusing its
 /// memory.
 void ReadPixels(std::vector<Color32>& pixels);
