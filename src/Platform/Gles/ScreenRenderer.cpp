@@ -138,6 +138,7 @@ public:
     void ReadPixels(std::vector<Color32>& pixels) const;
     void Present(int width, int height) const;
     int Width() const { return _width; }
+    void SetCornerText(std::string text) { _painter.SetCornerText(std::move(text)); }
     int Height() const { return _height; }
 
 private:
@@ -817,5 +818,7 @@ Texture2D Render() {
 void Present(int width, int height) { TheGpu().Present(width, height); }
 
 void Finish() { glFinish(); }
+
+void SetCornerText(std::string text) { TheGpu().SetCornerText(std::move(text)); }
 
 }  // namespace ScreenRenderer

@@ -275,6 +275,13 @@ public:
         }
     }
 
+    /// A line at the top-right corner, white on a dark band.
+    void DrawCorner(const std::string& text) {
+        const Rect band(_paint.width - 260.0f, _paint.height - 44.0f, 252.0f, 36.0f);
+        _paint.FillRect(band, Color(0, 0, 0, 0.6f));
+        DrawText(text, 22, TextAnchor::MiddleRight, Rect(band.x, band.y, band.width - 12, band.height), Color::white());
+    }
+
 private:
     void DrawTree(const Node& node, bool isRoot) {
         if (!node.ActiveInHierarchy())
@@ -546,7 +553,7 @@ bool CanvasPainter::Paint(int width, int height) {
             s.canvases.push_back(canvas);
     const GUI::Recorded& recorded = GUI::LastFrame();
     const bool overlay = recorded.frame == Time::frameCount() && !recorded.controls.empty();
-    if (s.canvases.empty() && !overlay)
+    if (s.canvases.empty() && !overlay && _corner.empty())
         return false;
     if (s.width != width || s.height != height) {
         s.Release();
@@ -566,6 +573,8 @@ bool CanvasPainter::Paint(int width, int height) {
         for (Canvas* canvas : s.canvases)
             pass.DrawCanvas(*canvas);
         pass.DrawOverlay();
+        if (!_corner.empty())
+            pass.DrawCorner(_corner);
     }
     cairo_restore(s.cr);
     cairo_surface_flush(s.surface);

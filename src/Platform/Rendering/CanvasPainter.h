@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 /// Paints the UI as the learner sees it over the 3D view: every enabled canvas in sorting order
 /// with its images (whole or sliced sprites, cut by their fill), raw images (pictures, render
@@ -19,6 +20,8 @@ public:
     /// and the picture left as it was, when there is nothing to paint (no enabled canvas and no
     /// overlay this frame).
     bool Paint(int width, int height);
+    /// A line painted at the top-right corner after everything else; empty paints none.
+    void SetCornerText(std::string text) { _corner = std::move(text); }
     /// The picture's words, 0xAARRGGBB with the colour premultiplied by alpha, rows top first,
     /// `StrideWords()` words apart; null before the first painting.
     const std::uint32_t* Pixels() const;
@@ -27,4 +30,5 @@ public:
 private:
     struct Surface;
     std::unique_ptr<Surface> _surface;
+    std::string _corner;
 };

@@ -20,6 +20,10 @@
 /// is the screen's size (`Screen`), bottom row first.
 namespace ScreenRenderer {
 
+/// A line shown at the top-right corner over everything (the desktop player's frame rate);
+/// empty shows none.
+void SetCornerText(std::string text);
+
 /// Draws the frame and reads it back.
 Texture2D Render();
 /// Draws the frame without reading it back; false when there is no GPU context to draw with.

@@ -198,6 +198,30 @@ TEST_F(ScreenRendererFrameTest, MultisampledEdgesHaveIntermediateValues) {
     EXPECT_GE(between, 12) << "each row crosses two edges, each softened by the samples";
 }
 
+TEST_F(ScreenRendererFrameTest, TheCornerTextIsDrawnOverEverythingUntilCleared) {
+    Node* eye = Node::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->AddComponent<Camera>()->backgroundColor = {1, 1, 1, 1};
+    host.Frame();
+    auto bright = [](const Texture2D& screen) {
+        int dark = 0, white = 0;
+        for (int y = screen.height() - 44; y < screen.height() - 8; ++y)
+            for (int x = screen.width() - 260; x < screen.width() - 8; ++x) {
+                const int v = Luma(screen.GetPixel(x, y));
+                dark += v < 120;
+                white += v > 240;
+            }
+        return std::array<int, 2>{dark, white};
+    };
+    ScreenRenderer::SetCornerText("59.8 fps  16.7 ms");
+    const auto shown = bright(ScreenRenderer::Render());
+    EXPECT_GT(shown[0], 3000) << "the dark band";
+    EXPECT_GT(shown[1], 100) << "the white text on it";
+    ScreenRenderer::SetCornerText({});
+    const auto cleared = bright(ScreenRenderer::Render());
+    EXPECT_EQ(cleared[0], 0);
+}
+
 TEST(ModelFileTest, ReadsGltfGlbAndObjIntoOneMeshWithItsBoundsAndColours) {
     struct Case {
         const char* file;
