@@ -7,7 +7,9 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Core/Find.h"
 #include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/DecalProjector.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Rendering/ScreenRenderer.h"
@@ -99,6 +101,14 @@ void BM_RenderAnEmptyScreen(benchmark::State& state) {
     RenderScreen(state, state.range(0) != 0);
 }
 void BM_RenderTheQuizScreen(benchmark::State& state) { RenderSample(state, "quiz"); }
+/// The same screen without the synthetic camera picture behind it: beside the one above, what
+/// drawing the synthetic world costs (a phone's camera gives its picture for nothing).
+void BM_RenderTheQuizScreenWithoutTheCameraPicture(benchmark::State& state) {
+    RenderSample(state, "quiz", [](Host&) {
+        for (CameraFeed* feed : FindObjectsOfType<CameraFeed>())
+            feed->SetEnabled(false);
+    });
+}
 void BM_RenderTheAssemblyScreen(benchmark::State& state) { RenderSample(state, "assembly"); }
 void BM_RenderTheWhiteboardScreen(benchmark::State& state) { RenderSample(state, "whiteboard"); }
 /// The same screen without the pictures laid on surfaces (the board's mask and the title decal):
@@ -115,6 +125,7 @@ void BM_RenderTheWhiteboardScreenWithoutPictures(benchmark::State& state) {
 // Argument: 0 drawn and finished, 1 drawn and read back.
 BENCHMARK(BM_RenderAnEmptyScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheQuizScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheQuizScreenWithoutTheCameraPicture)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheAssemblyScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheWhiteboardScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheWhiteboardScreenWithoutPictures)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -39,6 +39,7 @@ namespace {
 
 constexpr int kSamples = 4;
 constexpr int kShadowMapSize = 2048;
+constexpr int kMaxPictureWidth = 1280;
 
 /// A mesh's vertex and index buffers on the GPU.
 struct GpuMesh {
@@ -269,18 +270,23 @@ void Gpu::Background(Camera& camera) {
     CameraFeed* feed = camera.GetComponent<CameraFeed>();
     if (!feed || !feed->IsActiveAndEnabled())
         return;
-    if (!_background || _background->width() != _width || _background->height() != _height)
-        _background = std::make_unique<RenderTexture>(_width, _height, 24);
+    // The picture as a phone camera's preview gives it, at most 1280 pixels wide (a whole
+    // fraction of the screen), stretched over the screen.
+    const int share = (_width + kMaxPictureWidth - 1) / kMaxPictureWidth;
+    const int w = std::max(1, _width / share), h = std::max(1, _height / share);
+    if (!_background || _background->width() != w || _background->height() != h)
+        _background = std::make_unique<RenderTexture>(w, h, 24);
     Color clear = camera.backgroundColor;
     clear.a = 1.0f;
     std::vector<Color32>& pixels = _background->pixels();
-    pixels.resize(static_cast<std::size_t>(_width) * _height);
+    pixels.resize(static_cast<std::size_t>(w) * h);
     std::fill(pixels.begin(), pixels.end(), Color32::FromColor(clear));
-    if (!feed->Draw(camera, *_background) || pixels.size() != static_cast<std::size_t>(_width) * _height)
+    if (!feed->Draw(camera, *_background) || _background->pixels().size() != static_cast<std::size_t>(w) * h)
         return;
-    SizedTexture(_backgroundTexture, _backgroundWidth, _backgroundHeight, _width, _height);
+    SizedTexture(_backgroundTexture, _backgroundWidth, _backgroundHeight, w, h);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, _background->pixels().data());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     Picture(_backgroundTexture, false, false);

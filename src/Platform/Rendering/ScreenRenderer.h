@@ -10,7 +10,8 @@
 /// Draws the screen as the learner sees it, on the GPU (OpenGL ES 3): the view of the AR camera
 /// (the first enabled one with a camera feed and no target texture) — else of the main camera —
 /// over its background (the feed's
-/// picture, as the tracker sees it, or the background colour), then the 3D pass with depth and
+/// picture, as the tracker sees it — at most 1280 pixels wide, as a phone camera's preview,
+/// stretched over the screen — or the background colour), then the 3D pass with depth and
 /// 4× multisampling: every enabled mesh renderer's mesh (its `MeshFilter`'s, else the built-in
 /// shape its collider suggests) in its material's colour times its texture, lit by the scene's
 /// lights with smooth normals and the shadows of the main directional light, see-through ones
