@@ -377,11 +377,14 @@ void Gpu::Collect(const Camera& camera) {
         item.seeThrough = seeThrough;
         _order.push_back(&item);
     }
-    // Opaque surfaces first, then the see-through ones far first.
-    std::stable_sort(_order.begin(), _order.end(), [](const ::DrawItem* a, const ::DrawItem* b) {
+    // Opaque surfaces first, then the see-through ones far first; otherwise in scene order (the
+    // items' order in memory). A plain sort: a stable one would take memory each frame.
+    std::sort(_order.begin(), _order.end(), [](const ::DrawItem* a, const ::DrawItem* b) {
         if (a->seeThrough != b->seeThrough)
             return !a->seeThrough;
-        return a->seeThrough && a->depth > b->depth;
+        if (a->seeThrough && a->depth != b->depth)
+            return a->depth > b->depth;
+        return a < b;
     });
 }
 

@@ -532,6 +532,15 @@ struct CanvasPainter::Surface {
     std::vector<Canvas*> canvases;
 
     ~Surface() { Release(); }
+    /// The enabled canvases of the tree, in tree order, into `canvases` (its memory kept).
+    void Collect(const Node& node) {
+        if (!node.ActiveInHierarchy())
+            return;
+        if (Canvas* canvas = node.GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
+            canvases.push_back(canvas);
+        for (const auto& child : node.Children())
+            Collect(*child);
+    }
     void Release() {
         if (cr)
             cairo_destroy(cr);
@@ -548,9 +557,9 @@ CanvasPainter::~CanvasPainter() = default;
 bool CanvasPainter::Paint(int width, int height) {
     Surface& s = *_surface;
     s.canvases.clear();
-    for (Canvas* canvas : FindObjectsOfType<Canvas>())
-        if (canvas->IsActiveAndEnabled())
-            s.canvases.push_back(canvas);
+    for (Scene* scene : SceneManager::GetLoadedScenes())
+        for (const auto& root : scene->GetRootNodes())
+            s.Collect(*root);
     const GUI::Recorded& recorded = GUI::LastFrame();
     const bool overlay = recorded.frame == Time::frameCount() && !recorded.controls.empty();
     if (s.canvases.empty() && !overlay && _corner.empty())
@@ -565,8 +574,10 @@ bool CanvasPainter::Paint(int width, int height) {
     cairo_set_operator(s.cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(s.cr);
     cairo_restore(s.cr);
-    std::stable_sort(s.canvases.begin(), s.canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // By sorting order, in tree order among equals: an insertion sort, which takes no memory.
+    for (std::size_t i = 1; i < s.canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && s.canvases[j - 1]->sortingOrder > s.canvases[j]->sortingOrder; --j)
+            std::swap(s.canvases[j - 1], s.canvases[j]);
     cairo_save(s.cr);
     {
         CanvasPass pass(s.cr, width, height);
