@@ -377,13 +377,14 @@ void Gpu::Collect(const Camera& camera) {
         item.seeThrough = seeThrough;
         _order.push_back(&item);
     }
-    // Opaque surfaces first, then the see-through ones far first; otherwise in scene order (the
-    // items' order in memory). A plain sort: a stable one would take memory each frame.
+    // Opaque surfaces first, near first (what they hide isn't shaded), then the see-through
+    // ones far first; at equal depths in scene order (the items' order in memory). A plain sort:
+    // a stable one would take memory each frame.
     std::sort(_order.begin(), _order.end(), [](const ::DrawItem* a, const ::DrawItem* b) {
         if (a->seeThrough != b->seeThrough)
             return !a->seeThrough;
-        if (a->seeThrough && a->depth != b->depth)
-            return a->depth > b->depth;
+        if (a->depth != b->depth)
+            return a->seeThrough ? a->depth > b->depth : a->depth < b->depth;
         return a < b;
     });
 }
