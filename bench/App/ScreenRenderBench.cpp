@@ -1,6 +1,7 @@
 // Drawing one 2400 × 1080 screen on the GPU, side by side: an empty scene (a camera over its
 // background colour), the quiz sample (UI only), the assembly sample (3D and UI) and the
-// whiteboard sample (3D with a board's mask, a decal and UI); each drawn and finished without
+// whiteboard sample (3D with a board's mask, a decal and UI), and the electrical and sorting
+// samples that the desktop player is measured on; each drawn and finished without
 // reading it back, and drawn and read back into memory as a screenshot is. "allocs/frame" counts
 // the heap allocations of one frame once the first frames have been drawn.
 #include "App/AppTypes.h"
@@ -110,6 +111,8 @@ void BM_RenderTheQuizScreenWithoutTheCameraPicture(benchmark::State& state) {
     });
 }
 void BM_RenderTheAssemblyScreen(benchmark::State& state) { RenderSample(state, "assembly"); }
+void BM_RenderTheElectricalScreen(benchmark::State& state) { RenderSample(state, "electrical"); }
+void BM_RenderTheSortingScreen(benchmark::State& state) { RenderSample(state, "sorting"); }
 void BM_RenderTheWhiteboardScreen(benchmark::State& state) { RenderSample(state, "whiteboard"); }
 /// The same screen without the pictures laid on surfaces (the board's mask and the title decal):
 /// beside the one above, what they cost.
@@ -127,5 +130,7 @@ BENCHMARK(BM_RenderAnEmptyScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(ben
 BENCHMARK(BM_RenderTheQuizScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheQuizScreenWithoutTheCameraPicture)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheAssemblyScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheElectricalScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheSortingScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheWhiteboardScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTheWhiteboardScreenWithoutPictures)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

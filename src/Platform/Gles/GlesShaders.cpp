@@ -75,7 +75,9 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 300 es
+namespace {
+
+const char* const kMeshFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 uniform vec4 uColor;
@@ -118,8 +120,10 @@ void main() {
     vec4 base = uColor * vColor;
     if (uTextured)
         base *= texture(uTexture, vUv);
+#ifdef CUT_OUT
     if (base.a <= 0.0 || base.a < uCutoff)
         discard;
+#endif
     if (uMode == 1) {
         fragColor = base;
         return;
@@ -144,6 +148,12 @@ void main() {
     fragColor = vec4(base.rgb * light, base.a);
 }
 )";
+
+}  // namespace
+
+std::string MeshFragment(bool cutOut) {
+    return std::string("#version 300 es\n") + (cutOut ? "#define CUT_OUT 1\n" : "") + kMeshFragment;
+}
 
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;

@@ -65,6 +65,7 @@ struct DrawItem {
     const Material* material = nullptr;
     Mode mode = Mode::Lit;
     bool seeThrough = false;
+    bool cut = false;  // some pixels may be left out
     float depth = 0.0f;
 };
 
@@ -97,26 +98,29 @@ public:
     bool Ready(std::string& reason) {
         if (!GlesContext::MakeCurrent(reason))
             return false;
-        if (_meshProgram)
+        if (_meshPrograms[0])
             return true;
-        _meshProgram = GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::kMeshFragment, reason);
+        // Surfaces that show every pixel go without the cut-out: a shader that may discard
+        // pixels is shaded before the depth test, hidden or not.
+        _meshPrograms[0] = GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(false).c_str(), reason);
+        _meshPrograms[1] = GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(true).c_str(), reason);
         _shadowProgram = GlesShaders::Build(GlesShaders::kShadowVertex, GlesShaders::kShadowFragment, reason);
         _pictureProgram = GlesShaders::Build(GlesShaders::kPictureVertex, GlesShaders::kPictureFragment, reason);
         _lineProgram = GlesShaders::Build(GlesShaders::kLineVertex, GlesShaders::kLineFragment, reason);
-        if (!_meshProgram || !_shadowProgram || !_pictureProgram || !_lineProgram) {
-            _meshProgram = 0;
+        if (!_meshPrograms[0] || !_meshPrograms[1] || !_shadowProgram || !_pictureProgram || !_lineProgram) {
+            _meshPrograms[0] = 0;
             return false;
         }
-        const GLuint p = _meshProgram;
-        _u = {glGetUniformLocation(p, "uModel"),        glGetUniformLocation(p, "uNormalMatrix"),
-              glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uLightViewProjection"),
-              glGetUniformLocation(p, "uColor"),        glGetUniformLocation(p, "uTexture"),
-              glGetUniformLocation(p, "uTextured"),     glGetUniformLocation(p, "uCutoff"),
-              glGetUniformLocation(p, "uMode"),         glGetUniformLocation(p, "uEye"),
-              glGetUniformLocation(p, "uAmbient"),      glGetUniformLocation(p, "uSunDirection"),
-              glGetUniformLocation(p, "uSunColor"),     glGetUniformLocation(p, "uShadows"),
-              glGetUniformLocation(p, "uShadowMap"),    glGetUniformLocation(p, "uPointCount"),
-              glGetUniformLocation(p, "uPointPlaces"),  glGetUniformLocation(p, "uPointColors")};
+        for (int i = 0; i < 2; ++i) {
+            const GLuint p = _meshPrograms[i];
+            auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
+            _uniforms[i] = {at("uModel"),     at("uNormalMatrix"), at("uViewProjection"), at("uLightViewProjection"),
+                            at("uColor"),     at("uTexture"),      at("uTextured"),       at("uCutoff"),
+                            at("uMode"),      at("uEye"),          at("uAmbient"),        at("uSunDirection"),
+                            at("uSunColor"),  at("uShadows"),      at("uShadowMap"),      at("uPointCount"),
+                            at("uPointPlaces"), at("uPointColors")};
+        }
+        _u = &_uniforms[1];
         // The corners of a picture over the whole target.
         const std::array<float, 8> corners{-1, -1, 1, -1, -1, 1, 1, 1};
         glGenVertexArrays(1, &_pictureVao);
@@ -174,8 +178,15 @@ private:
     void Picture(GLuint texture, bool flip, bool swizzle);
     std::shared_ptr<const Mesh> CapsuleOf(const CapsuleCollider& capsule);
 
-    GLuint _meshProgram = 0, _shadowProgram = 0, _pictureProgram = 0, _lineProgram = 0;
-    Uniforms _u{};
+    std::array<GLuint, 2> _meshPrograms{};  // without and with the cut-out
+    GLuint _shadowProgram = 0, _pictureProgram = 0, _lineProgram = 0;
+    std::array<Uniforms, 2> _uniforms{};
+    const Uniforms* _u = &_uniforms[1];
+    /// Draws meshes with the program without (0) or with (1) the cut-out.
+    void UseMeshProgram(int cut) {
+        glUseProgram(_meshPrograms[cut]);
+        _u = &_uniforms[cut];
+    }
     GLuint _pictureVao = 0, _pictureBuffer = 0, _dynamicVao = 0, _dynamicBuffer = 0;
     std::size_t _dynamicCapacity = 0;
     int _width = 0, _height = 0;
@@ -375,14 +386,18 @@ void Gpu::Collect(const Camera& camera) {
             if (const GpuTexture* texture = Upload(item.material->ShownTexture()))
                 seeThrough = seeThrough || texture->seeThrough;
         item.seeThrough = seeThrough;
+        item.cut = seeThrough || item.mode == Mode::ShadowCatcher || (item.material && item.material->HasFloat("_Cutoff"));
         _order.push_back(&item);
     }
-    // Opaque surfaces first, near first (what they hide isn't shaded), then the see-through
+    // Opaque surfaces first (whole ones, then cut-out ones), near first (what they hide isn't
+    // shaded), then the see-through
     // ones far first; at equal depths in scene order (the items' order in memory). A plain sort:
     // a stable one would take memory each frame.
     std::sort(_order.begin(), _order.end(), [](const ::DrawItem* a, const ::DrawItem* b) {
         if (a->seeThrough != b->seeThrough)
             return !a->seeThrough;
+        if (a->cut != b->cut)
+            return !a->cut;
         if (a->depth != b->depth)
             return a->seeThrough ? a->depth > b->depth : a->depth < b->depth;
         return a < b;
@@ -576,19 +591,19 @@ void Gpu::DrawItem(const ::DrawItem& item) {
     const Material* material = item.material;
     const Color colour = material ? material->color : Color::white();
     const GpuTexture* texture = material && item.mode != Mode::ShadowCatcher ? Upload(material->ShownTexture()) : nullptr;
-    glUniformMatrix4fv(_u.model, 1, GL_TRUE, &item.model.m[0][0]);
+    glUniformMatrix4fv(_u->model, 1, GL_TRUE, &item.model.m[0][0]);
     const Matrix4x4 normal = item.model.inverse().transpose();
     const std::array<float, 9> n{normal.m[0][0], normal.m[0][1], normal.m[0][2], normal.m[1][0], normal.m[1][1],
                                  normal.m[1][2], normal.m[2][0], normal.m[2][1], normal.m[2][2]};
-    glUniformMatrix3fv(_u.normalMatrix, 1, GL_TRUE, n.data());
-    glUniform4f(_u.color, colour.r, colour.g, colour.b, colour.a);
-    glUniform1i(_u.textured, texture != nullptr);
+    glUniformMatrix3fv(_u->normalMatrix, 1, GL_TRUE, n.data());
+    glUniform4f(_u->color, colour.r, colour.g, colour.b, colour.a);
+    glUniform1i(_u->textured, texture != nullptr);
     if (texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture->name);
     }
-    glUniform1f(_u.cutoff, material && material->HasFloat("_Cutoff") ? material->GetFloat("_Cutoff") : 0.0f);
-    glUniform1i(_u.mode, static_cast<int>(item.mode));
+    glUniform1f(_u->cutoff, material && material->HasFloat("_Cutoff") ? material->GetFloat("_Cutoff") : 0.0f);
+    glUniform1i(_u->mode, static_cast<int>(item.mode));
     glDepthMask(item.seeThrough ? GL_FALSE : GL_TRUE);
     const GpuMesh& gpu = Upload(item.mesh);
     glBindVertexArray(gpu.vao);
@@ -596,20 +611,23 @@ void Gpu::DrawItem(const ::DrawItem& item) {
 }
 
 void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
-    glUseProgram(_meshProgram);
-    glUniformMatrix4fv(_u.viewProjection, 1, GL_TRUE, &viewProjection.m[0][0]);
-    glUniformMatrix4fv(_u.lightViewProjection, 1, GL_TRUE, &_lightViewProjection.m[0][0]);
     const Vector3 eye = camera.GetNode().GetPosition();
-    glUniform3f(_u.eye, eye.x, eye.y, eye.z);
     const Lighting& l = _lighting;
-    glUniform3f(_u.ambient, l.ambient.x, l.ambient.y, l.ambient.z);
-    glUniform3f(_u.sunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
-    glUniform3f(_u.sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
-    glUniform1i(_u.pointCount, l.points);
-    glUniform4fv(_u.pointPlaces, 4, l.pointPlaces.data());
-    glUniform3fv(_u.pointColors, 4, l.pointColors.data());
-    glUniform1i(_u.texture, 0);
-    glUniform1i(_u.shadowMap, 1);
+    for (int cut = 0; cut < 2; ++cut) {
+        UseMeshProgram(cut);
+        glUniformMatrix4fv(_u->viewProjection, 1, GL_TRUE, &viewProjection.m[0][0]);
+        glUniformMatrix4fv(_u->lightViewProjection, 1, GL_TRUE, &_lightViewProjection.m[0][0]);
+        glUniform3f(_u->eye, eye.x, eye.y, eye.z);
+        glUniform3f(_u->ambient, l.ambient.x, l.ambient.y, l.ambient.z);
+        glUniform3f(_u->sunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
+        glUniform3f(_u->sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
+        glUniform1i(_u->shadows, l.shadows);
+        glUniform1i(_u->pointCount, l.points);
+        glUniform4fv(_u->pointPlaces, 4, l.pointPlaces.data());
+        glUniform3fv(_u->pointColors, 4, l.pointColors.data());
+        glUniform1i(_u->texture, 0);
+        glUniform1i(_u->shadowMap, 1);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowMap);
     glEnable(GL_DEPTH_TEST);
@@ -617,17 +635,30 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     glEnable(GL_BLEND);
     // Colour blended by its alpha; the target's alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    for (const ::DrawItem* item : _order)
+    int program = -1;
+    for (const ::DrawItem* item : _order) {
+        if (program != static_cast<int>(item->cut)) {
+            program = item->cut;
+            UseMeshProgram(program);
+            // Whole surfaces replace what is behind; cut-out and see-through ones blend.
+            if (item->cut)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         DrawItem(*item);
+    }
+    UseMeshProgram(1);  // decals next
+    glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
 
 void Gpu::Decals(const Camera& camera) {
     const Vector3 eye = camera.GetNode().GetPosition();
-    glUniform1i(_u.mode, static_cast<int>(Mode::Unlit));
-    glUniform1f(_u.cutoff, 0.0f);
+    glUniform1i(_u->mode, static_cast<int>(Mode::Unlit));
+    glUniform1f(_u->cutoff, 0.0f);
     const Matrix4x4 identity = Matrix4x4::identity();
-    glUniformMatrix4fv(_u.model, 1, GL_TRUE, &identity.m[0][0]);
+    glUniformMatrix4fv(_u->model, 1, GL_TRUE, &identity.m[0][0]);
     glDepthMask(GL_FALSE);
     for (const DecalProjector* decal : _decals) {
                 if (!decal->material)
@@ -640,8 +671,8 @@ void Gpu::Decals(const Camera& camera) {
                 if (!picture)
                     picture = material.GetTexture("_BaseMap");
                 const GpuTexture* texture = Upload(picture);
-                glUniform4f(_u.color, material.color.r, material.color.g, material.color.b, material.color.a);
-                glUniform1i(_u.textured, texture != nullptr);
+                glUniform4f(_u->color, material.color.r, material.color.g, material.color.b, material.color.a);
+                glUniform1i(_u->textured, texture != nullptr);
                 if (texture) {
                     glActiveTexture(GL_TEXTURE0);
                     glBindTexture(GL_TEXTURE_2D, texture->name);
@@ -739,8 +770,6 @@ void Gpu::Frame(int width, int height) {
                                           -2 * f * n / (f - n), 0, 0, 1, 0});
         const Matrix4x4 view = Matrix4x4::TRS(eye.GetPosition(), eye.GetRotation(), Vector3::one()).inverse();
         const Matrix4x4 viewProjection = projection * view;
-        glUseProgram(_meshProgram);
-        glUniform1i(_u.shadows, shadows);
         MeshPass(*camera, viewProjection);
         Decals(*camera);
         Lines(viewProjection);
