@@ -145,6 +145,39 @@ TEST_F(ScreenRendererFrameTest, ALitCubesFacesDifferAndTheOneFacingTheLightIsBri
     }
 }
 
+TEST_F(ScreenRendererFrameTest, AmbientLightIsEvenAPointLightFadesWithDistanceAndNoLightMeansTheDefault) {
+    Camera* camera = MainCamera({-2.5f, 3, -3}, {0, 0, 0});
+    Box({0, 0, 0}, {1, 1, 1}, Color::white());
+    auto faces = [&] {
+        host.Frame();
+        const Texture2D screen = ScreenRenderer::Render();
+        return std::array<int, 3>{Luma(At(screen, *camera, {0.1f, 0.5f, 0.1f})),
+                                  Luma(At(screen, *camera, {0.1f, 0.1f, -0.5f})),
+                                  Luma(At(screen, *camera, {-0.5f, 0.1f, 0.1f}))};
+    };
+    // No light: the default one from above and in front, so the top is brighter than the side.
+    const std::array<int, 3> lit = faces();
+    EXPECT_GT(lit[0], lit[2] + 30);
+    // Ambient alone: every face alike, in the ambient's share.
+    auto* sky = Node::Create("Sky")->AddComponent<Light>();
+    sky->lightType = LightType::Ambient;
+    sky->intensity = 0.5f;
+    const std::array<int, 3> even = faces();
+    EXPECT_NEAR(even[0], 128, 3);
+    EXPECT_NEAR(even[1], even[0], 2);
+    EXPECT_NEAR(even[2], even[0], 2);
+    // A point light before the front face lights it, and nothing beyond its range.
+    Node* bulb = Node::Create("Bulb");
+    bulb->SetPosition({0, 0, -1.2f});
+    auto* point = bulb->AddComponent<Light>();
+    point->lightType = LightType::Point;
+    point->range = 2.0f;
+    const std::array<int, 3> near = faces();
+    EXPECT_GT(near[1], even[1] + 40) << "the front face, 0.7 m from the bulb";
+    point->range = 0.5f;
+    EXPECT_EQ(faces()[1], even[1]) << "out of the bulb's reach";
+}
+
 TEST_F(ScreenRendererFrameTest, ABoxOnTheFloorCastsAShadowThere) {
     Camera* camera = MainCamera({4, 4, -3}, {0, 0, 0.5f});
     Floor(Color::white());
