@@ -209,6 +209,39 @@ TEST_F(ScreenRendererFrameTest, AnARPlaneShowsOnlyTheShadowOverTheCameraPicture)
     EXPECT_NEAR(shade.r, shade.b, 2) << "a shadow darkens without a colour of its own";
 }
 
+TEST_F(ScreenRendererFrameTest, SeeThroughSurfacesBlendFarFirstWhateverTheirOrderInTheScene) {
+    Camera* camera = MainCamera({0, 0, -3}, {0, 0, 0});
+    Node::Create("Sky")->AddComponent<Light>()->lightType = LightType::Ambient;
+    struct Case {
+        const char* order;
+        bool nearFirst;
+    };
+    for (const Case& c : {Case{"near one first", true}, Case{"far one first", false}}) {
+        SCOPED_TRACE(c.order);
+        Node* root = Node::Create("Panes");
+        auto pane = [&](float z, Color color) {
+            Node* node = Node::Create("Pane", root);
+            node->SetPosition({0, 0, z});
+            node->AddComponent<MeshCollider>()->mesh = MeshShape::Quad;
+            node->AddComponent<MeshRenderer>()->material = Coloured(color);
+        };
+        if (c.nearFirst) {
+            pane(0, {1, 0, 0, 0.5f});
+            pane(1, {0, 0, 1, 0.5f});
+        } else {
+            pane(1, {0, 0, 1, 0.5f});
+            pane(0, {1, 0, 0, 0.5f});
+        }
+        host.Frame();
+        // Far first: blue half over black, then red half over that: red 128, blue 64.
+        const Color32 c32 = At(ScreenRenderer::Render(), *camera, {0, 0, 0});
+        EXPECT_NEAR(c32.r, 128, 3) << Describe(c32);
+        EXPECT_NEAR(c32.b, 64, 3) << Describe(c32);
+        Object::Destroy(root);
+        host.Frame();
+    }
+}
+
 TEST_F(ScreenRendererFrameTest, MultisampledEdgesHaveIntermediateValues) {
     // A white quad turned by 20° on black, lit evenly: along a row its edges blend.
     MainCamera({0, 0, -2}, {0, 0, 0});
