@@ -1,9 +1,16 @@
-// Drawing one 2400 × 1080 screen: the quiz sample (UI only), the assembly sample (3D and UI) and
-// the whiteboard sample (3D with a board's mask, a decal and UI).
+// Drawing one 2400 × 1080 screen on the GPU, side by side: an empty scene (a camera over its
+// background colour), the quiz sample (UI only), the assembly sample (3D and UI) and the
+// whiteboard sample (3D with a board's mask, a decal and UI), and the electrical and sorting
+// samples that the desktop player is measured on; each drawn and finished without
+// reading it back, and drawn and read back into memory as a screenshot is. "allocs/frame" counts
+// the heap allocations of one frame once the first frames have been drawn.
 #include "App/AppTypes.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Core/Find.h"
+#include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/DecalProjector.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Rendering/ScreenRenderer.h"
@@ -11,9 +18,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -33,6 +58,29 @@ std::unique_ptr<Host> StartSample(const char* folder, int frames) {
     return host;
 }
 
+/// Draws the host's screen each iteration, read back or not.
+void RenderScreen(benchmark::State& state, bool readBack) {
+    std::vector<Color32> pixels;
+    auto frame = [&] {
+        ScreenRenderer::Draw();
+        if (readBack)
+            ScreenRenderer::ReadPixels(pixels);
+        else
+            ScreenRenderer::Finish();
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();  // shaders, targets and textures made, the pictures uploaded
+    const long before = allocations.load();
+    frame();
+    const long perFrame = allocations.load() - before;
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["allocs/frame"] = static_cast<double>(perFrame);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void RenderSample(benchmark::State& state, const char* folder, const std::function<void(Host&)>& prepare = nullptr) {
     std::unique_ptr<Host> host = StartSample(folder, 90);
     if (!host) {
@@ -41,15 +89,30 @@ void RenderSample(benchmark::State& state, const char* folder, const std::functi
     }
     if (prepare)
         prepare(*host);
-    for (auto _ : state) {
-        Texture2D screen = ScreenRenderer::Render();
-        benchmark::DoNotOptimize(screen.GetPixels32().data());
-    }
-    state.SetItemsProcessed(state.iterations());
+    RenderScreen(state, state.range(0) != 0);
 }
 
+void BM_RenderAnEmptyScreen(benchmark::State& state) {
+    Screen::SetResolution(2400, 1080);
+    Host host;
+    Node* eye = Node::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->AddComponent<Camera>();
+    host.Frame();
+    RenderScreen(state, state.range(0) != 0);
+}
 void BM_RenderTheQuizScreen(benchmark::State& state) { RenderSample(state, "quiz"); }
+/// The same screen without the synthetic camera picture behind it: beside the one above, what
+/// drawing the synthetic world costs (a phone's camera gives its picture for nothing).
+void BM_RenderTheQuizScreenWithoutTheCameraPicture(benchmark::State& state) {
+    RenderSample(state, "quiz", [](Host&) {
+        for (CameraFeed* feed : FindObjectsOfType<CameraFeed>())
+            feed->SetEnabled(false);
+    });
+}
 void BM_RenderTheAssemblyScreen(benchmark::State& state) { RenderSample(state, "assembly"); }
+void BM_RenderTheElectricalScreen(benchmark::State& state) { RenderSample(state, "electrical"); }
+void BM_RenderTheSortingScreen(benchmark::State& state) { RenderSample(state, "sorting"); }
 void BM_RenderTheWhiteboardScreen(benchmark::State& state) { RenderSample(state, "whiteboard"); }
 /// The same screen without the pictures laid on surfaces (the board's mask and the title decal):
 /// beside the one above, what they cost.
@@ -62,7 +125,12 @@ void BM_RenderTheWhiteboardScreenWithoutPictures(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderTheQuizScreen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderTheAssemblyScreen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderTheWhiteboardScreen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderTheWhiteboardScreenWithoutPictures)->Unit(benchmark::kMillisecond);
+// Argument: 0 drawn and finished, 1 drawn and read back.
+BENCHMARK(BM_RenderAnEmptyScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheQuizScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheQuizScreenWithoutTheCameraPicture)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheAssemblyScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheElectricalScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheSortingScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheWhiteboardScreen)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheWhiteboardScreenWithoutPictures)->ArgName("readBack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -42,6 +42,8 @@ void RegisterMeshCollider(TypeRegistry& registry);
 void RegisterRigidbody(TypeRegistry& registry);
 void RegisterRenderer(TypeRegistry& registry);
 void RegisterMeshRenderer(TypeRegistry& registry);
+void RegisterMeshFilter(TypeRegistry& registry);
+void RegisterLight(TypeRegistry& registry);
 void RegisterDecalProjector(TypeRegistry& registry);
 void RegisterTouchPainter(TypeRegistry& registry);
 void RegisterXRInteractionManager(TypeRegistry& registry);
@@ -96,6 +98,8 @@ void RegisterPlatformTypes() {
     RegisterRigidbody(registry);
     RegisterRenderer(registry);
     RegisterMeshRenderer(registry);
+    RegisterMeshFilter(registry);
+    RegisterLight(registry);
     RegisterDecalProjector(registry);
     RegisterTouchPainter(registry);
     RegisterXRInteractionManager(registry);

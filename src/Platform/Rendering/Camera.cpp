@@ -29,6 +29,8 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+const std::vector<Camera*>& Camera::allCameras() { return EnabledCameras(); }
+
 void Camera::OnEnable() { EnabledCameras().push_back(this); }
 
 void Camera::OnDisable() { std::erase(EnabledCameras(), this); }

@@ -6,18 +6,22 @@
 #include "Platform/Math/Vector3.h"
 
 #include <memory>
+#include <vector>
 
 class RenderTexture;
 
 /// A pinhole camera at its node's pose, looking along the node's forward with the node's up as
 /// its up. Screen points are pixels with the origin at the bottom-left and y up; the picture is
-/// the screen (`Screen`) or, while one is set, the target texture. Rendering draws the camera's
-/// background: the node's `CameraFeed` when it has an enabled one, else the background colour.
-/// Virtual content is not drawn headless, whatever the visible-layer mask.
+/// the screen (`Screen`) or, while one is set, the target texture. Rendering into the target
+/// texture draws the camera's background alone: the node's `CameraFeed` when it has an enabled
+/// one, else the background colour. The screen renderer draws the virtual content on the screen,
+/// whatever the visible-layer mask.
 class Camera : public Component {
 public:
     /// The first enabled camera on an active node tagged "MainCamera"; null when none.
     static Camera* main();
+    /// The enabled cameras, in order of enabling.
+    static const std::vector<Camera*>& allCameras();
 
     int pixelWidth() const;
     int pixelHeight() const;

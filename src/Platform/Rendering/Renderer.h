@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-/// Draws its node with a material. Headless, nothing is drawn: the renderer keeps what it is given
-/// to show, so scenes, tests and log lines can tell which material a surface wears.
+/// Draws its node with a material: the screen renderer draws the node's mesh with it. The renderer
+/// keeps what it is given to show, so scenes, tests and log lines can tell which material a
+/// surface wears.
 class Renderer : public Component {
 public:
     /// The material drawn with, shared with every renderer given the same one; may be null.

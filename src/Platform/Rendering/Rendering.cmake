@@ -4,17 +4,20 @@
 target_sources(Platform PRIVATE
     Rendering/Camera.cpp Rendering/Camera.h
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
+    Rendering/CanvasPainter.cpp Rendering/CanvasPainter.h
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
     Rendering/DecalProjector.cpp Rendering/DecalProjector.h
-    Rendering/DepthRaster.cpp Rendering/DepthRaster.h
+    Rendering/Light.cpp Rendering/Light.h
     Rendering/Material.cpp Rendering/Material.h Rendering/MaterialCodec.h
+    Rendering/Mesh.cpp Rendering/Mesh.h
+    Rendering/MeshFilter.cpp Rendering/MeshFilter.h
     Rendering/MeshRenderer.cpp Rendering/MeshRenderer.h
     Rendering/Renderer.h
     Rendering/PictureDecoder.cpp Rendering/PictureDecoder.h
     Rendering/PictureHeader.cpp Rendering/PictureHeader.h
     Rendering/Screen.cpp Rendering/Screen.h
-    Rendering/ScreenRenderer.cpp Rendering/ScreenRenderer.h
+    Rendering/ScreenRenderer.h
     Rendering/SyntheticFootage.cpp Rendering/SyntheticFootage.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h
@@ -23,8 +26,8 @@ target_sources(Platform PRIVATE
 target_include_directories(Platform PRIVATE ${STB_INCLUDE_DIR})
 pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp)
 target_link_libraries(Platform PRIVATE PkgConfig::LIBWEBP)
-# The screen renderer draws with Cairo and the DejaVu fonts through FreeType; their headers stay in
-# ScreenRenderer.cpp.
+# The canvas painter draws the UI with Cairo and the DejaVu fonts through FreeType; their headers stay
+# in CanvasPainter.cpp.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2 fontconfig)
 target_link_libraries(Platform PRIVATE PkgConfig::CAIRO)
 

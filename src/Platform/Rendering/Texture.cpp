@@ -3,6 +3,7 @@
 #include "Platform/Rendering/PictureDecoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 
@@ -14,6 +15,11 @@ std::shared_ptr<RenderTexture>& ActiveTarget() {
 }
 
 }  // namespace
+
+std::uint64_t NextTextureRevision() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
 
 RenderTexture::RenderTexture(int widthValue, int heightValue, int depthValue)
     : _width(std::max(widthValue, 1)), _height(std::max(heightValue, 1)), _depth(depthValue),
@@ -28,6 +34,7 @@ Texture2D::Texture2D(int widthValue, int heightValue, TextureFormat formatValue,
       _pixels(static_cast<std::size_t>(_width) * _height, Color32(205, 205, 205, 255)) {}
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+    _revision = NextTextureRevision();
     const std::shared_ptr<RenderTexture>& target = RenderTexture::active();
     if (!target || target->pixels().empty())
         return;
@@ -54,16 +61,19 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
 }
 
 void Texture2D::SetPixels32(std::vector<Color32> pixels) {
+    _revision = NextTextureRevision();
     if (pixels.size() == _pixels.size())
         _pixels = std::move(pixels);
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 colour) {
+    _revision = NextTextureRevision();
     if (x >= 0 && y >= 0 && x < _width && y < _height)
         _pixels[static_cast<std::size_t>(y) * _width + x] = colour;
 }
 
 bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, const std::vector<Color32>& colours) {
+    _revision = NextTextureRevision();
     if (blockWidth < 0 || blockHeight < 0 ||
         colours.size() != static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight))
         return false;
@@ -92,6 +102,7 @@ Error Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
 }
 
 void Texture2D::Take(DecodedPicture&& picture) {
+    _revision = NextTextureRevision();
     _width = picture.width;
     _height = picture.height;
     _pixels.resize(picture.pixels.size());

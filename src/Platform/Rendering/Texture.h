@@ -14,6 +14,10 @@
 
 struct DecodedPicture;
 
+/// A number that no change of any texture's pixels has had before: what a texture's revision
+/// becomes at each change, so that a copy kept elsewhere (the GPU's) knows it is out of date.
+std::uint64_t NextTextureRevision();
+
 /// An off-screen colour target a camera renders into, with a depth buffer of `depth` bits.
 /// Pixels are kept bottom row first, as a frame capture delivers them.
 class RenderTexture {
@@ -24,8 +28,13 @@ public:
     int height() const { return _height; }
     int depth() const { return _depth; }
 
-    std::vector<Color32>& pixels() { return _pixels; }
+    /// The pixels for writing: the revision changes, whether they are written or not.
+    std::vector<Color32>& pixels() {
+        _revision = NextTextureRevision();
+        return _pixels;
+    }
     const std::vector<Color32>& pixels() const { return _pixels; }
+    std::uint64_t revision() const { return _revision; }
     /// Frees the pixels; the size stays.
     void Release() { _pixels = {}; }
 
@@ -55,6 +64,7 @@ private:
     std::vector<Color32> _pixels;
     std::optional<Rect> _drawRegion;
     int _viewers = 0;
+    std::uint64_t _revision = NextTextureRevision();
 };
 
 /// One viewer's claim on a render texture (`RenderTexture::AddViewer`), moved from texture to
@@ -116,8 +126,10 @@ public:
     Error LoadImage(std::span<const std::uint8_t> bytes);
     /// The same for a decoded picture (top row first).
     void LoadImage(DecodedPicture&& picture) { Take(std::move(picture)); }
-    /// Uploads the pixels to the device; nothing to do headless.
+    /// Uploads the pixels to the device; the renderer uploads a changed picture by itself.
     void Apply() {}
+    /// Changes with every change of the pixels.
+    std::uint64_t revision() const { return _revision; }
 
 private:
     void Take(DecodedPicture&& picture);
@@ -126,4 +138,5 @@ private:
     int _height;
     TextureFormat _format;
     std::vector<Color32> _pixels;
+    std::uint64_t _revision = NextTextureRevision();
 };

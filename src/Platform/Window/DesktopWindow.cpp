@@ -1,27 +1,26 @@
 #include "Platform/Window/DesktopWindow.h"
 
-#include "Platform/Rendering/Texture.h"
+#include "Platform/Gles/GlesContext.h"
+#include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Window/WindowInput.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 struct DesktopWindow::Sdl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_GLContext context = nullptr;
     int width = 0;
     int height = 0;
-    int textureWidth = 0;
-    int textureHeight = 0;
 
     ~Sdl() {
-        if (texture)
-            SDL_DestroyTexture(texture);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
+        if (context) {
+            GlesContext::UseWindowContext({});
+            SDL_GL_DeleteContext(context);
+        }
         if (window)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -105,19 +104,23 @@ Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& ti
     sdl->width = width;
     sdl->height = height;
     const SDL_Point size = WindowSize(width, height);
+    // The screen renderer draws with the window's OpenGL ES 3 context, as on a phone.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!sdl->window)
         return WindowError("cannot open a window");
-    // Shown once it can be drawn into: a renderer may replace the window it is made for.
-    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
-    if (!sdl->renderer)
-        return WindowError("cannot draw into the window");
+    sdl->context = SDL_GL_CreateContext(sdl->window);
+    if (!sdl->context)
+        return WindowError("cannot draw into the window (no OpenGL ES 3 context)");
+    SDL_GL_SetSwapInterval(0);  // the frame loop keeps its own pace
+    SDL_Window* window = sdl->window;
+    SDL_GLContext context = sdl->context;
+    GlesContext::UseWindowContext([window, context] { SDL_GL_MakeCurrent(window, context); });
     SDL_ShowWindow(sdl->window);
-    // Pointer positions come back in screen pixels however the window is sized; a smaller window
-    // shows the screen smoothly scaled.
-    SDL_RenderSetLogicalSize(sdl->renderer, width, height);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_StartTextInput();
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(sdl)));
 }
@@ -125,7 +128,11 @@ Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& ti
 void DesktopWindow::Poll(WindowInput& input) {
     // Screen pixels count rows from the bottom; the window counts them from the top.
     auto screenPoint = [this](int x, int y) {
-        return Vector2{static_cast<float>(x), static_cast<float>(_sdl->height - 1 - y)};
+        // Pointer positions come back in screen pixels however the window is sized.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(_sdl->window, &w, &h);
+        const float sx = w > 0 ? static_cast<float>(_sdl->width) / w : 1.0f, sy = h > 0 ? static_cast<float>(_sdl->height) / h : 1.0f;
+        return Vector2{std::floor((x + 0.5f) * sx), static_cast<float>(_sdl->height - 1) - std::floor((y + 0.5f) * sy)};
     };
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -166,22 +173,9 @@ void DesktopWindow::Poll(WindowInput& input) {
     }
 }
 
-void DesktopWindow::Show(const Texture2D& picture) {
-    Sdl& sdl = *_sdl;
-    if (!sdl.texture || sdl.textureWidth != picture.width() || sdl.textureHeight != picture.height()) {
-        if (sdl.texture)
-            SDL_DestroyTexture(sdl.texture);
-        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                        picture.width(), picture.height());
-        sdl.textureWidth = picture.width();
-        sdl.textureHeight = picture.height();
-        if (!sdl.texture)
-            return;
-        SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);  // the screen is shown as drawn
-    }
-    SDL_UpdateTexture(sdl.texture, nullptr, picture.GetPixels32().data(), picture.width() * 4);
-    SDL_RenderClear(sdl.renderer);
-    // The picture's first row is the bottom one.
-    SDL_RenderCopyEx(sdl.renderer, sdl.texture, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
-    SDL_RenderPresent(sdl.renderer);
+void DesktopWindow::Present() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_sdl->window, &w, &h);
+    ScreenRenderer::Present(w, h);
+    SDL_GL_SwapWindow(_sdl->window);
 }

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-class Texture2D;
 class WindowInput;
 
-/// A window on the desktop (SDL2) that shows pictures of the screen and reports what the mouse
-/// and the keyboard do in it. It stands for a screen of `width` × `height` pixels whatever size
-/// the window has: the picture is scaled into it and pointer positions are scaled back. It opens
+/// A window on the desktop (SDL2) that shows the screen as the screen renderer draws it, with the
+/// window's OpenGL ES 3 context, and reports what the mouse and the keyboard do in it. It stands
+/// for a screen of `width` × `height` pixels whatever size the window has: the picture is scaled
+/// into it and pointer positions are scaled back. It opens
 /// at the screen's size, or at a half, a third… of it when that doesn't fit on the desktop.
 class DesktopWindow {
 public:
@@ -22,8 +22,8 @@ public:
 
     /// Takes every event that has happened in the window since the last call into `input`.
     void Poll(WindowInput& input);
-    /// Shows a picture of the screen (bottom row first).
-    void Show(const Texture2D& picture);
+    /// Shows the frame the screen renderer drew last.
+    void Present();
 
 private:
     struct Sdl;

@@ -101,6 +101,8 @@ bool WindowInput::Apply(const WindowEvent& event, InputState& input) {
     case WindowEvent::Kind::KeyDown:
         if (event.key == Key::Escape)
             _closeRequested = true;
+        if (event.key == Key::F3)
+            _frameRateShown = !_frameRateShown;
         input.FeedKey(event.key, true);
         EditFocusedField(event.key);
         return false;

@@ -28,7 +28,8 @@ struct WindowEvent {
 /// A frame takes the waiting events in order and ends after a mouse button goes down or up, or
 /// before a key changes a second time: the rest wait for the next frame, so even the quickest
 /// click or key press is seen going down in one frame and up in the next, and a touch begins
-/// where the button went down. Escape and the window's close button ask to close.
+/// where the button went down. Escape and the window's close button ask to close; F3 shows or
+/// hides the frame rate.
 class WindowInput {
 public:
     void Push(WindowEvent event);
@@ -36,6 +37,7 @@ public:
     /// (moved or stationary); call at the input step, before the input is published.
     void FeedFrame(InputState& input);
     bool CloseRequested() const { return _closeRequested; }
+    bool FrameRateShown() const { return _frameRateShown; }
 
 private:
     /// Applies one event; true when the frame ends after it.
@@ -43,6 +45,7 @@ private:
 
     std::deque<WindowEvent> _waiting;
     bool _closeRequested = false;
+    bool _frameRateShown = false;
     bool _keyboardAttached = false;
     Vector2 _pointer;
     // The first touch, mirrored from the left button.

@@ -368,8 +368,9 @@ TEST_F(ScreenRendererTest, ARawImageShowsTheLiveCameraPicture) {
         const unsigned char rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
         out.write(reinterpret_cast<const char*>(rgb), sizeof rgb);
     }
-    Node* device = Node::Create("Device camera");  // not the main camera: the screen stays grey
-    device->AddComponent<Camera>();
+    // Not the main camera, and drawing into a texture of its own: the screen stays grey.
+    Node* device = Node::Create("Device camera");
+    device->AddComponent<Camera>()->targetTexture = std::make_shared<RenderTexture>(64, 48, 24);
     auto* feed = device->AddComponent<CameraFeed>();
     feed->source = CameraFeedSource::Images;
     feed->images = {file.string()};

@@ -169,4 +169,16 @@ TEST_F(WindowInputTest, EscapeAndTheCloseButtonAskToClose) {
     }
 }
 
+TEST_F(WindowInputTest, F3ShowsAndHidesTheFrameRate) {
+    WindowInput input;
+    EXPECT_FALSE(input.FrameRateShown());
+    for (bool shown : {true, false}) {
+        input.Push(KeyEvent(Kind::KeyDown, Key::F3));
+        input.Push(KeyEvent(Kind::KeyUp, Key::F3));
+        input.FeedFrame(host.Inputs());
+        input.FeedFrame(host.Inputs());
+        EXPECT_EQ(input.FrameRateShown(), shown);
+    }
+}
+
 }  // namespace

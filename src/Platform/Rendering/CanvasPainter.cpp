@@ -1,18 +1,9 @@
+#include "Platform/Rendering/CanvasPainter.h"
+
 #include "Platform/Rendering/ScreenRenderer.h"
 
 #include "Platform/Core/Find.h"
-#include "Platform/Physics/BoxCollider.h"
-#include "Platform/Physics/MeshCollider.h"
-#include "Platform/Math/Mathf.h"
-#include "Platform/Physics/SphereCollider.h"
-#include "Platform/Rendering/Camera.h"
-#include "Platform/Rendering/CameraFeed.h"
-#include "Platform/Rendering/DecalProjector.h"
-#include "Platform/Rendering/DepthRaster.h"
-#include "Platform/Rendering/Material.h"
-#include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Media/WebCamTexture.h"
-#include "Platform/Rendering/Screen.h"
 #include "Platform/Services/Utf8.h"
 #include "Platform/Time/Time.h"
 #include "Platform/UI/Canvas.h"
@@ -37,7 +28,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <regex>
 
 namespace {
@@ -257,196 +247,10 @@ TextLayout LayOut(cairo_t* cr, const std::string& text, int fontSize, TextAnchor
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-class ScreenPass {
+class CanvasPass {
 public:
-    ScreenPass(cairo_t* cr, int width, int height) : _paint{cr, width, height} {}
+    CanvasPass(cairo_t* cr, int width, int height) : _paint{cr, width, height} {}
 
-    /// The camera's background (colour, then its feed when it has one) and its 3D content,
-    /// written straight into the picture.
-    void DrawCamera(Camera& camera) {
-        cairo_surface_t* target = cairo_get_target(_paint.cr);
-        cairo_surface_flush(target);
-        auto* words = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
-        const int stride = cairo_image_surface_get_stride(target) / 4;
-        const int width = _paint.width, height = _paint.height;
-        Color clear = camera.backgroundColor;
-        clear.a = 1.0f;
-        const Color32 clear32 = Color32::FromColor(clear);
-        const std::uint32_t clearWord = Word(clear32);
-        for (int y = 0; y < height; ++y)
-            std::fill_n(words + static_cast<std::size_t>(y) * stride, width, clearWord);
-        CameraFeed* feed = camera.GetComponent<CameraFeed>();
-        if (feed && feed->IsActiveAndEnabled()) {
-            RenderTexture background(width, height, 24);
-            background.pixels().assign(static_cast<std::size_t>(width) * height, clear32);
-            if (feed->Draw(camera, background))
-                for (int y = 0; y < height; ++y) {
-                    const Color32* source = background.pixels().data() + static_cast<std::size_t>(height - 1 - y) * width;
-                    std::uint32_t* row = words + static_cast<std::size_t>(y) * stride;
-                    for (int x = 0; x < width; ++x)
-                        row[x] = Word(source[x]);
-                }
-        }
-        DrawMeshes(camera, words, stride);
-        cairo_surface_mark_dirty(target);
-    }
-
-private:
-    static std::uint32_t Word(Color32 c) {
-        return 0xFF000000u | (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
-    }
-
-    /// The texture the material shows (`Material::ShownTexture`) and its colour, and its "_Cutoff".
-    static RasterSurface SurfaceOf(const Material* material) {
-        if (!material)
-            return {};
-        RasterSurface surface = SurfaceOf(material->ShownTexture(), material->color);
-        if (material->HasFloat("_Cutoff"))
-            surface.cutoff = material->GetFloat("_Cutoff");
-        return surface;
-    }
-
-    /// `texture` (none: a plain surface) in `color`.
-    static RasterSurface SurfaceOf(const MaterialTexture& texture, Color color) {
-        RasterSurface surface;
-        surface.color = color;
-        auto use = [&surface](const std::vector<Color32>& texels, int w, int h) {
-            if (w > 0 && h > 0 && texels.size() >= static_cast<std::size_t>(w) * h)
-                surface.texels = texels.data(), surface.textureWidth = w, surface.textureHeight = h;
-        };
-        if (texture.picture)
-            use(texture.picture->GetPixels32(), texture.picture->width(), texture.picture->height());
-        else if (texture.renderTarget)
-            use(texture.renderTarget->pixels(), texture.renderTarget->width(), texture.renderTarget->height());
-        return surface;
-    }
-
-    /// Every enabled mesh renderer in the shape its collider gives it (a sphere, a quad, a plane,
-    /// else a box), depth-tested per pixel and lit from above; far ones first, so that
-    /// see-through surfaces blend over what lies behind them. Then the decals on them.
-    void DrawMeshes(const Camera& camera, std::uint32_t* words, int stride) {
-        const Vector3 light = Vector3(0.3f, -1.0f, 0.5f).normalized();
-        const Node& eyeNode = camera.GetNode();
-        const Vector3 eye = eyeNode.GetPosition();
-        const Quaternion toView = Quaternion::Inverse(eyeNode.GetRotation());
-        const float focal =
-            static_cast<float>(_paint.height * 0.5 / std::tan(camera.fieldOfView * 0.5 * Mathf::Deg2Rad));
-        DepthRaster raster(words, _paint.width, _paint.height, stride, focal, camera.nearClipPlane, camera.farClipPlane);
-        auto view = [&](Vector3 world) { return toView * (world - eye); };
-
-        std::vector<std::pair<float, const MeshRenderer*>> renderers;
-        for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>())
-            if (renderer->IsActiveAndEnabled())
-                renderers.emplace_back(view(renderer->GetNode().GetPosition()).z, renderer);
-        std::stable_sort(renderers.begin(), renderers.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-
-        struct Corner {
-            Vector3 local;
-            Vector2 uv;
-        };
-        auto drawFace = [&](const Node& node, const std::array<Corner, 4>& face, const RasterSurface& surface,
-                            bool twoSided) {
-            std::array<Vector3, 4> world;
-            for (std::size_t i = 0; i < 4; ++i)
-                world[i] = node.TransformPoint(face[i].local);
-            Vector3 normal = Vector3::Cross(world[1] - world[0], world[2] - world[0]).normalized();
-            if (Vector3::Dot(normal, eye - world[0]) < 0) {
-                if (!twoSided)
-                    return;
-                normal = normal * -1.0f;
-            }
-            const float shade = LitShare(normal, light);
-            std::array<DepthRaster::Vertex, 4> v;
-            for (std::size_t i = 0; i < 4; ++i)
-                v[i] = {view(world[i]), face[i].uv};
-            raster.DrawTriangle(v[0], v[1], v[2], surface, shade);
-            raster.DrawTriangle(v[0], v[2], v[3], surface, shade);
-        };
-
-        for (const auto& [depth, renderer] : renderers) {
-            const Node& node = renderer->GetNode();
-            const RasterSurface surface = SurfaceOf(renderer->material.get());
-            if (auto* sphere = node.GetComponent<SphereCollider>()) {
-                const Vector3 scale = node.GetLossyScale();
-                const float radius =
-                    sphere->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-                raster.DrawSphere(view(node.TransformPoint(sphere->center)), radius, toView * light,
-                                  Quaternion::Inverse(node.GetRotation()) * eyeNode.GetRotation(), surface);
-                continue;
-            }
-            if (auto* mesh = node.GetComponent<MeshCollider>()) {
-                // Texture coordinates as a raycast reports them on these meshes.
-                if (mesh->mesh == MeshShape::Quad)
-                    drawFace(node, {{{{-0.5f, -0.5f, 0}, {0, 0}}, {{-0.5f, 0.5f, 0}, {0, 1}}, {{0.5f, 0.5f, 0}, {1, 1}},
-                                     {{0.5f, -0.5f, 0}, {1, 0}}}},
-                             surface, true);
-                else
-                    drawFace(node, {{{{-5, 0, -5}, {0, 0}}, {{-5, 0, 5}, {0, 1}}, {{5, 0, 5}, {1, 1}}, {{5, 0, -5}, {1, 0}}}},
-                             surface, true);
-                continue;
-            }
-            Vector3 centre, size = Vector3::one();
-            if (auto* box = node.GetComponent<BoxCollider>())
-                centre = box->center, size = box->size;
-            const Vector3 h = size * 0.5f;
-            // Each face wound clockwise as seen from outside (left-handed world), with the
-            // texture coordinates a raycast reports on it: (z, y) on the x faces, (x, z) on the
-            // y faces, (x, y) on the z faces.
-            const std::array<std::array<std::array<float, 3>, 4>, 6> boxFaces{{
-                {{{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}},  // -z
-                {{{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}}},      // +z
-                {{{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}}},  // -x
-                {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}},      // +x
-                {{{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}},      // +y
-                {{{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}}},  // -y
-            }};
-            for (std::size_t f = 0; f < boxFaces.size(); ++f) {
-                std::array<Corner, 4> face;
-                for (std::size_t i = 0; i < 4; ++i) {
-                    const auto& c = boxFaces[f][i];
-                    const Vector2 uv = f < 2   ? Vector2(c[0], c[1])
-                                       : f < 4 ? Vector2(c[2], c[1])
-                                               : Vector2(c[0], c[2]);
-                    face[i] = {{centre.x + c[0] * h.x, centre.y + c[1] * h.y, centre.z + c[2] * h.z},
-                               {uv.x * 0.5f + 0.5f, uv.y * 0.5f + 0.5f}};
-                }
-                drawFace(node, face, surface, false);
-            }
-        }
-        DrawDecals(camera, raster, view);
-    }
-
-    /// Each enabled decal's projected quad, seen from the side it projects onto, with its
-    /// material's "_Mask" picture (else "_BaseMap", else its colour alone). The quad is drawn a
-    /// millimetre towards the camera, so it wins the depth test against the surface it lies on
-    /// and loses it against whatever stands before that surface.
-    template <typename View>
-    void DrawDecals(const Camera& camera, DepthRaster& raster, const View& view) {
-        const Vector3 eye = camera.GetNode().GetPosition();
-        for (DecalProjector* decal : FindObjectsOfType<DecalProjector>()) {
-            if (!decal->IsActiveAndEnabled() || !decal->material)
-                continue;
-            const std::optional<std::array<Vector3, 4>> quad = decal->ProjectedQuad();
-            if (!quad || Vector3::Dot(decal->GetNode().Forward(), eye - ((*quad)[0] + (*quad)[2]) * 0.5f) >= 0)
-                continue;  // on no surface, or seen from behind the surface it lies on
-            const Material& material = *decal->material;
-            MaterialTexture texture = material.GetTexture("_Mask");
-            if (!texture)
-                texture = material.GetTexture("_BaseMap");
-            const RasterSurface surface = SurfaceOf(texture, material.color);  // `texture` holds the texels
-            constexpr std::array<Vector2, 4> kCorners{Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)};
-            std::array<DepthRaster::Vertex, 4> v;
-            for (std::size_t i = 0; i < 4; ++i) {
-                const Vector3 point = view((*quad)[i]);
-                const float distance = point.magnitude();
-                v[i] = {distance > 0.001f ? point * ((distance - 0.001f) / distance) : point, kCorners[i]};
-            }
-            raster.DrawTriangle(v[0], v[1], v[2], surface, 1.0f);
-            raster.DrawTriangle(v[0], v[2], v[3], surface, 1.0f);
-        }
-    }
-
-public:
     /// Font sizes, line widths and sprite borders are in the canvas's units, as its rectangles are.
     void DrawCanvas(Canvas& canvas) {
         _scale = CanvasScaler::ScaleOf(canvas.GetNode());
@@ -466,6 +270,13 @@ public:
                      Color(0, 0, 0, 0.8f));
             DrawText(control.text, size, TextAnchor::UpperLeft, box, Color::white());
         }
+    }
+
+    /// A line at the top-right corner, white on a dark band.
+    void DrawCorner(const std::string& text) {
+        const Rect band(_paint.width - 260.0f, _paint.height - 44.0f, 252.0f, 36.0f);
+        _paint.FillRect(band, Color(0, 0, 0, 0.6f));
+        DrawText(text, 22, TextAnchor::MiddleRight, Rect(band.x, band.y, band.width - 12, band.height), Color::white());
     }
 
 private:
@@ -712,49 +523,85 @@ private:
 
 }  // namespace
 
-namespace ScreenRenderer {
+/// The painter's Cairo picture, kept from frame to frame while the size stays.
+struct CanvasPainter::Surface {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<Canvas*> canvases;
 
-Texture2D Render() {
-    const int width = Screen::width(), height = Screen::height();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
+    ~Surface() { Release(); }
+    /// The enabled canvases of the tree, in tree order, into `canvases` (its memory kept).
+    void Collect(const Node& node) {
+        if (!node.ActiveInHierarchy())
+            return;
+        if (Canvas* canvas = node.GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
+            canvases.push_back(canvas);
+        for (const auto& child : node.Children())
+            Collect(*child);
+    }
+    void Release() {
+        if (cr)
+            cairo_destroy(cr);
+        if (surface)
+            cairo_surface_destroy(surface);
+        cr = nullptr, surface = nullptr, width = height = 0;
+    }
+};
+
+CanvasPainter::CanvasPainter() : _surface(std::make_unique<Surface>()) {}
+
+CanvasPainter::~CanvasPainter() = default;
+
+bool CanvasPainter::Paint(int width, int height) {
+    Surface& s = *_surface;
+    s.canvases.clear();
+    for (Scene* scene : SceneManager::GetLoadedScenes())
+        for (const auto& root : scene->GetRootNodes())
+            s.Collect(*root);
+    const GUI::Recorded& recorded = GUI::LastFrame();
+    const bool overlay = recorded.frame == Time::frameCount() && !recorded.controls.empty();
+    if (s.canvases.empty() && !overlay && _corner.empty())
+        return false;
+    if (s.width != width || s.height != height) {
+        s.Release();
+        s.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        s.cr = cairo_create(s.surface);
+        s.width = width, s.height = height;
+    }
+    cairo_save(s.cr);
+    cairo_set_operator(s.cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(s.cr);
+    cairo_restore(s.cr);
+    // By sorting order, in tree order among equals: an insertion sort, which takes no memory.
+    for (std::size_t i = 1; i < s.canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && s.canvases[j - 1]->sortingOrder > s.canvases[j]->sortingOrder; --j)
+            std::swap(s.canvases[j - 1], s.canvases[j]);
+    cairo_save(s.cr);
     {
-        ScreenPass pass(cr, width, height);
-        if (Camera* camera = Camera::main()) {
-            pass.DrawCamera(*camera);
-        } else {
-            // Without a camera nothing clears the screen: a light grey keeps the UI readable.
-            cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-            cairo_paint(cr);
-        }
-        std::vector<Canvas*> canvases;
-        for (Canvas* canvas : FindObjectsOfType<Canvas>())
-            if (canvas->IsActiveAndEnabled())
-                canvases.push_back(canvas);
-        std::stable_sort(canvases.begin(), canvases.end(),
-                         [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-        for (Canvas* canvas : canvases)
+        CanvasPass pass(s.cr, width, height);
+        for (Canvas* canvas : s.canvases)
             pass.DrawCanvas(*canvas);
         pass.DrawOverlay();
+        if (!_corner.empty())
+            pass.DrawCorner(_corner);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<Color32> pixels(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(height - 1 - y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = row[x];  // opaque: the background fills the picture
-            pixels[static_cast<std::size_t>(y) * width + x] =
-                Color32(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), 255);
-        }
-    }
-    cairo_surface_destroy(surface);
-    Texture2D picture(width, height);
-    picture.SetPixels32(std::move(pixels));
-    return picture;
+    cairo_restore(s.cr);
+    cairo_surface_flush(s.surface);
+    return true;
 }
+
+const std::uint32_t* CanvasPainter::Pixels() const {
+    return _surface->surface ? reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(_surface->surface))
+                             : nullptr;
+}
+
+int CanvasPainter::StrideWords() const {
+    return _surface->surface ? cairo_image_surface_get_stride(_surface->surface) / 4 : 0;
+}
+
+namespace ScreenRenderer {
 
 Rect TextBounds(const std::string& text, int fontSize, TextAnchor alignment, Rect rect, HorizontalWrapMode wrap,
                 VerticalWrapMode vertical) {

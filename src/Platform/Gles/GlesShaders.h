@@ -1,0 +1,29 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <string>
+
+/// The shader programs of the screen renderer, compiled once per context.
+namespace GlesShaders {
+
+/// A program built from the two sources; 0 with `reason` set when they don't compile or link.
+GLuint Build(const char* vertex, const char* fragment, std::string& reason);
+
+/// Lit meshes, unlit surfaces and shadow catchers: vertex attributes 0 position, 1 normal,
+/// 2 texture coordinates, 3 colour.
+extern const char* const kMeshVertex;
+/// With `cutOut`, pixels of no alpha or below "_Cutoff" are left out.
+std::string MeshFragment(bool cutOut);
+/// Depth only, seen from the light.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+/// A picture over the whole target (attribute 0: the corner in -1..1); `uFlip` reads it top row
+/// first, `uSwizzle` takes Cairo's premultiplied BGRA words.
+extern const char* const kPictureVertex;
+extern const char* const kPictureFragment;
+/// Lines in one colour each (attribute 0 position, 3 colour).
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
+
+}  // namespace GlesShaders

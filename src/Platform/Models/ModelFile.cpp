@@ -1,0 +1,231 @@
+#include "Platform/Models/ModelFile.h"
+
+#include "Platform/Rendering/Mesh.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+/// The JSON part of a glTF file (the whole of a `.gltf`, the first chunk of a `.glb`); empty when
+/// there is none to be found.
+std::string_view GltfJson(std::span<const std::uint8_t> bytes, bool binary) {
+    const auto* chars = reinterpret_cast<const char*>(bytes.data());
+    if (!binary)
+        return {chars, bytes.size()};
+    auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    if (bytes.size() < 20 || word(0) != 0x46546C67u)  // "glTF"
+        return {};
+    const std::uint32_t length = word(12);
+    if (word(16) != 0x4E4F534Au || length > bytes.size() - 20)  // "JSON"
+        return {};
+    return {chars + 20, length};
+}
+
+/// Refuses a glTF file whose accessors declare more elements than the limit or than their
+/// buffer views hold, before the importer would reserve memory for them.
+bool CheckGltfCounts(std::span<const std::uint8_t> bytes, bool binary, std::string& reason) {
+    const std::string_view text = GltfJson(bytes, binary);
+    const nlohmann::json document = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        reason = binary ? "not a glTF binary file (its JSON chunk can't be read)" : "not a glTF file (it is not JSON)";
+        return false;
+    }
+    const nlohmann::json empty = nlohmann::json::array();
+    const nlohmann::json& accessors = document.contains("accessors") ? document["accessors"] : empty;
+    const nlohmann::json& views = document.contains("bufferViews") ? document["bufferViews"] : empty;
+    if (!accessors.is_array() || !views.is_array()) {
+        reason = "its \"accessors\" or \"bufferViews\" are not lists";
+        return false;
+    }
+    for (std::size_t i = 0; i < accessors.size(); ++i) {
+        const nlohmann::json& accessor = accessors[i];
+        if (!accessor.is_object() || !accessor.contains("count") || !accessor["count"].is_number_unsigned())
+            continue;  // the importer names what is wrong
+        const auto count = accessor["count"].get<std::uint64_t>();
+        if (count > ModelFile::kMaxElements * 3) {
+            reason = "accessor " + std::to_string(i) + " declares " + std::to_string(count) + " elements (at most " +
+                     std::to_string(ModelFile::kMaxElements * 3) + ")";
+            return false;
+        }
+        if (!accessor.contains("bufferView") || !accessor["bufferView"].is_number_unsigned())
+            continue;
+        const auto view = accessor["bufferView"].get<std::uint64_t>();
+        if (view >= views.size() || !views[view].is_object() || !views[view].contains("byteLength") ||
+            !views[view]["byteLength"].is_number_unsigned())
+            continue;
+        const auto length = views[view]["byteLength"].get<std::uint64_t>();
+        if (count > length) {  // every element is at least a byte
+            reason = "accessor " + std::to_string(i) + " declares " + std::to_string(count) +
+                     " elements in a buffer view of " + std::to_string(length) + " bytes";
+            return false;
+        }
+    }
+    return true;
+}
+
+Color32 PartColour(const aiMaterial* material) {
+    aiColor4D colour(1, 1, 1, 1);
+    // A file without materials gets the importer's grey default: it is drawn white instead, in
+    // the renderer's material alone.
+    if (material && material->GetName() == aiString(AI_DEFAULT_MATERIAL_NAME))
+        material = nullptr;
+    if (material && material->Get(AI_MATKEY_BASE_COLOR, colour) != AI_SUCCESS)
+        material->Get(AI_MATKEY_COLOR_DIFFUSE, colour);
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return Color32(byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a));
+}
+
+void AppendNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, Mesh& out) {
+    const aiMatrix4x4 transform = parent * node.mTransformation;
+    aiMatrix3x3 normalTransform(transform);
+    normalTransform.Inverse().Transpose();
+    for (unsigned m = 0; m < node.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[node.mMeshes[m]];
+        if (!(mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE))
+            continue;
+        const Color32 part = PartColour(mesh.mMaterialIndex < scene.mNumMaterials ? scene.mMaterials[mesh.mMaterialIndex] : nullptr);
+        const auto first = static_cast<std::uint32_t>(out.vertices.size());
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D p = transform * mesh.mVertices[v];
+            aiVector3D n = mesh.mNormals ? normalTransform * mesh.mNormals[v] : aiVector3D(0, 1, 0);
+            n.Normalize();
+            MeshVertex vertex;
+            vertex.position = Vector3(p.x, p.y, p.z);
+            vertex.normal = Vector3(n.x, n.y, n.z);
+            if (mesh.mTextureCoords[0])
+                vertex.uv = Vector2(mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y);
+            vertex.color = part;
+            if (mesh.mColors[0]) {
+                const aiColor4D& c = mesh.mColors[0][v];
+                auto times = [](std::uint8_t a, float b) { return static_cast<std::uint8_t>(std::lround(a * std::clamp(b, 0.0f, 1.0f))); };
+                vertex.color = Color32(times(part.r, c.r), times(part.g, c.g), times(part.b, c.b), times(part.a, c.a));
+            }
+            out.vertices.push_back(vertex);
+        }
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            for (unsigned i = 0; i < 3; ++i)
+                out.indices.push_back(first + face.mIndices[i]);
+        }
+    }
+    for (unsigned c = 0; c < node.mNumChildren; ++c)
+        AppendNode(scene, *node.mChildren[c], transform, out);
+}
+
+/// Counts what the scene holds, over every place its meshes are used.
+std::size_t Count(const aiScene& scene, const aiNode& node, bool faces) {
+    std::size_t total = 0;
+    for (unsigned m = 0; m < node.mNumMeshes; ++m)
+        total += faces ? scene.mMeshes[node.mMeshes[m]]->mNumFaces : scene.mMeshes[node.mMeshes[m]]->mNumVertices;
+    for (unsigned c = 0; c < node.mNumChildren; ++c)
+        total += Count(scene, *node.mChildren[c], faces);
+    return total;
+}
+
+constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices |
+                            aiProcess_SortByPType | aiProcess_ValidateDataStructure | aiProcess_MakeLeftHanded;
+
+bool Take(Assimp::Importer& importer, const aiScene* scene, Mesh& mesh, std::string& reason) {
+    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+        const char* error = importer.GetErrorString();
+        reason = error && *error ? error : "it holds no model";
+        return false;
+    }
+    const std::size_t vertices = Count(*scene, *scene->mRootNode, false), faces = Count(*scene, *scene->mRootNode, true);
+    if (vertices > ModelFile::kMaxElements || faces > ModelFile::kMaxElements) {
+        reason = "it holds " + std::to_string(vertices) + " vertices and " + std::to_string(faces) +
+                 " triangles (at most " + std::to_string(ModelFile::kMaxElements) + " of each)";
+        return false;
+    }
+    if (faces == 0) {
+        reason = "it holds no triangles";
+        return false;
+    }
+    Mesh read;
+    read.vertices.reserve(vertices);
+    read.indices.reserve(faces * 3);
+    AppendNode(*scene, *scene->mRootNode, aiMatrix4x4(), read);
+    read.RecalculateBounds();
+    read.name = mesh.name;
+    mesh = std::move(read);
+    return true;
+}
+
+/// The checks made before the importer runs: a known extension and, for glTF, sane counts.
+bool Precheck(std::span<const std::uint8_t> bytes, const std::string& extension, std::string& reason) {
+    if (extension != ".gltf" && extension != ".glb" && extension != ".obj") {
+        reason = "not a model file of a known format (glTF .gltf or .glb, OBJ .obj)";
+        return false;
+    }
+    if (bytes.size() > ModelFile::kMaxFileBytes) {
+        reason = "the file is larger than " + std::to_string(ModelFile::kMaxFileBytes >> 20) + " MiB";
+        return false;
+    }
+    if (bytes.empty()) {
+        reason = "the file is empty";
+        return false;
+    }
+    return extension == ".obj" || CheckGltfCounts(bytes, extension == ".glb", reason);
+}
+
+}  // namespace
+
+namespace ModelFile {
+
+bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        reason = "no such file";
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        reason = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file && !file.eof()) {
+        reason = "the file can't be read";
+        return false;
+    }
+    if (!Precheck(bytes, Lower(path.extension().string()), reason))
+        return false;
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    return Take(importer, importer.ReadFile(path.string(), kSteps), mesh, reason);
+}
+
+bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason) {
+    const std::string extension = Lower(std::filesystem::path(fileName).extension().string());
+    if (!Precheck(bytes, extension, reason))
+        return false;
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    return Take(importer, importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, extension.c_str() + 1), mesh,
+                reason);
+}
+
+}  // namespace ModelFile

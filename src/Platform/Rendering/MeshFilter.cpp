@@ -1,0 +1,72 @@
+#include "Platform/Rendering/MeshFilter.h"
+
+#include "Platform/Content/ContentPaths.h"
+#include "Platform/Models/ModelFile.h"
+#include "Platform/Serialization/ReadContext.h"
+#include "Platform/Serialization/TypeRegistry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace {
+
+/// The model file `name` of the project, read once while any node shows it.
+std::shared_ptr<const Mesh> ReadModel(const std::string& name, ReadContext& context) {
+    Result<ContentFile> file = ContentPaths::ResolveRead(name);
+    if (!file)
+        context.Fail("can't read the model file \"" + name + "\": " + file.error().ToString());
+    const std::string key = file->InBundle() ? "bundle:" + file->displayPath : file->file.string();
+    static std::map<std::string, std::weak_ptr<const Mesh>> read;
+    if (auto it = read.find(key); it != read.end())
+        if (std::shared_ptr<const Mesh> mesh = it->second.lock())
+            return mesh;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = name;
+    std::string reason;
+    const bool ok = file->InBundle()
+                        ? ModelFile::Read(std::span(reinterpret_cast<const std::uint8_t*>(file->entryBytes.data()),
+                                                    file->entryBytes.size()),
+                                          name, *mesh, reason)
+                        : ModelFile::Read(file->file, *mesh, reason);
+    if (!ok)
+        context.Fail("can't read the model file \"" + file->displayPath + "\": " + reason);
+    read[key] = mesh;
+    return mesh;
+}
+
+}  // namespace
+
+const ValueCodec& CodecOf<std::shared_ptr<const Mesh>>::Get() {
+    static const ValueCodec codec = [] {
+        ValueCodec c;
+        c.kind = "a mesh (a built-in shape's name or a model file's path) or null";
+        c.read = [](const nlohmann::json& value, void* field, ReadContext& context) {
+            auto& out = *static_cast<std::shared_ptr<const Mesh>*>(field);
+            if (value.is_null()) {
+                out = nullptr;
+                return;
+            }
+            if (!value.is_string())
+                context.Fail("expected a mesh: a built-in shape (\"Cube\", \"Sphere\", \"Capsule\", \"Cylinder\", \"Plane\", "
+                             "\"Quad\") or a model file's path, found " + JsonKindName(value));
+            const std::string name = value.get<std::string>();
+            for (const EnumName& shape : NamesOfEnum<PrimitiveShape>())
+                if (shape.name == name) {
+                    out = Primitives::Get(static_cast<PrimitiveShape>(shape.value));
+                    return;
+                }
+            out = ReadModel(name, context);
+        };
+        c.write = [](const void* field, nlohmann::json& out) {
+            const auto& mesh = *static_cast<const std::shared_ptr<const Mesh>*>(field);
+            out = mesh ? nlohmann::json(mesh->name) : nlohmann::json(nullptr);
+        };
+        return c;
+    }();
+    return codec;
+}
+
+void RegisterMeshFilter(TypeRegistry& registry) {
+    registry.Register<MeshFilter>("MeshFilter").Fields(VONTRA_FIELDS(mesh));
+}
