@@ -3,7 +3,7 @@
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Host/PlayScript.h"
-#include "Platform/Input/InputSteps.h"
+#include "Platform/Host/InputSteps.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/XR/ARPlane.h"
 #include "Platform/XR/TeleportationProvider.h"
