@@ -297,8 +297,7 @@ protected:
             std::string png = browser->Screenshot();
             folder.Write("screen.png", png);
             Texture2D screen(1, 1);
-            std::string reason;
-            if (!png.empty() && screen.LoadImage(folder / "screen.png", reason)) {
+            if (!png.empty() && !screen.LoadImage(folder / "screen.png")) {
                 auto result = QrScan::QrScanner::ScanThorough(screen.GetPixels32(), screen.width(), screen.height(), true);
                 if (result && result->content != other)
                     return result->content;
