@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/Error.h"
+#include "Platform/Services/EntryName.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,3 @@ private:
     bool _loaded = true;
 };
 
-/// True when an archive entry name stays inside the archive: relative, no ".." part, no
-/// backslash or drive letter.
-bool IsSafeEntryName(std::string_view name);

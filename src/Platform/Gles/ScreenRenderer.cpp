@@ -15,7 +15,7 @@
 #include "Platform/Physics/SphereCollider.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
-#include "Platform/Rendering/CanvasPainter.h"
+#include "Platform/Gles/CanvasPainter.h"
 #include "Platform/Rendering/DebugLines.h"
 #include "Platform/Rendering/DecalProjector.h"
 #include "Platform/Rendering/Light.h"

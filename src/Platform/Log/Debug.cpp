@@ -2,7 +2,6 @@
 
 #include "Platform/Log/LogCapture.h"
 #include "Platform/Log/Logger.h"
-#include "Platform/Services/Application.h"
 
 #include <algorithm>
 #include <memory>
@@ -92,7 +91,7 @@ void RemoveLogCallback(int id) {
 
 }  // namespace Debug
 
-LogCapture::LogCapture() : _maxBytes(Application::CountSetting("log.maxKeptBytes", 64u << 20)) {
+LogCapture::LogCapture(std::size_t maxBytes) : _maxBytes(maxBytes) {
     _callbackId = Debug::AddLogCallback([this](LogType type, std::string_view message, std::string_view) {
         std::lock_guard lock(_mutex);
         if (message.size() > _maxBytes - std::min(_bytes, _maxBytes)) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-/// Records the host log lines while it lives, for tests: the first ones up to the byte budget
-/// "log.maxKeptBytes" (64 MiB by default); the lines past it are counted, not kept.
+/// Records the host log lines while it lives, for tests: the first ones up to a byte budget
+/// (64 MiB unless given); the lines past it are counted, not kept.
 class LogCapture {
 public:
     struct Line {
@@ -17,7 +17,9 @@ public:
         std::string message;
     };
 
-    LogCapture();
+    static constexpr std::size_t kDefaultMaxBytes = std::size_t{64} << 20;
+
+    explicit LogCapture(std::size_t maxBytes = kDefaultMaxBytes);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

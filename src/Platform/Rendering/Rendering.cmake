@@ -4,7 +4,6 @@
 target_sources(Platform PRIVATE
     Rendering/Camera.cpp Rendering/Camera.h
     Rendering/CameraFeed.cpp Rendering/CameraFeed.h
-    Rendering/CanvasPainter.cpp Rendering/CanvasPainter.h
     Rendering/DebugLines.cpp Rendering/DebugLines.h
     Rendering/DebugMarker.cpp Rendering/DebugMarker.h
     Rendering/DecalProjector.cpp Rendering/DecalProjector.h
@@ -26,10 +25,6 @@ target_sources(Platform PRIVATE
 target_include_directories(Platform PRIVATE ${STB_INCLUDE_DIR})
 pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp)
 target_link_libraries(Platform PRIVATE PkgConfig::LIBWEBP)
-# The canvas painter draws the UI with Cairo and the DejaVu fonts through FreeType; their headers stay
-# in CanvasPainter.cpp.
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2 fontconfig)
-target_link_libraries(Platform PRIVATE PkgConfig::CAIRO)
 
 # Per-file flags:
 # - the stb decoder is third-party code: keep its warnings out of the build;

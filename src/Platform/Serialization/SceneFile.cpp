@@ -1,7 +1,5 @@
 #include "Platform/Serialization/SceneFile.h"
 
-#include "Platform/Content/ContentBundle.h"
-
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Core/SceneRunner.h"
@@ -11,6 +9,7 @@
 #include "Platform/Serialization/ObjectPath.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/TypeRegistry.h"
+#include "Platform/Services/EntryName.h"
 
 #include <nlohmann/json.hpp>
 

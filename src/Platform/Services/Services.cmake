@@ -1,5 +1,6 @@
 target_sources(Platform PRIVATE
     Services/Application.cpp Services/Application.h
+    Services/EntryName.cpp Services/EntryName.h
     Services/HtmlText.cpp Services/HtmlText.h
     Services/LocalClock.cpp Services/LocalClock.h
     Services/NumberFormat.cpp Services/NumberFormat.h

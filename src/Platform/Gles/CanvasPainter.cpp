@@ -1,4 +1,4 @@
-#include "Platform/Rendering/CanvasPainter.h"
+#include "Platform/Gles/CanvasPainter.h"
 
 #include "Platform/Rendering/ScreenRenderer.h"
 
