@@ -137,6 +137,7 @@ void StepGuide::Complete() {
 
 void RegisterStepGuide(TypeRegistry& registry) {
     registry.Register<StepGuide>("StepGuide")
+        .Describe("The learner's guide through a scenario: an instruction card that says which step is running (\"Étape n / m\") and what to do, a line of feedback after a wrong action, and a completion card with the score where the scene keeps one.")
         .Fields(VONTRA_FIELDS(m_scenario, m_group, m_instructions, m_instructionCard, m_stepText, m_instructionText, m_feedback,
                               m_feedbackText, m_completionCard, m_completionText, m_scoreText, m_scoreTracker,
                               p_completionMessage, p_feedbackSeconds))

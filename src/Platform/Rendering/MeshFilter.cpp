@@ -30,7 +30,7 @@ std::shared_ptr<const Mesh> ReadModel(const std::string& name, ReadContext& cont
                                           name, *mesh, reason)
                         : ModelFile::Read(file->file, *mesh, reason);
     if (!ok)
-        context.Fail("can't read the model file \"" + file->displayPath + "\": " + reason);
+        context.Fail("can't read the model file \"" + (file->InBundle() ? file->displayPath : name) + "\": " + reason);
     read[key] = mesh;
     return mesh;
 }
@@ -68,5 +68,7 @@ const ValueCodec& CodecOf<std::shared_ptr<const Mesh>>::Get() {
 }
 
 void RegisterMeshFilter(TypeRegistry& registry) {
-    registry.Register<MeshFilter>("MeshFilter").Fields(VONTRA_FIELDS(mesh));
+    registry.Register<MeshFilter>("MeshFilter")
+        .Describe("The mesh its node's mesh renderer draws: a built-in shape or a model file's meshes.")
+        .Fields(VONTRA_FIELDS(mesh));
 }

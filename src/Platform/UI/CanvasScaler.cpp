@@ -27,5 +27,6 @@ float CanvasScaler::ScaleOf(const Node& node) {
 
 void RegisterCanvasScaler(TypeRegistry& registry) {
     registry.Register<CanvasScaler>("CanvasScaler")
+        .Describe("Sets how many screen pixels one unit of a canvas's layout takes, so that a UI laid out for `referenceResolution` keeps its proportions on another screen.")
         .Fields(VONTRA_FIELDS(uiScaleMode, scaleFactor, referenceResolution, matchWidthOrHeight));
 }

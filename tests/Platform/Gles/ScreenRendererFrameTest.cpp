@@ -363,7 +363,7 @@ TEST_F(ModelSceneTest, AModelFileThatCantBeReadStopsTheLoadNamingIt) {
         std::string mesh;
         std::string message;
     };
-    for (const Case& c : {Case{"\"models/missing.glb\"", "can't read the model file \"models/missing.glb\": no such file"},
+    for (const Case& c : {Case{"\"models/missing.glb\"", "can't read the model file \"models/missing.glb\": the path \"models/missing.glb\" names no entry"},
                           Case{"\"models/truncated.glb\"", "can't read the model file \"models/truncated.glb\""},
                           Case{"\"models/absurd-count.gltf\"", "accessor 0 declares 1000000000 elements"},
                           Case{"\"models/unknown.ply2\"", "not a model file of a known format"},
