@@ -93,11 +93,22 @@ Result<std::string> ContentFile::ReadBytes(std::uint64_t maxBytes) const {
 
 namespace ContentPaths {
 
-Result<ContentFile> ResolveRead(std::string_view name) {
+Result<ContentFile> ResolveRead(std::string_view name, const std::filesystem::path& sceneFolder) {
     const bool absolute = IsAbsolute(name);
     if (!absolute && !IsSafeEntryName(name))
         return Refused(name, "is not a path inside the project's folder (relative, with \"/\" between folders and no "
                              "\"..\")");
+    if (const std::filesystem::path real = RealFolder(sceneFolder); !absolute && !real.empty()) {
+        const std::filesystem::path candidate = real / std::filesystem::path(name);
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) {
+            if (!Inside(candidate, real))
+                return Refused(name, "leads out of the folder of the scene that names it");
+            if (!std::filesystem::is_regular_file(candidate, error))
+                return Refused(name, "is not a regular file (a folder, a pipe or a device is never read)");
+            return ContentFile{candidate, {}, candidate.string()};
+        }
+    }
     if (!absolute)
         if (std::optional<ContentBundle::EntryBytes> entry = ContentBundle::FindEntry(std::string(name)))
             return ContentFile{{}, std::move(entry->bytes), std::move(entry->displayPath)};

@@ -37,8 +37,10 @@ struct ContentFile {
 /// a device never is). Every refusal is an error whose text names the path.
 namespace ContentPaths {
 
-/// Where `name` is read from, or why it may not be.
-Result<ContentFile> ResolveRead(std::string_view name);
+/// Where `name` is read from, or why it may not be. `sceneFolder` is the folder of the scene
+/// file on disk that names it (none for a bundle's scene): a relative name is looked for beside
+/// that scene first, and stays inside its folder there as it does in the others.
+Result<ContentFile> ResolveRead(std::string_view name, const std::filesystem::path& sceneFolder = {});
 
 /// The file of the streaming-assets folder that `name` is written to (its folder exists), or
 /// why it may not be.

@@ -407,11 +407,12 @@ std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std
     return picture;
 }
 
-Result<DecodedPicture> ReadContentPicture(std::string_view name, const PictureLimits& limits) {
+Result<DecodedPicture> ReadContentPicture(std::string_view name, const PictureLimits& limits,
+                                          const std::filesystem::path& sceneFolder) {
     auto failure = [name](const std::string& reason) {
         return Error{ErrorCode::InvalidInput, "can't read the picture file \"" + std::string(name) + "\": " + reason, ""};
     };
-    Result<ContentFile> file = ContentPaths::ResolveRead(name);
+    Result<ContentFile> file = ContentPaths::ResolveRead(name, sceneFolder);
     if (!file)
         return failure(file.error().ToString());
     std::string reason;

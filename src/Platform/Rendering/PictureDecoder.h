@@ -32,10 +32,12 @@ std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std
                                           const PictureLimits& limits = PictureLimits::FromSettings());
 
 /// A picture that scene content names by its path, found through `ContentPaths::ResolveRead`
-/// (an open bundle, the project's folder, the streaming-assets folder) and decoded within
-/// `limits`. The error names the path and says why it is refused.
+/// (beside the scene file of `sceneFolder`, an open bundle, the project's folder, the
+/// streaming-assets folder) and decoded within `limits`. The error names the path and says why
+/// it is refused.
 Result<DecodedPicture> ReadContentPicture(std::string_view name,
-                                          const PictureLimits& limits = PictureLimits::FromSettings());
+                                          const PictureLimits& limits = PictureLimits::FromSettings(),
+                                          const std::filesystem::path& sceneFolder = {});
 
 /// The picture as a WebP file: lossless, or lossy at `quality` (0–100). Empty on failure.
 std::vector<std::uint8_t> EncodeWebP(const DecodedPicture& picture, bool lossless, float quality = 90.0f);

@@ -29,8 +29,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     return sprite;
 }
 
-Result<std::shared_ptr<Sprite>> Sprite::FromFile(std::string_view name) {
-    Result<DecodedPicture> decoded = ReadContentPicture(name);
+Result<std::shared_ptr<Sprite>> Sprite::FromFile(std::string_view name, const std::filesystem::path& sceneFolder) {
+    Result<DecodedPicture> decoded = ReadContentPicture(name, PictureLimits::FromSettings(), sceneFolder);
     if (!decoded)
         return decoded.error();
     const float width = static_cast<float>(decoded->width), height = static_cast<float>(decoded->height);
@@ -70,14 +70,7 @@ const ValueCodec& CodecOf<std::shared_ptr<Sprite>>::Get() {
             // A scene of a folder names its pictures beside itself or by their path in the
             // project; one of a bundle, by their entry names. Either way the picture stays inside
             // the content (ContentPaths).
-            Result<std::shared_ptr<Sprite>> read = Error{ErrorCode::NotFound, "", ""};
-            if (!context.Directory().empty() && std::filesystem::path(name).is_relative() && IsSafeEntryName(name)) {
-                const std::filesystem::path beside = std::filesystem::absolute(context.Directory()) / name;
-                if (std::error_code error; std::filesystem::exists(beside, error))
-                    read = Sprite::FromFile(beside.lexically_normal().string());
-            }
-            if (!read && read.error().code == ErrorCode::NotFound)
-                read = Sprite::FromFile(name);
+            Result<std::shared_ptr<Sprite>> read = Sprite::FromFile(name, context.Directory());
             if (!read)
                 context.Fail(read.error().ToString());
             sprite = std::move(*read);

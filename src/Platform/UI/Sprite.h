@@ -34,10 +34,10 @@ public:
     float pixelsPerUnit() const { return _pixelsPerUnit; }
     SpriteBorder border() const { return _border; }
 
-    /// A sprite of a whole picture file that content names (found through ContentPaths, decoded
-    /// within the picture limits), pivot at the centre, 100 pixels per unit; the error names the
-    /// path and the reason.
-    static Result<std::shared_ptr<Sprite>> FromFile(std::string_view name);
+    /// A sprite of a whole picture file that content names (found through ContentPaths, beside
+    /// the scene file of `sceneFolder` first, decoded within the picture limits), pivot at the
+    /// centre, 100 pixels per unit; the error names the path and the reason.
+    static Result<std::shared_ptr<Sprite>> FromFile(std::string_view name, const std::filesystem::path& sceneFolder = {});
     /// The file it was read from, as the scene named it; empty for one made in code.
     const std::string& Source() const { return _source; }
     void SetSource(std::string source) { _source = std::move(source); }
