@@ -108,24 +108,41 @@ void MoodleAPI::DoGet(const std::string& path, std::function<void(const std::str
     Ref<MoodleAPI> self(this);
     request->Get(
         path,
-        [self, onFailed](const std::string& message, const std::string& json) {
+        [self, onFailed, path](const std::string& message, const std::string& json) {
             if (!self)
                 return;
             self->HandleError(message, json);
+            self->LogFailedFunction(path, message, json, "httperror");
             if (onFailed)
                 onFailed();
         },
-        [self, onCompleted = std::move(onCompleted), onFailed](const std::string& json) {
+        [self, onCompleted = std::move(onCompleted), onFailed, path](const std::string& json) {
             if (!self)
                 return;
             if (IsError(json) || self->IsException(json)) {
                 self->HandleError({}, json, "invalidresponse");
+                self->LogFailedFunction(path, {}, json, "invalidresponse");
                 if (onFailed)
                     onFailed();
                 return;
             }
             self->HandleComplete(json, onCompleted);
         });
+}
+
+void MoodleAPI::LogFailedFunction(const std::string& path, const std::string& errorMessage, const std::string& errorJson,
+                                  std::string_view fallbackCode) {
+    constexpr std::string_view kKey = "wsfunction=";
+    std::size_t at = path.find(kKey);
+    // Without listeners the error line above names the code already, and is the only line.
+    if (!OnError.HasLiveListeners())
+        return;
+    if (at == std::string::npos || (at > 0 && path[at - 1] != '?' && path[at - 1] != '&'))
+        return;  // not a web-service call (the token call names no function)
+    std::size_t from = at + kKey.size();
+    std::string function = path.substr(from, path.find('&', from) - from);
+    ErrorResponse error = ReadErrorResponse(errorMessage, errorJson, fallbackCode);
+    LogWarning("The LMS function " + function + " failed with the error code " + error.ErrorCode());
 }
 
 bool MoodleAPI::IsJson(const std::string& json) {

@@ -259,6 +259,11 @@ private:
     /// `errorMessage` and `fallbackCode`.
     void HandleError(const std::string& errorMessage, const std::string& errorJson,
                      std::string_view fallbackCode = "httperror");
+    /// A warning line of its own naming the web-service function of the failed call `path` and
+    /// the error code, for the OnError listeners' lines to be read by (nothing without listeners,
+    /// or for a call outside the REST entry point).
+    void LogFailedFunction(const std::string& path, const std::string& errorMessage, const std::string& errorJson,
+                           std::string_view fallbackCode);
     ErrorResponse ReadErrorResponse(const std::string& errorMessage, const std::string& errorJson,
                                     std::string_view fallbackCode);
     void HandleComplete(const std::string& json, const std::function<void(const std::string&)>& onComplete);

@@ -189,6 +189,9 @@ TEST_F(ConnexionMoodleTest, WhenNoAttemptCouldBeOpenedTheScenarioSaysItsScoresWo
     ASSERT_TRUE(RunUntil([&] { return host.ActiveScene()->name == "Training"; })) << log.Text();
     EXPECT_TRUE(log.Contains("No attempt could be opened on the LMS: the scenario's scores can't be recorded"))
         << log.Text();
+    // Besides the LMS's message, a line names the refused function and its error code.
+    EXPECT_TRUE(log.Contains("The LMS function mod_tamberol_get_tamberol_sco_tracks failed with the error code cannotfindsco"))
+        << log.Text();
     ASSERT_NE(notice(), nullptr);
     EXPECT_TRUE(notice()->ActiveSelf()) << "the notice is kept into the scenario";
 }

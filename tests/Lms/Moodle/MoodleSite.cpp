@@ -2,6 +2,7 @@
 
 #include "Lms/LmsTestClient.h"
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -115,6 +116,96 @@ double MoodleSite::Grade(const std::string& token, const std::string& user) cons
             return item["graderaw"].is_number() ? item["graderaw"].get<double>() : -1;
     }
     return -1;
+}
+
+namespace {
+
+/// The first group of `pattern` in `text`; empty when it doesn't match.
+std::string Match(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string();
+}
+
+/// A browser's session on the site: the session cookie kept from answer to answer.
+class BrowserSession {
+public:
+    BrowserSession(int port, const std::string& certificate) : _client("https://127.0.0.1:" + std::to_string(port)) {
+        _client.set_ca_cert_path(certificate.c_str());
+        _client.enable_server_certificate_verification(true);
+    }
+    httplib::Result Get(const std::string& path) { return Keep(_client.Get(path, Headers())); }
+    httplib::Result Post(const std::string& path, const httplib::Params& form) {
+        return Keep(_client.Post(path, Headers(), form));
+    }
+    httplib::Result Post(const std::string& path, const httplib::MultipartFormDataItems& form) {
+        return Keep(_client.Post(path, Headers(), form));
+    }
+
+private:
+    httplib::Headers Headers() const {
+        return _cookie.empty() ? httplib::Headers{} : httplib::Headers{{"Cookie", _cookie}};
+    }
+    httplib::Result Keep(httplib::Result result) {
+        if (result) {
+            for (const auto& [name, value] : result->headers)
+                if (name == "Set-Cookie" && value.rfind("MoodleSession=", 0) == 0)
+                    _cookie = value.substr(0, value.find(';'));
+        }
+        return result;
+    }
+    httplib::Client _client;
+    std::string _cookie;
+};
+
+}  // namespace
+
+std::string MoodleSite::AddActivityWithBundle(const std::string& teacher, const std::string& bundle) const {
+    BrowserSession browser(port, certificate);
+    auto login = browser.Get("/login/index.php");
+    std::string loginToken = login ? Match(login->body, R"re(name="logintoken" value="([^"]+)")re") : "";
+    if (loginToken.empty())
+        return "no login form";
+    browser.Post("/login/index.php",
+                 httplib::Params{{"username", teacher}, {"password", users.at(teacher).password}, {"logintoken", loginToken}});
+    auto form = browser.Get("/course/modedit.php?add=tamberol&type=&course=" + std::to_string(courseId) +
+                            "&section=1&return=0");
+    if (!form || form->status != 200)
+        return "no activity form";
+    const std::string& page = form->body;
+    std::string draft = Match(page, R"re(<input value="([0-9]+)" name="bundle")re");
+    std::string sesskey = Match(page, R"re("sesskey":"([^"]+)")re");
+    std::string intro = Match(page, R"re(name="introeditor\[itemid\]" value="([0-9]+)")re");
+    std::string module = Match(page, R"re(<input name="module" type="hidden" value="([0-9]+)")re");
+    std::string repository = Match(page, R"re("id":"([0-9]+)","name":"Upload a file","type":"upload")re");
+    std::string context = Match(page, R"re("contextid":([0-9]+))re");
+    if (draft.empty() || sesskey.empty() || intro.empty() || module.empty() || repository.empty())
+        return "the activity form lacks its fields";
+    // The file manager's upload into the form's draft area.
+    auto upload = browser.Post("/repository/repository_ajax.php?action=upload",
+                               httplib::MultipartFormDataItems{{"repo_upload_file", bundle, "scenario.zip", "application/zip"},
+                                                               {"sesskey", sesskey, "", ""},
+                                                               {"repo_id", repository, "", ""},
+                                                               {"itemid", draft, "", ""},
+                                                               {"ctx_id", context, "", ""},
+                                                               {"savepath", "/", "", ""},
+                                                               {"title", "scenario.zip", "", ""}});
+    if (!upload || upload->body.find("\"file\"") == std::string::npos)
+        return "the upload failed: " + (upload ? upload->body : std::string("no answer"));
+    auto sent = browser.Post("/course/modedit.php",
+                             httplib::Params{{"course", std::to_string(courseId)}, {"section", "1"}, {"add", "tamberol"},
+                                             {"modulename", "tamberol"}, {"module", module}, {"instance", "0"},
+                                             {"coursemodule", "0"}, {"return", "0"}, {"sr", "0"}, {"sesskey", sesskey},
+                                             {"_qf__mod_tamberol_mod_form", "1"}, {"name", "Uploaded scenario"},
+                                             {"introeditor[text]", ""}, {"introeditor[format]", "1"},
+                                             {"introeditor[itemid]", intro}, {"bundle", draft}, {"grade", "100"},
+                                             {"grademethod", "1"}, {"visible", "1"}, {"cmidnumber", ""},
+                                             {"availabilityconditionsjson", ""}, {"submitbutton2", "Save"}});
+    if (!sent)
+        return "the form got no answer";
+    if (sent->status == 303)
+        return "added";
+    std::string error = Match(sent->body, R"re(id="id_error_bundle"[^>]*>\s*([^<]*[^<\s]))re");
+    return error.empty() ? "the form answered " + std::to_string(sent->status) + " without an error on the bundle" : error;
 }
 
 std::string MoodleSite::Privacy(const std::string& user, const std::string& action) const {

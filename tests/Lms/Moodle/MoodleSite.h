@@ -45,6 +45,10 @@ struct MoodleSite {
     std::string BundleRefusal(const std::filesystem::path& file) const;
     /// The user's grade of the activity in the gradebook, read with their token; -1 for none.
     double Grade(const std::string& token, const std::string& user) const;
+    /// A teacher adds a scenario activity through the course's activity form with `bundle` as
+    /// its file, as a browser sends the form: "added" when the form accepted it, else the
+    /// form's error on the bundle field (or what went wrong on the way).
+    std::string AddActivityWithBundle(const std::string& teacher, const std::string& bundle) const;
     /// The privacy API run on the user's data of the activity ("--export" or "--delete"): the
     /// last line the helper prints.
     std::string Privacy(const std::string& user, const std::string& action) const;

@@ -232,6 +232,15 @@ TEST(MoodleSite, UploadRefusesTheBundlesTheApplicationRefusesWithTheSameReason) 
     EXPECT_EQ(Site().BundleRefusal(folder / "bundle.zip"), "accepted");
 }
 
+TEST(MoodleSite, TeachersActivityFormRefusesABundleTheApplicationRefusesAndTakesAGoodOne) {
+    REQUIRE_SITE();
+    EXPECT_EQ(Site().AddActivityWithBundle("teacher", "these are not the bytes of an archive"),
+              "The application would refuse this bundle: not a content bundle (not a zip archive)");
+    EXPECT_EQ(Site().AddActivityWithBundle("teacher", Site().BundleBytes()), "added");
+    // A learner can't add one.
+    EXPECT_EQ(Site().AddActivityWithBundle("learner2", Site().BundleBytes()), "no activity form");
+}
+
 // --- grades and privacy ----------------------------------------------------------------------
 
 TEST(MoodleSite, GradebookHoldsTheHighestAttemptAndPrivacyExportsAndDeletesTheTracks) {
