@@ -163,8 +163,9 @@ private:
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy())
             return;
-        for (T* component : GetComponents<T>())
-            found.push_back(component);
+        for (const auto& component : _components)
+            if (auto* match = ComponentCast<T>(component.get()); match && !component->IsDestroyPending())
+                found.push_back(match);
         for (const auto& child : _children)
             child->CollectInChildren(found, includeInactive);
     }

@@ -216,6 +216,29 @@ std::string VariantText(const Variant& value) {
     return "null";
 }
 
+/// The "field" condition: the field of the object at "path" named "name" equals "equals".
+bool FieldHolds(const json& argument, std::string& detail) {
+    std::string error;
+    Object* object = FindObject(argument["path"].get<std::string>(), error);
+    if (!object) {
+        detail = error;
+        return false;
+    }
+    std::string text = SceneFile::GetField(*object, argument["name"].get<std::string>());
+    Result<json> read = JsonDocument::Parse(text, "the field " + argument["name"].get<std::string>());
+    if (text.empty() || !read) {
+        detail = "no field " + argument["name"].get<std::string>();
+        return false;
+    }
+    const json& actual = *read;
+    json expected = argument.value("equals", json(nullptr));
+    bool same = actual == expected || (actual.is_number() && expected.is_number() &&
+                                       std::abs(actual.get<double>() - expected.get<double>()) < 1e-5);
+    if (!same)
+        detail = "the field is " + actual.dump() + ", not " + expected.dump();
+    return same;
+}
+
 /// Evaluates a condition; `detail` says why it doesn't hold (for failure messages).
 bool Holds(const json& condition, const PlayScript::LogWatch& log, std::string& detail) {
     if (!condition.is_object() || condition.size() != 1) {
@@ -249,27 +272,8 @@ bool Holds(const json& condition, const PlayScript::LogWatch& log, std::string& 
     if (key == "property" && argument.is_object() && argument.contains("path") && argument.contains("name"))
         return propertyIs(argument["path"].get<std::string>(), argument["name"].get<std::string>(),
                           argument.value("equals", json(true)));
-    if (key == "field" && argument.is_object() && argument.contains("path") && argument.contains("name")) {
-        std::string error;
-        Object* object = FindObject(argument["path"].get<std::string>(), error);
-        if (!object) {
-            detail = error;
-            return false;
-        }
-        std::string text = SceneFile::GetField(*object, argument["name"].get<std::string>());
-        Result<json> read = JsonDocument::Parse(text, "the field " + argument["name"].get<std::string>());
-        if (text.empty() || !read) {
-            detail = "no field " + argument["name"].get<std::string>();
-            return false;
-        }
-        const json& actual = *read;
-        json expected = argument.value("equals", json(nullptr));
-        bool same = actual == expected || (actual.is_number() && expected.is_number() &&
-                                           std::abs(actual.get<double>() - expected.get<double>()) < 1e-5);
-        if (!same)
-            detail = "the field is " + actual.dump() + ", not " + expected.dump();
-        return same;
-    }
+    if (key == "field" && argument.is_object() && argument.contains("path") && argument.contains("name"))
+        return FieldHolds(argument, detail);
     if (key == "log" && argument.is_string()) {
         bool seen = log.Count(argument.get_ref<const std::string&>()).value_or(0) > 0;
         if (!seen)

@@ -24,19 +24,37 @@ constexpr int kMousePointer = -1;
 /// The last graphic in drawing order under the point below `node` (a later sibling over an earlier
 /// one, children over their parent); nested canvases are searched on their own. `parentRect` is
 /// the rectangle the node lays out in, so each rectangle is worked out once per walk.
-Graphic* TopmostIn(const Node& node, Rect parentRect, Vector2 point, Graphic* best) {
+/// The node's layout and whether it holds a canvas, from one look at its components.
+struct NodeLayout {
+    const RectTransform* layout = nullptr;
+    bool canvas = false;
+};
+
+NodeLayout LayoutOf(const Node& node) {
+    NodeLayout found;
+    for (const auto& component : node.Components()) {
+        if (component->IsDestroyPending())
+            continue;
+        if (!found.layout)
+            found.layout = ComponentCast<RectTransform>(component.get());
+        if (!found.canvas)
+            found.canvas = ComponentCast<Canvas>(component.get()) != nullptr;
+    }
+    return found;
+}
+
+Graphic* TopmostIn(const Node& node, const NodeLayout& own, Rect parentRect, Vector2 point, Graphic* best) {
     if (!node.ActiveSelf())
         return best;
-    const RectTransform* layout = node.GetComponent<RectTransform>();
-    const Rect rect = layout && !node.GetComponent<Canvas>() ? layout->RectIn(parentRect) : parentRect;
+    const Rect rect = own.layout && !own.canvas ? own.layout->RectIn(parentRect) : parentRect;
     if (rect.Contains(point))
         for (const auto& component : node.Components())
             if (auto* graphic = ComponentCast<Graphic>(component.get());
                 graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled())
                 best = graphic;
     for (const auto& child : node.Children())
-        if (!child->GetComponent<Canvas>())
-            best = TopmostIn(*child, rect, point, best);
+        if (const NodeLayout layout = LayoutOf(*child); !layout.canvas)
+            best = TopmostIn(*child, layout, rect, point, best);
     return best;
 }
 
@@ -78,7 +96,7 @@ Graphic* EventSystem::Raycast(Vector2 screenPoint) {
     const Rect screen(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     for (Canvas* canvas : canvases)
         if (canvas->IsActiveAndEnabled())
-            if (Graphic* hit = TopmostIn(canvas->GetNode(), screen, screenPoint, nullptr))
+            if (Graphic* hit = TopmostIn(canvas->GetNode(), LayoutOf(canvas->GetNode()), screen, screenPoint, nullptr))
                 top = hit;
     return top;
 }
