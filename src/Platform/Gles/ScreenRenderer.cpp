@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kSamples = 4;
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 constexpr int kMaxPictureWidth = 1280;
 
 /// A mesh's vertex and index buffers on the GPU.
