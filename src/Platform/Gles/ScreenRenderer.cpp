@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kSamples = 4;
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 constexpr int kMaxPictureWidth = 1280;
 
 /// A mesh's vertex and index buffers on the GPU.
@@ -497,6 +497,9 @@ bool Gpu::ShadowPass() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
+    // Depths pushed away by the surface's slope: a lit surface doesn't shadow itself.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
     glUseProgram(_shadowProgram);
     glUniformMatrix4fv(glGetUniformLocation(_shadowProgram, "uLightViewProjection"), 1, GL_TRUE,
                        &_lightViewProjection.m[0][0]);
@@ -509,6 +512,7 @@ bool Gpu::ShadowPass() {
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
 }
 

@@ -163,6 +163,18 @@ bool Take(Assimp::Importer& importer, const aiScene* scene, Mesh& mesh, std::str
         reason = "it holds no triangles";
         return false;
     }
+    // The importer lets a glTF index past its positions through: such a triangle would make the
+    // GPU read outside the mesh.
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+            for (unsigned i = 0; i < mesh.mFaces[f].mNumIndices; ++i)
+                if (mesh.mFaces[f].mIndices[i] >= mesh.mNumVertices) {
+                    reason = "a triangle of mesh " + std::to_string(m) + " names vertex " +
+                             std::to_string(mesh.mFaces[f].mIndices[i]) + " of " + std::to_string(mesh.mNumVertices);
+                    return false;
+                }
+    }
     Mesh read;
     read.vertices.reserve(vertices);
     read.indices.reserve(faces * 3);

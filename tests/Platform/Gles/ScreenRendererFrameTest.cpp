@@ -315,6 +315,16 @@ TEST(ModelFileTest, ReadsGltfGlbAndObjIntoOneMeshWithItsBoundsAndColours) {
     }
 }
 
+TEST(ModelFileTest, ATriangleNamingAVertexPastTheMeshIsRefusedOrDroppedNeverKept) {
+    // A glTF whose last index names vertex 60000 of 24: the GPU must never be asked for it.
+    Mesh mesh;
+    std::string reason;
+    if (!ModelFile::Read(kModels / "bad-index.gltf", mesh, reason))
+        SUCCEED() << reason;
+    for (std::uint32_t index : mesh.indices)
+        ASSERT_LT(index, mesh.vertices.size());
+}
+
 /// A project folder holding the model fixtures, and the host whose project it is.
 class ModelSceneTest : public ScreenRendererFrameTest {
 protected:
@@ -367,6 +377,7 @@ TEST_F(ModelSceneTest, AModelFileThatCantBeReadStopsTheLoadNamingIt) {
                           Case{"\"models/truncated.glb\"", "can't read the model file \"models/truncated.glb\""},
                           Case{"\"models/absurd-count.gltf\"", "accessor 0 declares 1000000000 elements"},
                           Case{"\"models/unknown.ply2\"", "not a model file of a known format"},
+                          Case{"\"models/bad-index.obj\"", "can't read the model file \"models/bad-index.obj\""},
                           Case{"\"models/huge.obj\"", "larger than 64 MiB"},
                           Case{"\"../outside.glb\"", "\"../outside.glb\" is not a path inside the project's folder"},
                           Case{"\"Pyramid\"", "can't read the model file \"Pyramid\""},
