@@ -1,7 +1,6 @@
 #include "Platform/Log/LogCapture.h"
 
 #include "Platform/Log/Debug.h"
-#include "Platform/Services/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +9,7 @@
 namespace {
 
 TEST(LogCaptureTest, KeepsTheFirstLinesUpToItsByteBudgetAndCountsTheRest) {
-    Application::SetSetting("log.maxKeptBytes", "100");
-    LogCapture log;
-    Application::SetSetting("log.maxKeptBytes", "");
+    LogCapture log(100);
     for (int i = 0; i < 5; ++i)
         Debug::Log(std::string(20, static_cast<char>('a' + i)));  // five lines of 20 bytes: exactly the budget
     Debug::Log("one more");
