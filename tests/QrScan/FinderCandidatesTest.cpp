@@ -44,6 +44,10 @@ TEST(FinderCandidatesTest, ACodesThreeFinderPatternsShowInEitherColour) {
     EXPECT_FALSE(FinderCandidates::Any(BitMatrix(5, 5), true));
 }
 
+// What the passes do, not how fast: a budget no machine reaches, so a slow, loaded or
+// instrumented run still gets to each pass.
+constexpr double kNoTimeLimit = 3600.0;
+
 TEST(FinderCandidatesTest, TheThoroughScanOfAPictureWithoutACodeStopsAfterOnePass) {
     struct Case {
         int width, height;
@@ -63,7 +67,7 @@ TEST(FinderCandidatesTest, TheThoroughScanOfAPictureWithoutACodeStopsAfterOnePas
         options.lightingGradient = 0.4f;
         const SyntheticQrPicture wall = SyntheticQrPicture::Render(std::vector<SyntheticQrCode>{}, camera, options);
         ThoroughScanStats stats;
-        EXPECT_FALSE(QrScanner::ScanThorough(wall.pixels, wall.width, wall.height, true, 1.0, &stats));
+        EXPECT_FALSE(QrScanner::ScanThorough(wall.pixels, wall.width, wall.height, true, kNoTimeLimit, &stats));
         EXPECT_TRUE(stats.stoppedEarly);
         EXPECT_EQ(stats.passes, 1);
     }
@@ -85,7 +89,7 @@ TEST(FinderCandidatesTest, TheThoroughScanOfAPictureWithoutACodeStopsAfterOnePas
     ASSERT_FALSE(QrScanner::Scan(uneven.pixels, uneven.width, uneven.height, true));
     ThoroughScanStats stats;
     std::optional<QrScan::QRScanResult> read =
-        QrScanner::ScanThorough(uneven.pixels, uneven.width, uneven.height, true, 1.0, &stats);
+        QrScanner::ScanThorough(uneven.pixels, uneven.width, uneven.height, true, kNoTimeLimit, &stats);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->content, "uneven light");
     EXPECT_FALSE(stats.stoppedEarly);
