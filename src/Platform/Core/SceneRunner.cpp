@@ -3,6 +3,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
+#include "Platform/Core/TreeVersion.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ SceneRunner* SceneRunner::Of(const Node& node) {
 void SceneRunner::Attach(Scene& scene) {
     scene._loaded = true;
     scene._runner = this;
+    NoteTreeChanged();
 }
 
 bool SceneRunner::HasStarted(const Component& component) { return component._started; }
