@@ -11,11 +11,15 @@ SceneRunner* g_current = nullptr;
 
 }  // namespace
 
-SceneRunner::SceneRunner() : _previous(g_current) { g_current = this; }
+SceneRunner::SceneRunner() : _previous(g_current) {
+    g_current = this;
+    NoteTreeChanged();  // the loaded scenes are another runner's now
+}
 
 SceneRunner::~SceneRunner() {
     if (g_current == this)
         g_current = _previous;
+    NoteTreeChanged();
 }
 
 SceneRunner* SceneRunner::Current() { return g_current; }

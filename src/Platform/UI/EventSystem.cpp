@@ -1,7 +1,6 @@
 #include "Platform/UI/EventSystem.h"
 
 #include "Platform/Core/Find.h"
-#include "Platform/Core/SceneRunner.h"
 #include "Platform/Core/TreeVersion.h"
 #include "Platform/Input/InputState.h"
 #include "Platform/Rendering/Screen.h"
@@ -24,15 +23,13 @@ Ref<EventSystem>& Current() {
 constexpr int kMousePointer = -1;
 
 /// Every canvas in the loaded scenes, on active nodes or not, in scene order; found again when
-/// the trees change shape or another runner is current.
+/// the trees change shape (another runner taking over counts as a change).
 const std::vector<Canvas*>& AllCanvases() {
     static std::vector<Canvas*> canvases;
     static std::uint64_t foundAt = 0;
-    static const SceneRunner* foundIn = nullptr;
-    if (foundAt != TreeVersion() || foundIn != SceneRunner::Current()) {
+    if (foundAt != TreeVersion()) {
         canvases = FindObjectsOfType<Canvas>(true);
         foundAt = TreeVersion();
-        foundIn = SceneRunner::Current();
     }
     return canvases;
 }
