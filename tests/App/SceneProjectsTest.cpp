@@ -3,7 +3,6 @@
 #include "Platform/Host/HeadlessRunner.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Host/PlayScript.h"
-#include "Platform/Media/VideoClipWriter.h"
 #include "Platform/Media/VideoPlayer.h"
 #include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Serialization/SceneFile.h"
@@ -12,6 +11,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/UI/Legibility.h"
+#include "Platform/Video/VideoClipWriter.h"
 #include "Support/TempFolder.h"
 
 #include <cstdint>
