@@ -20,11 +20,8 @@ set(_layers
     "Log Math Time")
 
 # Includes allowed against the order, each with the reason it still stands:
-# - the screen renderer's interface is Rendering's, its GPU implementation is Gles/ (the screen
-#   compositor, above UI, Rendering, Physics and Media); the interface names a canvas;
 # - a type registers in its own file, and Core's operations are looked up in the registry.
 set(_exceptions
-    "Rendering/ScreenRenderer.h -> UI"
     "Core/Component.cpp -> Serialization"
     "Core/Node.cpp -> Serialization"
     "Core/Operations.cpp -> Serialization")
