@@ -12,7 +12,7 @@ set(_layers
     "UI XR"
     "Media"
     "Rendering Models"
-    "Animation Calibration Content Input Physics Qr AprilTag"
+    "Animation Calibration Content Input Physics Qr AprilTag Video"
     "Serialization"
     "Net"
     "Services"
@@ -20,16 +20,8 @@ set(_layers
     "Log Math Time")
 
 # Includes allowed against the order, each with the reason it still stands:
-# - the screen renderer's interface is Rendering's, its GPU implementation is Gles/ (the screen
-#   compositor, above UI, Rendering, Physics and Media); the interface names a canvas;
-# - the camera feed plays recorded video and live devices, and synthetic footage is written as a
-#   video, through Media's decoders and writer: they belong below Rendering, in a folder of
-#   their own, beside the FFmpeg support that Media's players share;
 # - a type registers in its own file, and Core's operations are looked up in the registry.
 set(_exceptions
-    "Rendering/ScreenRenderer.h -> UI"
-    "Rendering/CameraFeed.cpp -> Media"
-    "Rendering/SyntheticFootage.cpp -> Media"
     "Core/Component.cpp -> Serialization"
     "Core/Node.cpp -> Serialization"
     "Core/Operations.cpp -> Serialization")

@@ -1,8 +1,8 @@
 // The video decoder on any bytes: the clip is opened as a bundle's entry would be and its first
 // frames are decoded, scaled, into a small picture. The frame-size limit is small so that a run
 // stays fast.
-#include "Platform/Media/VideoDecoder.h"
 #include "Platform/Services/Application.h"
+#include "Platform/Video/VideoDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Commands.h"
 
 #include "Platform/Calibration/ChessboardCalibration.h"
-#include "Platform/Media/VideoDecoder.h"
 #include "Platform/Rendering/PictureDecoder.h"
+#include "Platform/Video/VideoDecoder.h"
 
 #include <CLI/CLI.hpp>
 

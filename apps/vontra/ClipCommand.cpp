@@ -1,7 +1,7 @@
 // vontra clip: writes a short sample video (moving colour bands) for scenes that play one.
 #include "Commands.h"
 
-#include "Platform/Media/VideoClipWriter.h"
+#include "Platform/Video/VideoClipWriter.h"
 
 #include <CLI/CLI.hpp>
 

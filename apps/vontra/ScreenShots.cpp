@@ -1,8 +1,8 @@
 #include "ScreenShots.h"
 
 #include "PictureFile.h"
+#include "Platform/Gles/ScreenRenderer.h"
 #include "Platform/Host/RunReport.h"
-#include "Platform/Rendering/ScreenRenderer.h"
 
 #include <cstdio>
 #include <cctype>

@@ -10,7 +10,6 @@
 #include "Platform/Host/PlayScript.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Log/Logger.h"
-#include "Platform/Media/VideoDecoder.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Physics/SphereCollider.h"
 #include "Platform/Rendering/PictureDecoder.h"
@@ -21,6 +20,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/RectTransform.h"
+#include "Platform/Video/VideoDecoder.h"
 #include "Support/ChildProcess.h"
 #include "Support/HostilePictures.h"
 

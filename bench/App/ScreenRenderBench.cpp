@@ -7,13 +7,13 @@
 #include "App/AppTypes.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
+#include "Platform/Gles/ScreenRenderer.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Core/Find.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/DecalProjector.h"
 #include "Platform/Rendering/Screen.h"
-#include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Serialization/ProjectManifest.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Media/PlayableDirector.h"
-#include "Platform/Media/VideoClipWriter.h"
-#include "Platform/Media/VideoDecoder.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Video/VideoClipWriter.h"
+#include "Platform/Video/VideoDecoder.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -17,7 +17,6 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
-#include "Platform/Media/VideoDecoder.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/Screen.h"
@@ -25,6 +24,7 @@
 #include "Platform/Services/Application.h"
 #include "Platform/Services/Random.h"
 #include "Platform/Time/Time.h"
+#include "Platform/Video/VideoDecoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,8 @@
 #include "Lms/QrCodeImage.h"
 
+#include "Platform/Qr/QrEncoder.h"
 #include "Platform/Rendering/PictureDecoder.h"
 
-#define ZX_USE_UTF8 1
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/BitMatrix.h>
-#include <ZXing/CharacterSet.h>
-#include <ZXing/MultiFormatWriter.h>
-
-#include <exception>
 #include <vector>
 
 namespace Lms {
@@ -17,14 +11,9 @@ std::string QrCodePng(std::string_view text, int scale) {
     constexpr int kQuietZone = 4;
     if (scale < 1)
         scale = 1;
-    ZXing::BitMatrix modules;
-    try {
-        ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
-        writer.setEncoding(ZXing::CharacterSet::UTF8).setMargin(0);
-        modules = writer.encode(std::string(text), 0, 0);  // one pixel per module
-    } catch (const std::exception&) {
+    const BitMatrix modules = QrEncoder::Encode(text, QrErrorCorrection::L);  // one pixel per module
+    if (modules.empty())
         return {};  // too long for a QR code
-    }
     int size = (modules.width() + 2 * kQuietZone) * scale;
     if (modules.width() <= 0 || modules.height() != modules.width())
         return {};

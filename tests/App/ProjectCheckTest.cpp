@@ -3,7 +3,7 @@
 #include "App/AppCheckRules.h"
 #include "App/AppTypes.h"
 #include "Platform/Host/ProjectCheck.h"
-#include "Platform/Media/VideoClipWriter.h"
+#include "Platform/Video/VideoClipWriter.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 // The project's own scenes and play scripts, run as the runner runs them, against the test LMS.
 #include "App/LmsFixture.h"
+#include "Platform/Gles/ScreenRenderer.h"
 #include "Platform/Host/HeadlessRunner.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Host/PlayScript.h"
-#include "Platform/Media/VideoClipWriter.h"
 #include "Platform/Media/VideoPlayer.h"
-#include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Serialization/SceneFile.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/UI/Legibility.h"
+#include "Platform/Video/VideoClipWriter.h"
 #include "Support/TempFolder.h"
 
 #include <cstdint>

@@ -3,11 +3,12 @@
 #include "Platform/Core/Lifecycle.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/SceneRunner.h"
+#include "Platform/Core/TreeVersion.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Routines/RoutineScheduler.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
-Component::~Component() = default;
+Component::~Component() { NoteTreeChanged(); }
 
 const std::string& Component::GetName() const {
     static const std::string kDetached = "(detached component)";

@@ -4,6 +4,7 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Core/SceneRunner.h"
+#include "Platform/Core/TreeVersion.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Routines/RoutineScheduler.h"
 
@@ -161,6 +162,7 @@ bool Lifecycle::MarkDestroyPending(Object& object) {
     if (object._destroyPending)
         return false;
     object._destroyPending = true;
+    NoteTreeChanged();
     if (auto* node = dynamic_cast<Node*>(&object)) {
         std::vector<Node*> stack{node};
         while (!stack.empty()) {
@@ -211,6 +213,7 @@ void Lifecycle::ShutdownTree(Node& node) {
 
 void Lifecycle::DestroyNow(Object& object) {
     object._destroyPending = true;
+    NoteTreeChanged();
     if (auto* node = dynamic_cast<Node*>(&object)) {
         ShutdownTree(*node);
         std::unique_ptr<Node> owned = node->DetachFromParent();
@@ -231,5 +234,6 @@ void Lifecycle::DestroyNow(Object& object) {
         auto it = std::find_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; });
         if (it != list.end())
             list.erase(it);
+        NoteTreeChanged();
     }
 }

@@ -3,15 +3,25 @@
 #include "Platform/Core/Lifecycle.h"
 #include "Platform/Core/Scene.h"
 #include "Platform/Core/SceneRunner.h"
+#include "Platform/Core/TreeVersion.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
 #include <algorithm>
 #include <utility>
 
+namespace {
+std::uint64_t g_treeVersion = 1;
+}  // namespace
+
+std::uint64_t TreeVersion() { return g_treeVersion; }
+
+void NoteTreeChanged() { ++g_treeVersion; }
+
 Node::Node(std::string name) : _name(std::move(name)) {}
 
 Node::~Node() {
+    NoteTreeChanged();
     // Children and components go first, while this node is still whole.
     _children.clear();
     _components.clear();
@@ -137,6 +147,7 @@ void Node::SetSiblingIndex(int index) {
     siblings->erase(it);
     index = std::clamp(index, 0, static_cast<int>(siblings->size()));
     siblings->insert(siblings->begin() + index, std::move(self));
+    NoteTreeChanged();
 }
 
 const Node* Node::Find(std::string_view path, const NameMatch& alsoMatches) const {
@@ -198,12 +209,14 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
     raw->_parent = this;
     raw->SetSceneRecursive(_scene);
     _children.push_back(std::move(child));
+    NoteTreeChanged();
     if (raw->IsLive() && raw->ActiveInHierarchy())
         Lifecycle::ActivateTree(*raw);
     return raw;
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
+    NoteTreeChanged();
     if (_parent) {
         auto& siblings = _parent->_children;
         auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
@@ -247,6 +260,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         SetSceneRecursive(targetScene);
         targetScene->_roots.push_back(std::move(self));
     }
+    NoteTreeChanged();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -266,6 +280,7 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_node = this;
     _components.push_back(std::move(component));
+    NoteTreeChanged();
     if (IsLive() && ActiveInHierarchy()) {
         if (!raw->_awoken) {
             raw->_awoken = true;

@@ -1,10 +1,12 @@
 #include "Platform/Core/Scene.h"
 
 #include "Platform/Core/Lifecycle.h"
+#include "Platform/Core/TreeVersion.h"
 
 #include <algorithm>
 
 Scene::~Scene() {
+    NoteTreeChanged();
     _loaded = false;
     _runner = nullptr;
     _roots.clear();
@@ -15,6 +17,7 @@ Node* Scene::AddRoot(std::unique_ptr<Node> node) {
     raw->_parent = nullptr;
     raw->SetSceneRecursive(this);
     _roots.push_back(std::move(node));
+    NoteTreeChanged();
     if (_loaded && raw->ActiveInHierarchy())
         Lifecycle::ActivateTree(*raw);
     return raw;
@@ -26,6 +29,7 @@ std::unique_ptr<Node> Scene::DetachRoot(Node& node) {
         return nullptr;
     std::unique_ptr<Node> detached = std::move(*it);
     _roots.erase(it);
+    NoteTreeChanged();
     return detached;
 }
 
@@ -38,6 +42,7 @@ void Scene::MoveRootHere(Node& root) {
         return;
     _roots.push_back(std::move(owned));
     root.SetSceneRecursive(this);
+    NoteTreeChanged();
 }
 
 Node* Scene::Find(std::string_view path) const {

@@ -3,6 +3,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
+#include "Platform/Core/TreeVersion.h"
 
 namespace {
 
@@ -10,11 +11,15 @@ SceneRunner* g_current = nullptr;
 
 }  // namespace
 
-SceneRunner::SceneRunner() : _previous(g_current) { g_current = this; }
+SceneRunner::SceneRunner() : _previous(g_current) {
+    g_current = this;
+    NoteTreeChanged();  // the loaded scenes are another runner's now
+}
 
 SceneRunner::~SceneRunner() {
     if (g_current == this)
         g_current = _previous;
+    NoteTreeChanged();
 }
 
 SceneRunner* SceneRunner::Current() { return g_current; }
@@ -29,6 +34,7 @@ SceneRunner* SceneRunner::Of(const Node& node) {
 void SceneRunner::Attach(Scene& scene) {
     scene._loaded = true;
     scene._runner = this;
+    NoteTreeChanged();
 }
 
 bool SceneRunner::HasStarted(const Component& component) { return component._started; }

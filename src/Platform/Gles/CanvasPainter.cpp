@@ -1,6 +1,6 @@
 #include "Platform/Gles/CanvasPainter.h"
 
-#include "Platform/Rendering/ScreenRenderer.h"
+#include "Platform/Gles/ScreenRenderer.h"
 
 #include "Platform/Core/Find.h"
 #include "Platform/Media/WebCamTexture.h"

@@ -5,7 +5,7 @@ target_sources(Platform PRIVATE
     Gles/CanvasPainter.cpp Gles/CanvasPainter.h
     Gles/GlesContext.cpp Gles/GlesContext.h
     Gles/GlesShaders.cpp Gles/GlesShaders.h
-    Gles/ScreenRenderer.cpp)
+    Gles/ScreenRenderer.cpp Gles/ScreenRenderer.h)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
 target_link_libraries(Platform PRIVATE PkgConfig::GLES)
 # Tests render many pictures: keep the renderer optimised in debug builds as well.

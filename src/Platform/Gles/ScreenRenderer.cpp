@@ -1,4 +1,4 @@
-#include "Platform/Rendering/ScreenRenderer.h"
+#include "Platform/Gles/ScreenRenderer.h"
 
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"

@@ -25,6 +25,8 @@
 namespace {
 
 Host* g_current = nullptr;
+/// The enabled slot of a component that overrides no frame pass: it is counted, not listed.
+constexpr int kIdleSlot = -2;
 
 double WallSeconds() {
     using namespace std::chrono;
@@ -60,6 +62,7 @@ Host::~Host() {
     _routines.StopEverything();
     _destroyQueue.clear();
     _enabled.clear();
+    _enabledIdle = 0;
     _toStart.clear();
     _scenes.clear();
     _persistent.reset();
@@ -204,7 +207,8 @@ void Host::RunStarts() {
 }
 
 int Host::EnabledComponentCount() const {
-    return static_cast<int>(std::count_if(_enabled.begin(), _enabled.end(), [](Component* c) { return c != nullptr; }));
+    return _enabledIdle +
+           static_cast<int>(std::count_if(_enabled.begin(), _enabled.end(), [](Component* c) { return c != nullptr; }));
 }
 
 void Host::CompactEnabled() {
@@ -227,14 +231,21 @@ void Host::CompactEnabled() {
 
 void Host::ComponentEnabled(Component& component) {
     Passes(component) = ComponentCalls::OverriddenPasses(component);
-    EnabledSlot(component) = static_cast<int>(_enabled.size());
-    _enabled.push_back(&component);
+    if (Passes(component) == 0) {
+        EnabledSlot(component) = kIdleSlot;
+        ++_enabledIdle;
+    } else {
+        EnabledSlot(component) = static_cast<int>(_enabled.size());
+        _enabled.push_back(&component);
+    }
     if (!HasStarted(component))
         _toStart.push_back(&component);
 }
 
 void Host::ComponentDisabled(Component& component) {
     int& slot = EnabledSlot(component);
+    if (slot == kIdleSlot)
+        --_enabledIdle;
     if (slot >= 0 && slot < static_cast<int>(_enabled.size()) && _enabled[static_cast<std::size_t>(slot)] == &component) {
         _enabled[static_cast<std::size_t>(slot)] = nullptr;
         _holes = true;

@@ -140,7 +140,10 @@ private:
     std::vector<std::shared_ptr<Hook>> _hooks;  // removed ones are dropped when no phase runs
     int _runningHooks = 0;
     int _nextHookId = 1;
-    std::vector<Component*> _enabled;  // OnEnable'd components, in order of enabling
+    // OnEnable'd components that override a frame pass, in order of enabling; the others are
+    // only counted, so a frame's passes step over none of them.
+    std::vector<Component*> _enabled;
+    int _enabledIdle = 0;
     std::vector<Component*> _toStart;
     std::vector<Ref<Object>> _destroyQueue;
     bool _holes = false;

@@ -2,11 +2,11 @@
 
 #include "Platform/Content/ContentPaths.h"
 #include "Platform/Log/Debug.h"
-#include "Platform/Media/VideoDecoder.h"
 #include "Platform/Rendering/MaterialCodec.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Time/Time.h"
+#include "Platform/Video/VideoDecoder.h"
 
 #include <algorithm>
 #include <cmath>

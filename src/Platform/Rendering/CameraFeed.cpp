@@ -5,8 +5,6 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
-#include "Platform/Media/LiveCamera.h"
-#include "Platform/Media/VideoDecoder.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/PictureDecoder.h"
@@ -16,6 +14,8 @@
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Time/Time.h"
+#include "Platform/Video/LiveCamera.h"
+#include "Platform/Video/VideoDecoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,6 @@ target_sources(Platform PRIVATE
     Rendering/PictureDecoder.cpp Rendering/PictureDecoder.h
     Rendering/PictureHeader.cpp Rendering/PictureHeader.h
     Rendering/Screen.cpp Rendering/Screen.h
-    Rendering/ScreenRenderer.h
     Rendering/SyntheticFootage.cpp Rendering/SyntheticFootage.h
     Rendering/SyntheticQrPicture.cpp Rendering/SyntheticQrPicture.h
     Rendering/SyntheticQrPlane.cpp Rendering/SyntheticQrPlane.h

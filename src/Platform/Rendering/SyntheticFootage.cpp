@@ -1,7 +1,7 @@
 #include "Platform/Rendering/SyntheticFootage.h"
 
 #include "Platform/Math/Mathf.h"
-#include "Platform/Media/VideoClipWriter.h"
+#include "Platform/Video/VideoClipWriter.h"
 
 #include <nlohmann/json.hpp>
 

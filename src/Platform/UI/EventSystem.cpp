@@ -1,15 +1,16 @@
 #include "Platform/UI/EventSystem.h"
 
 #include "Platform/Core/Find.h"
+#include "Platform/Core/TreeVersion.h"
 #include "Platform/Input/InputState.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/InputField.h"
-#include "Platform/UI/RectTransform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -21,41 +22,16 @@ Ref<EventSystem>& Current() {
 
 constexpr int kMousePointer = -1;
 
-/// The last graphic in drawing order under the point below `node` (a later sibling over an earlier
-/// one, children over their parent); nested canvases are searched on their own. `parentRect` is
-/// the rectangle the node lays out in, so each rectangle is worked out once per walk.
-/// The node's layout and whether it holds a canvas, from one look at its components.
-struct NodeLayout {
-    const RectTransform* layout = nullptr;
-    bool canvas = false;
-};
-
-NodeLayout LayoutOf(const Node& node) {
-    NodeLayout found;
-    for (const auto& component : node.Components()) {
-        if (component->IsDestroyPending())
-            continue;
-        if (!found.layout)
-            found.layout = ComponentCast<RectTransform>(component.get());
-        if (!found.canvas)
-            found.canvas = ComponentCast<Canvas>(component.get()) != nullptr;
+/// Every canvas in the loaded scenes, on active nodes or not, in scene order; found again when
+/// the trees change shape (another runner taking over counts as a change).
+const std::vector<Canvas*>& AllCanvases() {
+    static std::vector<Canvas*> canvases;
+    static std::uint64_t foundAt = 0;
+    if (foundAt != TreeVersion()) {
+        canvases = FindObjectsOfType<Canvas>(true);
+        foundAt = TreeVersion();
     }
-    return found;
-}
-
-Graphic* TopmostIn(const Node& node, const NodeLayout& own, Rect parentRect, Vector2 point, Graphic* best) {
-    if (!node.ActiveSelf())
-        return best;
-    const Rect rect = own.layout && !own.canvas ? own.layout->RectIn(parentRect) : parentRect;
-    if (rect.Contains(point))
-        for (const auto& component : node.Components())
-            if (auto* graphic = ComponentCast<Graphic>(component.get());
-                graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled())
-                best = graphic;
-    for (const auto& child : node.Children())
-        if (const NodeLayout layout = LayoutOf(*child); !layout.canvas)
-            best = TopmostIn(*child, layout, rect, point, best);
-    return best;
+    return canvases;
 }
 
 Node* NodeOf(Graphic* graphic) { return graphic ? &graphic->GetNode() : nullptr; }
@@ -88,17 +64,18 @@ void EventSystem::SetSelected(Node* node) {
 }
 
 Graphic* EventSystem::Raycast(Vector2 screenPoint) {
-    std::vector<Canvas*> canvases = FindObjectsOfType<Canvas>();
-    // Drawn in sorting order, equal ones in scene order: the last hit is on top.
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : AllCanvases())
+        if (canvas->IsActiveAndEnabled() && canvas->GetNode().ActiveInHierarchy())
+            canvases.push_back(canvas);
+    // Drawn in sorting order, equal ones in scene order: the last canvas with a hit is on top.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    Graphic* top = nullptr;
     const Rect screen(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-    for (Canvas* canvas : canvases)
-        if (canvas->IsActiveAndEnabled())
-            if (Graphic* hit = TopmostIn(canvas->GetNode(), LayoutOf(canvas->GetNode()), screen, screenPoint, nullptr))
-                top = hit;
-    return top;
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (Graphic* hit = (*it)->TopmostTargetAt(screen, screenPoint))
+            return hit;
+    return nullptr;
 }
 
 void EventSystem::Update() {

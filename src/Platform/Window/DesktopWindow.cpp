@@ -1,7 +1,7 @@
 #include "Platform/Window/DesktopWindow.h"
 
 #include "Platform/Gles/GlesContext.h"
-#include "Platform/Rendering/ScreenRenderer.h"
+#include "Platform/Gles/ScreenRenderer.h"
 #include "Platform/Window/WindowInput.h"
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 #include "Platform/Window/WindowPlayer.h"
 
+#include "Platform/Gles/ScreenRenderer.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Rendering/Screen.h"
-#include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Services/Application.h"
 #include "Platform/Window/DesktopWindow.h"
 #include "Platform/Window/WindowInput.h"

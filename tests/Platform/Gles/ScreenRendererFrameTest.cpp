@@ -1,7 +1,7 @@
 // The GPU frame as read back: the AR camera's picture behind the room, lighting that faces the
 // light, shadows on the floor and on AR planes, multisampled edges, and model files drawn where
 // their bounds say (or refused, naming the file).
-#include "Platform/Rendering/ScreenRenderer.h"
+#include "Platform/Gles/ScreenRenderer.h"
 
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"

@@ -6,9 +6,9 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Host/PlatformTypes.h"
 #include "Platform/Log/LogCapture.h"
-#include "Platform/Media/VideoClipWriter.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Services/Application.h"
+#include "Platform/Video/VideoClipWriter.h"
 #include "Support/InlineScene.h"
 #include "Support/TempFolder.h"
 

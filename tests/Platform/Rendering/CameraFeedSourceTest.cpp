@@ -1,13 +1,13 @@
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Log/Debug.h"
-#include "Platform/Media/VideoClipWriter.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Serialization/ProjectManifest.h"
 #include "Platform/Services/Application.h"
+#include "Platform/Video/VideoClipWriter.h"
 
 #include "Support/TempFolder.h"
 

@@ -5,11 +5,11 @@
 #include "Platform/Core/Node.h"
 
 #include "Platform/Core/Scene.h"
+#include "Platform/Gles/ScreenRenderer.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Screen.h"
-#include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/Rendering/Texture.h"
 #include "Support/InlineScene.h"
 

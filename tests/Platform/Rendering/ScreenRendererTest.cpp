@@ -1,6 +1,6 @@
 // The screen as drawn: control tints by state, filled and sliced images, text placement and
 // wrapping, raw images of the camera picture and the depth-tested, textured 3D view.
-#include "Platform/Rendering/ScreenRenderer.h"
+#include "Platform/Gles/ScreenRenderer.h"
 
 #include "Platform/Core/Node.h"
 #include "Platform/Host/Host.h"

@@ -3,9 +3,9 @@
 #include "Platform/UI/CanvasScaler.h"
 
 #include "Platform/Core/Node.h"
+#include "Platform/Gles/ScreenRenderer.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Rendering/Screen.h"
-#include "Platform/Rendering/ScreenRenderer.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"

@@ -92,6 +92,41 @@ TEST_F(EventSystemTest, ATapClicksTheTopmostGraphicUnderThePointer) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"Over:click", "Under:click"}));
 }
 
+TEST_F(EventSystemTest, TheTopmostGraphicFollowsTheTreeAsItChangesBetweenTaps) {
+    Box("Under", 0, 0);
+    Node* over = Box("Over", 50, 50);
+    auto tap = [this] {
+        Touch({75, 75}, TouchPhase::Began);
+        Touch({75, 75}, TouchPhase::Ended);
+    };
+    tap();
+    Node* added = Box("Added", 60, 60);  // a new last sibling is drawn on top
+    tap();
+    added->SetSiblingIndex(0);  // now drawn first, under both
+    tap();
+    over->SetActive(false);
+    tap();
+    over->SetActive(true);
+    Node* nested = Node::Create("Nested", canvas);
+    nested->AddComponent<Canvas>();
+    Node* moved = Box("Moved", 50, 50, nested);  // a canvas of its own, equal order: later in scene order
+    tap();
+    nested->GetComponent<Canvas>()->sortingOrder = -1;  // now drawn under the first canvas
+    tap();
+    moved->SetParent(over);  // laid out inside Over, at (100, 100): off the point
+    nested->GetComponent<Canvas>()->sortingOrder = 0;
+    tap();
+    Object::Destroy(over);  // Over and Moved below it go
+    host.Frame();
+    tap();
+    over = Box("Again", 50, 50);
+    over->GetComponent<Image>()->SetEnabled(false);  // a disabled graphic takes nothing
+    tap();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Over:click", "Added:click", "Over:click", "Under:click",
+                                                  "Moved:click", "Over:click", "Over:click", "Under:click",
+                                                  "Under:click"}));
+}
+
 TEST_F(EventSystemTest, AGraphicWithoutItsRayTargetFlagLetsThePointerThrough) {
     Box("Under", 0, 0);
     Box("Over", 50, 50)->GetComponent<Image>()->raycastTarget = false;

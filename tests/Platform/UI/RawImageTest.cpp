@@ -4,9 +4,9 @@
 #include "Platform/Core/Scene.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Log/LogCapture.h"
-#include "Platform/Media/VideoClipWriter.h"
 #include "Platform/Media/VideoPlayer.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Video/VideoClipWriter.h"
 #include "Support/InlineScene.h"
 #include "Support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/Media/FFmpegSupport.h"
+#include "Platform/Video/FFmpegSupport.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -1,6 +1,6 @@
-#include "Platform/Media/VideoClipWriter.h"
+#include "Platform/Video/VideoClipWriter.h"
 
-#include "Platform/Media/FFmpegSupport.h"
+#include "Platform/Video/FFmpegSupport.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,6 +1,6 @@
-#include "Platform/Media/LiveCamera.h"
+#include "Platform/Video/LiveCamera.h"
 
-#include "Platform/Media/FFmpegSupport.h"
+#include "Platform/Video/FFmpegSupport.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

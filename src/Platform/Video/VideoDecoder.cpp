@@ -1,7 +1,7 @@
-#include "Platform/Media/VideoDecoder.h"
+#include "Platform/Video/VideoDecoder.h"
 
-#include "Platform/Media/FFmpegSupport.h"
 #include "Platform/Services/Application.h"
+#include "Platform/Video/FFmpegSupport.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
