@@ -9,9 +9,11 @@
 // of a sample. A second table gives the share of single pictures the scanner reads at each
 // distance, which bounds how often a code can be registered at all.
 //
-//   PlintharBench [--version N]... [--login]
+//   PlintharBench [--version N]... [--login] [--trace]
 //       one suite per code version; 0 (the default) is the version-4 symbol of an LMS link;
-//       --login adds a suite of a real site's login payload (about 190 characters)
+//       --login adds a suite of a real site's login payload (about 190 characters);
+//       --trace prints, for every run not registered within a second, each capture the tracker
+//       took: its time, what it showed, whether the code was read and the state after it
 
 #include "Plinthar/PlintharTypes.h"
 #include "Plinthar/QRCodeTracker.h"
@@ -71,7 +73,10 @@ struct Outcome {
     PoseError afterThree;  // three seconds after
     std::vector<double> sampleMicros;  // tracker frames that processed a result and started a capture
     std::vector<double> renderMicros;  // the synthetic renderer's share of the capture
+    std::string trace;                 // each capture: time, area, read or not, state after it
 };
+
+bool traceRuns = false;
 
 Quaternion CodeRotation(const Case& c) {
     switch (c.axis) {
@@ -176,8 +181,31 @@ Outcome Run(const Case& c, int seed, const SuiteCode& suiteCode) {
     });
 
     const int maxFrames = 900;
+    // A capture's result is processed in the frame after the one that took it.
+    std::string pendingCapture;
+    // A read result is moved into the tracker: its samples' storage changes.
+    const QrScan::Sample* lastResult = nullptr;
     for (int frame = 1; frame <= maxFrames || outcome.registered; ++frame) {
         host.Frame();
+        if (traceRuns && !outcome.registered) {
+            const QrScan::Sample* result =
+                tracker->lastScanResult() ? tracker->lastScanResult()->samples.data() : nullptr;
+            const bool read = result != lastResult;
+            lastResult = result;
+            if (!pendingCapture.empty() && !tracker->scanning()) {
+                char line[160];
+                std::snprintf(line, sizeof line, "    %s %s, state %d, precision %.2f\n", pendingCapture.c_str(),
+                              read ? "read" : "missed", static_cast<int>(tracker->trackingState()),
+                              tracker->lastPrecision);
+                outcome.trace += line;
+                pendingCapture.clear();
+            }
+            if (sampled) {
+                char line[80];
+                std::snprintf(line, sizeof line, "%.3f s frame %d", Time::timeSinceLevelLoad(), frame);
+                pendingCapture = line;
+            }
+        }
         if (sampled && tracker->trackingState() != TrackingState::Searching)
             outcome.sampleMicros.push_back(updateWatch.ElapsedSeconds() * 1e6);
         if (!outcome.registered && tracker->trackingState() == TrackingState::Registered) {
@@ -323,6 +351,12 @@ void RunSuite(const SuiteCode& suiteCode) {
                             tagDegrees.push_back(*degrees);
                     const Outcome outcome = Run(Case{distances[d], bucket.angle, axis, moving}, seed++, suiteCode);
                     withinOneSecond += outcome.registered && outcome.seconds <= 1.0f ? 1 : 0;
+                    if (traceRuns && !(outcome.registered && outcome.seconds <= 1.0f))
+                        std::fprintf(stderr, "run at %.1f m, %.0f deg, axis %d, %s, seed %d: %s%s", distances[d],
+                                     bucket.angle, axis, moving ? "moving" : "still", seed - 1,
+                                     outcome.registered ? ("registered at " + std::to_string(outcome.seconds) + " s\n").c_str()
+                                                        : "not registered\n",
+                                     outcome.trace.c_str());
                     ++runs;
                     ++triedAt[d];
                     registeredAt[d] += outcome.registered ? 1 : 0;
@@ -381,6 +415,8 @@ int main(int argc, char** argv) {
             codes.push_back(CodeOfVersion(std::atoi(argv[++i])));
         else if (std::strcmp(argv[i], "--login") == 0)
             login = true;
+        else if (std::strcmp(argv[i], "--trace") == 0)
+            traceRuns = true;
     }
     if (codes.empty() && !login)
         codes.push_back(CodeOfVersion(0));

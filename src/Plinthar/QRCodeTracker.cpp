@@ -396,21 +396,27 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
         const Vector2 image = PictureToScreen(point, small, targetWidth, targetHeight, screenWidth, screenHeight);
         return feed ? feed->IdealPicturePoint(image, screenWidth, screenHeight, focal) : image;
     };
-    std::vector<QrScan::Sample> converted;
-    converted.reserve(_lastScanResult->samples.size());
-    for (const QrScan::Sample& sample : _lastScanResult->samples) {
-        const Vector2 image = toScreen(QrScan::Point(sample.image.x + 0.5, sample.image.y + 0.5));
-        const float paramX = static_cast<float>(sample.param.x) * f - half;
-        const float paramY = static_cast<float>(sample.param.y) * f - half;
-        converted.emplace_back(QrScan::Point(image.x, image.y), QrScan::Point(paramX, paramY));
-    }
+    auto toPlane = [&](const std::vector<QrScan::Sample>& picked) {
+        std::vector<QrScan::Sample> plane;
+        plane.reserve(picked.size());
+        for (const QrScan::Sample& sample : picked) {
+            const Vector2 image = toScreen(QrScan::Point(sample.image.x + 0.5, sample.image.y + 0.5));
+            const float paramX = static_cast<float>(sample.param.x) * f - half;
+            const float paramY = static_cast<float>(sample.param.y) * f - half;
+            plane.emplace_back(QrScan::Point(image.x, image.y), QrScan::Point(paramX, paramY));
+        }
+        return plane;
+    };
+    const std::vector<QrScan::Sample> converted = toPlane(_lastScanResult->samples);
     std::vector<PoseResult> candidates = PNP::PNPoses(converted, width, *camCopy, offset);
-    // Each candidate solves from three samples; refined, it rests on all of them. An offset
-    // pose has no code-plane corners left to refine.
+    // Each candidate solves from three samples; refined, it rests on every module that its
+    // grey edges place (the sampler's few when the scan placed none). An offset pose has no
+    // code-plane corners left to refine.
     if (offset == Pose::identity()) {
         // With the finder centres (and the alignment centre, measured from version 2 on): each
         // is the centroid of a whole pattern core, more than a sample's edges.
-        std::vector<QrScan::Sample> observed = converted;
+        std::vector<QrScan::Sample> observed =
+            _lastScanResult->edgeSamples.empty() ? converted : toPlane(_lastScanResult->edgeSamples);
         const QrScan::QRLocation& position = _lastScanResult->position;
         const double d = position.dimension;
         std::vector<std::pair<QrScan::Point, QrScan::Point>> centres = {

@@ -28,6 +28,9 @@ public:
     std::string content;
     /// At most 24 module-to-pixel correspondences.
     std::vector<Sample> samples;
+    /// Every module whose grey-level edges place its centre along both grid axes, in the
+    /// same convention as `samples`: the many correspondences a pose is refined on.
+    std::vector<Sample> edgeSamples;
     /// True when the decoder's finder centres had to be exchanged: a symbol seen mirrored.
     bool mirrored = false;
 };

@@ -61,12 +61,15 @@ std::optional<QRScanResult> Locate(const BitMatrix& bitMatrix, const QrDecodeRes
     Extractor().Extract(bitMatrix, position, grid, mapping);
     std::vector<Sample> samples = Sampler(bitMatrix, grid, mapping).GetSamples(kMaxSamples);
     // The sampler picks the modules; their grey-level edges place them to a fraction of a pixel.
-    SampleRefiner(levels, grid, mapping).Refine(samples);
+    const SampleRefiner refiner(levels, grid, mapping);
+    refiner.Refine(samples);
 
     const double side = dimension;
     const QRLocation bounds(mapping({0.0, 0.0}), mapping({0.0, side}), mapping({side, side}), mapping({side, 0.0}),
                             0);
-    return QRScanResult(position, bounds, decoded.text, std::move(samples), mirrored);
+    QRScanResult result(position, bounds, decoded.text, std::move(samples), mirrored);
+    result.edgeSamples = refiner.EdgePlacedModules();
+    return result;
 }
 
 /// How one pass reads a picture: the binarisation, how hard the decoder tries, and the
@@ -96,8 +99,9 @@ void ToPictureCoordinates(QRScanResult& result, int border, int downscale) {
         point(location->bottomLeft);
     }
     // A sample is a pixel index (its point lies half a pixel further on): scaled by its point.
-    for (Sample& sample : result.samples)
-        sample.image = Point((sample.image.x - border + 0.5) * f - 0.5, (sample.image.y - border + 0.5) * f - 0.5);
+    for (std::vector<Sample>* samples : {&result.samples, &result.edgeSamples})
+        for (Sample& sample : *samples)
+            sample.image = Point((sample.image.x - border + 0.5) * f - 0.5, (sample.image.y - border + 0.5) * f - 0.5);
 }
 
 /// One pass over the picture. With `noFinders` given, a binarisation that shows nothing like a

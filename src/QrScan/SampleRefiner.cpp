@@ -43,7 +43,8 @@ double SampleRefiner::LevelAt(Point p) const {
     return upper * (1.0 - fy) + lower * fy;
 }
 
-double SampleRefiner::CentreAlong(Point centre, Point step, bool lowDiffers, bool highDiffers) const {
+double SampleRefiner::CentreAlong(Point centre, Point step, bool lowDiffers, bool highDiffers,
+                                  int* edgesFound) const {
     const double length = std::hypot(step.x, step.y);
     // Steps of about a quarter pixel between the module's centre and its neighbour's.
     const int count = std::clamp(static_cast<int>(std::ceil(length * 4.0)), 4, 64);
@@ -73,33 +74,52 @@ double SampleRefiner::CentreAlong(Point centre, Point step, bool lowDiffers, boo
             previous = level;
         }
     }
+    if (edgesFound)
+        *edgesFound = edges;
     return edges > 0 ? sum / edges : 0.0;
 }
 
+int SampleRefiner::RefineOne(Sample& sample) const {
+    const double u = sample.param.x;
+    const double v = sample.param.y;
+    const int i = static_cast<int>(std::floor(u));
+    const int j = static_cast<int>(std::floor(v));
+    const bool black = Black(_grid, i, j);
+    const Point centre = _mapping({u, v});
+    const Point low = _mapping({u - 0.5, v});
+    const Point high = _mapping({u + 0.5, v});
+    const Point up = _mapping({u, v - 0.5});
+    const Point down = _mapping({u, v + 0.5});
+    const Point stepU(high.x - low.x, high.y - low.y);
+    const Point stepV(down.x - up.x, down.y - up.y);
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(stepU.x) ||
+        !std::isfinite(stepU.y) || !std::isfinite(stepV.x) || !std::isfinite(stepV.y))
+        return 0;
+    int edgesU = 0;
+    int edgesV = 0;
+    const double alongU =
+        CentreAlong(centre, stepU, Black(_grid, i - 1, j) != black, Black(_grid, i + 1, j) != black, &edgesU);
+    const double alongV =
+        CentreAlong(centre, stepV, Black(_grid, i, j - 1) != black, Black(_grid, i, j + 1) != black, &edgesV);
+    sample.image = Point(centre.x + stepU.x * alongU + stepV.x * alongV - 0.5,
+                         centre.y + stepU.y * alongU + stepV.y * alongV - 0.5);
+    return (edgesU > 0 ? 1 : 0) + (edgesV > 0 ? 1 : 0);
+}
+
 void SampleRefiner::Refine(std::vector<Sample>& samples) const {
-    for (Sample& sample : samples) {
-        const double u = sample.param.x;
-        const double v = sample.param.y;
-        const int i = static_cast<int>(std::floor(u));
-        const int j = static_cast<int>(std::floor(v));
-        const bool black = Black(_grid, i, j);
-        const Point centre = _mapping({u, v});
-        const Point low = _mapping({u - 0.5, v});
-        const Point high = _mapping({u + 0.5, v});
-        const Point up = _mapping({u, v - 0.5});
-        const Point down = _mapping({u, v + 0.5});
-        const Point stepU(high.x - low.x, high.y - low.y);
-        const Point stepV(down.x - up.x, down.y - up.y);
-        if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(stepU.x) ||
-            !std::isfinite(stepU.y) || !std::isfinite(stepV.x) || !std::isfinite(stepV.y))
-            continue;
-        const double alongU =
-            CentreAlong(centre, stepU, Black(_grid, i - 1, j) != black, Black(_grid, i + 1, j) != black);
-        const double alongV =
-            CentreAlong(centre, stepV, Black(_grid, i, j - 1) != black, Black(_grid, i, j + 1) != black);
-        sample.image = Point(centre.x + stepU.x * alongU + stepV.x * alongV - 0.5,
-                             centre.y + stepU.y * alongU + stepV.y * alongV - 0.5);
-    }
+    for (Sample& sample : samples)
+        RefineOne(sample);
+}
+
+std::vector<Sample> SampleRefiner::EdgePlacedModules() const {
+    std::vector<Sample> placed;
+    for (int j = 0; j < _grid.height(); ++j)
+        for (int i = 0; i < _grid.width(); ++i) {
+            Sample sample(Point(), Point(i + 0.5, j + 0.5));
+            if (RefineOne(sample) == 2)
+                placed.push_back(sample);
+        }
+    return placed;
 }
 
 }  // namespace QrScan

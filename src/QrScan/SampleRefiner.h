@@ -24,13 +24,18 @@ public:
     SampleRefiner(const LuminanceSource& levels, const BitMatrix& grid, const MappingFunction& mapping);
 
     void Refine(std::vector<Sample>& samples) const;
+    /// Every module of the grid whose edges place its centre along both axes (a neighbour of
+    /// the other colour with a measurable edge on each axis), refined as Refine places it.
+    std::vector<Sample> EdgePlacedModules() const;
 
 private:
     /// The level at a point, interpolated between the four nearest pixel centres.
     double LevelAt(Point p) const;
     /// The offset along `step` (one module, from the module centre `centre`) of the centre
     /// implied by the edges on both sides; 0 when neither side has a measurable edge.
-    double CentreAlong(Point centre, Point step, bool lowDiffers, bool highDiffers) const;
+    double CentreAlong(Point centre, Point step, bool lowDiffers, bool highDiffers, int* edgesFound = nullptr) const;
+    /// Places one sample; returns the number of grid axes along which an edge placed it.
+    int RefineOne(Sample& sample) const;
 
     const LuminanceSource& _levels;
     const BitMatrix& _grid;

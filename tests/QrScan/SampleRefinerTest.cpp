@@ -21,8 +21,9 @@ using QrScan::Sample;
 using QrScan::SampleRefiner;
 
 /// The distances of a scan's samples (their points, half a pixel on from the index) from the
-/// true picture points of their module centres.
-std::vector<double> SampleErrors(const SyntheticQrPicture& picture) {
+/// true picture points of their module centres: the sampler's, or with `edgePlaced` every
+/// module its edges placed.
+std::vector<double> SampleErrors(const SyntheticQrPicture& picture, bool edgePlaced = false) {
     std::optional<QrScan::QRScanResult> result =
         QrScan::QrScanner::Scan(picture.pixels, picture.width, picture.height, false);
     EXPECT_TRUE(result);
@@ -30,7 +31,7 @@ std::vector<double> SampleErrors(const SyntheticQrPicture& picture) {
     if (!result)
         return errors;
     const SyntheticQrTruth& truth = picture.truths[0];
-    for (const Sample& s : result->samples) {
+    for (const Sample& s : edgePlaced ? result->edgeSamples : result->samples) {
         // Scan module (u, v) is module (v, u) of the symbol's own frame (front view).
         std::optional<Vector2> expected =
             truth.ModuleToPicture(static_cast<float>(s.param.y), static_cast<float>(s.param.x));
@@ -70,6 +71,12 @@ TEST(SampleRefinerTest, RenderedSamplesLandOnTheirModuleCentres) {
         ASSERT_GE(errors.size(), 16u);
         EXPECT_LE(Median(errors), c.median);
         EXPECT_LE(*std::max_element(errors.begin(), errors.end()), c.worst);
+        // Every module its edges place, for the pose: many more, as close.
+        const std::vector<double> edgeErrors = SampleErrors(picture, true);
+        const int dimension = 17 + 4 * c.version;
+        EXPECT_GE(edgeErrors.size(), static_cast<std::size_t>(dimension * dimension / 3));
+        EXPECT_LE(Median(edgeErrors), c.median);
+        EXPECT_LE(*std::max_element(edgeErrors.begin(), edgeErrors.end()), c.worst);
     }
 }
 
