@@ -32,6 +32,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -195,6 +197,8 @@ private:
     GLuint _backgroundTexture = 0, _uiTexture = 0;
     int _backgroundWidth = 0, _backgroundHeight = 0, _uiWidth = 0, _uiHeight = 0;
     std::unique_ptr<RenderTexture> _background;
+    const CameraFeed* _backgroundFeed = nullptr;  // whose picture _background holds
+    std::uint64_t _uiDigest = 0;                   // of the UI picture in _uiTexture
     CanvasPainter _painter;
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_map<const void*, GpuTexture> _textures;
@@ -249,6 +253,32 @@ Camera* Gpu::ScreenCamera() {
 }
 
 /// The picture in a texture of the given size, reusing it while the size stays.
+/// A 64-bit digest of a picture's rows, `stride` words apart: four independent lanes of
+/// multiply-and-rotate, so that a whole screen costs about a millisecond.
+std::uint64_t PictureDigest(const std::uint32_t* pixels, int width, int height, int stride) {
+    if (!pixels)
+        return 0;
+    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    std::uint64_t lanes[4] = {1, 2, 3, 4};
+    auto mix = [](std::uint64_t lane, std::uint64_t value) {
+        lane ^= value * kPrime;
+        return ((lane << 31) | (lane >> 33)) * 0xBF58476D1CE4E5B9ull;
+    };
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        int x = 0;
+        for (; x + 8 <= width; x += 8)
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t value;
+                std::memcpy(&value, row + x + 2 * k, sizeof value);
+                lanes[k] = mix(lanes[k], value);
+            }
+        for (; x < width; ++x)
+            lanes[0] = mix(lanes[0], row[x]);
+    }
+    return mix(mix(mix(lanes[0], lanes[1]), lanes[2]), lanes[3]) ^ (static_cast<std::uint64_t>(width) << 32 | height);
+}
+
 void SizedTexture(GLuint& texture, int& haveWidth, int& haveHeight, int width, int height) {
     if (texture && haveWidth == width && haveHeight == height) {
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -287,17 +317,23 @@ void Gpu::Background(Camera& camera) {
     const int w = std::max(1, _width / share), h = std::max(1, _height / share);
     if (!_background || _background->width() != w || _background->height() != h)
         _background = std::make_unique<RenderTexture>(w, h, 24);
-    Color clear = camera.backgroundColor;
-    clear.a = 1.0f;
-    std::vector<Color32>& pixels = _background->pixels();
-    pixels.resize(static_cast<std::size_t>(w) * h);
-    std::fill(pixels.begin(), pixels.end(), Color32::FromColor(clear));
-    if (!feed->Draw(camera, *_background) || _background->pixels().size() != static_cast<std::size_t>(w) * h)
+    const std::size_t size = static_cast<std::size_t>(w) * h;
+    if (_background->pixels().size() != size)
+        _background->pixels().assign(size, Color32());
+    // The picture is uploaded only when the feed drew a new one; what another feed drew is
+    // drawn over.
+    const CameraFeed::Preview preview = feed->DrawPreview(camera, *_background, feed == _backgroundFeed);
+    _backgroundFeed = feed;
+    if (preview == CameraFeed::Preview::Nothing || _background->pixels().size() != size) {
+        _backgroundFeed = nullptr;
         return;
-    SizedTexture(_backgroundTexture, _backgroundWidth, _backgroundHeight, w, h);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, _background->pixels().data());
+    }
+    if (preview == CameraFeed::Preview::Drawn || _backgroundWidth != w || _backgroundHeight != h) {
+        SizedTexture(_backgroundTexture, _backgroundWidth, _backgroundHeight, w, h);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, _background->pixels().data());
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     Picture(_backgroundTexture, false, false);
@@ -732,10 +768,17 @@ void Gpu::Lines(const Matrix4x4& viewProjection) {
 void Gpu::Canvases() {
     if (!_painter.Paint(_width, _height))
         return;
-    SizedTexture(_uiTexture, _uiWidth, _uiHeight, _width, _height);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, _painter.StrideWords());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _painter.Pixels());
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The painted picture goes to the GPU only when it differs from the last one uploaded.
+    const std::uint64_t digest = PictureDigest(_painter.Pixels(), _width, _height, _painter.StrideWords());
+    if (digest != _uiDigest || _uiWidth != _width || _uiHeight != _height) {
+        SizedTexture(_uiTexture, _uiWidth, _uiHeight, _width, _height);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, _painter.StrideWords());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _painter.Pixels());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        _uiDigest = digest;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, _uiTexture);
+    }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // Cairo's colours are premultiplied

@@ -143,6 +143,42 @@ struct CameraFeed::Recording {
     bool stopped = false;  // ended, failed or changed size: the last picture stays
 };
 
+/// The synthetic world as one drawing sees it: everything its picture depends on but the noise.
+struct CameraFeed::SyntheticView {
+    std::vector<SyntheticQrCode> codes;
+    SyntheticCamera camera;
+    SyntheticPictureOptions options;
+    int seed = 0;  // the feed's, before the drawing's count is added
+
+    bool Same(const SyntheticView& o) const {
+        auto same = [](const Pose& a, const Pose& b) {
+            return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
+                   a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
+                   a.rotation.w == b.rotation.w;
+        };
+        auto sameWindow = [](const std::optional<SyntheticPictureOptions::Window>& a,
+                             const std::optional<SyntheticPictureOptions::Window>& b) {
+            return a.has_value() == b.has_value() && (!a || (a->left == b->left && a->top == b->top &&
+                                                             a->right == b->right && a->bottom == b->bottom));
+        };
+        if (codes.size() != o.codes.size() || camera.width != o.camera.width || camera.height != o.camera.height ||
+            camera.verticalFieldOfView != o.camera.verticalFieldOfView || !same(camera.pose, o.camera.pose) ||
+            options.blur != o.options.blur || options.noise != o.options.noise ||
+            options.lightingGradient != o.options.lightingGradient || options.supersampling != o.options.supersampling ||
+            !sameWindow(options.window, o.options.window) || seed != o.seed)
+            return false;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const SyntheticQrCode& a = codes[i];
+            const SyntheticQrCode& b = o.codes[i];
+            if (a.text != b.text || a.version != b.version || a.errorCorrection != b.errorCorrection ||
+                a.width != b.width || !same(a.pose, b.pose) || a.margin != b.margin || a.inverted != b.inverted ||
+                a.mirrored != b.mirrored || a.modules != b.modules)
+                return false;
+        }
+        return true;
+    }
+};
+
 CameraFeed::CameraFeed() = default;
 CameraFeed::~CameraFeed() = default;
 
@@ -357,35 +393,73 @@ bool CameraFeed::DrawRecorded(RenderTexture& target) {
     return true;
 }
 
-bool CameraFeed::DrawSynthetic(const Camera& camera, RenderTexture& target) {
-    std::vector<SyntheticQrCode> codes;
-    for (SyntheticQrPlane* plane : FindObjectsOfType<SyntheticQrPlane>())
-        if (plane->IsActiveAndEnabled())
-            codes.push_back(plane->ToCode());
-
-    SyntheticCamera view;
-    view.width = target.width();
-    view.height = target.height();
-    view.verticalFieldOfView = camera.fieldOfView;
-    view.pose = Pose(camera.GetNode().GetPosition(), camera.GetNode().GetRotation());
-    SyntheticPictureOptions options;
-    options.blur = blur;
-    options.noise = noise;
-    options.lightingGradient = lightingGradient;
-    options.supersampling = supersampling;
-    options.seed = static_cast<std::uint32_t>(seed) + _draws;
+void CameraFeed::ViewOf(const Camera& camera, const RenderTexture& target, SyntheticView& view) const {
+    // Filled in place: the codes' texts keep their memory from one drawing to the next.
+    std::size_t count = 0;
+    for (SyntheticQrPlane* plane : FindObjectsOfType<SyntheticQrPlane>()) {
+        if (!plane->IsActiveAndEnabled())
+            continue;
+        if (count == view.codes.size())
+            view.codes.emplace_back();
+        view.codes[count++] = plane->ToCode();
+    }
+    view.codes.resize(count);
+    view.camera.width = target.width();
+    view.camera.height = target.height();
+    view.camera.verticalFieldOfView = camera.fieldOfView;
+    view.camera.pose = Pose(camera.GetNode().GetPosition(), camera.GetNode().GetRotation());
+    view.options.blur = blur;
+    view.options.noise = noise;
+    view.options.lightingGradient = lightingGradient;
+    view.options.supersampling = supersampling;
+    view.options.seed = static_cast<std::uint32_t>(seed) + _draws;
+    view.seed = seed;
+    view.options.window.reset();
     if (const std::optional<Rect>& region = target.drawRegion()) {
         // The target's rectangle (origin at the bottom-left) as decoder rows from the top.
         const int x = static_cast<int>(std::floor(region->x));
         const int y = static_cast<int>(std::floor(region->y));
-        options.window = SyntheticPictureOptions::Window{x, target.height() - static_cast<int>(std::ceil(region->yMax())),
-                                                         static_cast<int>(std::ceil(region->xMax())),
-                                                         target.height() - y};
+        view.options.window = SyntheticPictureOptions::Window{
+            x, target.height() - static_cast<int>(std::ceil(region->yMax())), static_cast<int>(std::ceil(region->xMax())),
+            target.height() - y};
     }
+}
 
-    SyntheticQrPicture picture = SyntheticQrPicture::Render(codes, view, options);
+void CameraFeed::DrawView(const SyntheticView& view, RenderTexture& target) {
+    // The picture is drawn into the buffer the last target gave back, then exchanged with the
+    // target's: a target drawn again and again takes no new memory.
+    SyntheticQrPicture picture;
+    picture.pixels = std::move(_spare);
+    SyntheticQrPicture::RenderInto(view.codes, view.camera, view.options, picture);
+    _spare = std::move(target.pixels());
     target.pixels() = std::move(picture.pixels);
+}
+
+bool CameraFeed::DrawSynthetic(const Camera& camera, RenderTexture& target) {
+    SyntheticView view;
+    ViewOf(camera, target, view);
+    DrawView(view, target);
     return true;
+}
+
+CameraFeed::Preview CameraFeed::DrawPreview(const Camera& camera, RenderTexture& target, bool kept) {
+    if (!_recordingOpened)
+        OpenRecording();
+    if (_recording || !(_syntheticOverride || source == CameraFeedSource::Synthetic)) {
+        _previewedValid = false;
+        return Draw(camera, target) ? Preview::Drawn : Preview::Nothing;
+    }
+    ++_draws;
+    if (!_previewed)
+        _previewed = std::make_unique<SyntheticView>(), _viewing = std::make_unique<SyntheticView>();
+    ViewOf(camera, target, *_viewing);
+    const std::size_t size = static_cast<std::size_t>(target.width()) * target.height();
+    if (kept && _previewedValid && _previewed->Same(*_viewing) && target.pixels().size() == size)
+        return Preview::Unchanged;
+    DrawView(*_viewing, target);
+    std::swap(_previewed, _viewing);
+    _previewedValid = true;
+    return Preview::Drawn;
 }
 
 bool CameraFeed::DrawImage(RenderTexture& target) {

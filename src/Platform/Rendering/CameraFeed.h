@@ -65,6 +65,16 @@ public:
     /// (no picture file could be read).
     bool Draw(const Camera& camera, RenderTexture& target);
 
+    /// What `DrawPreview` did to its target.
+    enum class Preview { Nothing, Unchanged, Drawn };
+    /// Draws the feed for the screen's background into `target`, which holds what the last
+    /// preview drew when `kept`: the synthetic world is drawn again only when the camera's pose
+    /// or lens, a code, the feed's settings or the target's size changed (`Unchanged` then,
+    /// the target untouched). Every call counts as a drawing, so later drawings (the tracker's)
+    /// get the noise they would get if the preview were drawn each time. `Nothing` when there
+    /// is nothing to show.
+    Preview DrawPreview(const Camera& camera, RenderTexture& target, bool kept = true);
+
     CameraFeedSource source = CameraFeedSource::Synthetic;
     /// Picture files (PNG, JPEG, WebP, BMP, GIF or PNM), relative to the project's folder.
     std::vector<std::string> images;
@@ -104,7 +114,10 @@ public:
 private:
     struct Picture;
     struct Recording;
+    struct SyntheticView;
     bool DrawSynthetic(const Camera& camera, RenderTexture& target);
+    void ViewOf(const Camera& camera, const RenderTexture& target, SyntheticView& view) const;
+    void DrawView(const SyntheticView& view, RenderTexture& target);
     bool DrawImage(RenderTexture& target);
     bool DrawRecorded(RenderTexture& target);
     void OpenRecording();
@@ -123,4 +136,8 @@ private:
     int _frameHeight = 0;
     std::int64_t _frameIndex = -1;
     std::optional<LensCalibration> _lens;
+    std::unique_ptr<SyntheticView> _previewed;  // what the last preview drew (synthetic world)
+    std::unique_ptr<SyntheticView> _viewing;    // what this preview would draw
+    bool _previewedValid = false;
+    std::vector<Color32> _spare;                // a picture buffer handed back and forth with targets
 };

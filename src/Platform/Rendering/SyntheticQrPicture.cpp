@@ -223,6 +223,13 @@ SyntheticQrPicture SyntheticQrPicture::Render(const std::vector<SyntheticQrCode>
                                               const SyntheticCamera& camera,
                                               const SyntheticPictureOptions& options) {
     SyntheticQrPicture picture;
+    RenderInto(codes, camera, options, picture);
+    return picture;
+}
+
+void SyntheticQrPicture::RenderInto(const std::vector<SyntheticQrCode>& codes, const SyntheticCamera& camera,
+                                    const SyntheticPictureOptions& options, SyntheticQrPicture& picture) {
+    picture.truths.clear();
     picture.camera = camera;
     picture.width = std::max(camera.width, 0);
     picture.height = std::max(camera.height, 0);
@@ -339,5 +346,4 @@ SyntheticQrPicture SyntheticQrPicture::Render(const std::vector<SyntheticQrCode>
             row[x] = Color32(channels[0], channels[1], channels[2], 255);
         }
     }
-    return picture;
 }

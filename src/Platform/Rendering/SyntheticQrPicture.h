@@ -113,6 +113,9 @@ public:
                                      const SyntheticPictureOptions& options = {});
     static SyntheticQrPicture Render(const SyntheticQrCode& code, const SyntheticCamera& camera,
                                      const SyntheticPictureOptions& options = {});
+    /// The same picture into `picture`, whose pixel buffer is reused when it is large enough.
+    static void RenderInto(const std::vector<SyntheticQrCode>& codes, const SyntheticCamera& camera,
+                           const SyntheticPictureOptions& options, SyntheticQrPicture& picture);
 
     int width = 0;
     int height = 0;

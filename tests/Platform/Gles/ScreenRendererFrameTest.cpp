@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -283,9 +284,41 @@ TEST_F(ScreenRendererFrameTest, TheCornerTextIsDrawnOverEverythingUntilCleared) 
     const auto shown = bright(ScreenRenderer::Render());
     EXPECT_GT(shown[0], 3000) << "the dark band";
     EXPECT_GT(shown[1], 100) << "the white text on it";
+    // Another text of the same length: the new UI picture is the one shown, not the last uploaded.
+    const Texture2D before = ScreenRenderer::Render();
+    ScreenRenderer::SetCornerText("12.3 fps  81.3 ms");
+    const Texture2D after = ScreenRenderer::Render();
+    int changed = 0;
+    for (int y = after.height() - 44; y < after.height() - 8; ++y)
+        for (int x = after.width() - 260; x < after.width() - 8; ++x)
+            changed += std::abs(Luma(after.GetPixel(x, y)) - Luma(before.GetPixel(x, y))) > 60;
+    EXPECT_GT(changed, 50);
     ScreenRenderer::SetCornerText({});
     const auto cleared = bright(ScreenRenderer::Render());
     EXPECT_EQ(cleared[0], 0);
+}
+
+TEST_F(ScreenRendererFrameTest, TheCameraPictureStaysWhileNothingMovesAndFollowsTheCamera) {
+    Node* device = Node::Create("AR Camera");
+    device->AddComponent<Camera>();
+    device->AddComponent<CameraFeed>();  // with its sensor noise
+    Node* code = Node::Create("Code");
+    code->SetPosition({0, 0, 0.3f});
+    code->AddComponent<SyntheticQrPlane>()->width = 0.1f;
+    host.Frame();
+    const Texture2D first = ScreenRenderer::Render();
+    host.Frame();
+    const Texture2D still = ScreenRenderer::Render();
+    EXPECT_EQ(still.GetPixels32(), first.GetPixels32()) << "the same view, the same picture";
+    device->SetPosition({0.03f, 0, 0});
+    host.Frame();
+    const Texture2D moved = ScreenRenderer::Render();
+    const Vector3 centre = device->GetComponent<Camera>()->WorldToScreenPoint(code->GetPosition());
+    int changed = 0;
+    for (int x = 0; x < moved.width(); ++x)
+        changed += std::abs(Luma(moved.GetPixel(x, static_cast<int>(centre.y))) -
+                            Luma(first.GetPixel(x, static_cast<int>(centre.y)))) > 60;
+    EXPECT_GT(changed, 10) << "the code's modules moved across the row through its centre";
 }
 
 TEST(ModelFileTest, ReadsGltfGlbAndObjIntoOneMeshWithItsBoundsAndColours) {

@@ -112,6 +112,52 @@ TEST_F(CameraTest, RendersTheSyntheticWorldIntoItsTarget) {
     EXPECT_EQ(target->pixels()[1234], Color32(255, 0, 0, 255));
 }
 
+TEST_F(CameraTest, APreviewIsDrawnAgainOnlyWhenItsViewChangesAndLeavesTheOtherDrawingsNoiseAlone) {
+    // Two feeds on cameras at the same pose, one previewed and one drawn every time: after as
+    // many calls, the next drawing (the tracker's capture) is the same picture, noise included.
+    Camera& previewed = MakeCamera(Vector3(), Quaternion::identity());
+    Camera& drawn = MakeCamera(Vector3(), Quaternion::identity());
+    CameraFeed& feed = *previewed.GetNode().AddComponent<CameraFeed>();
+    CameraFeed& reference = *drawn.GetNode().AddComponent<CameraFeed>();
+    Node* code = Node::Create("Code");
+    code->SetPosition(Vector3(0, 0, 0.4f));
+    code->AddComponent<SyntheticQrPlane>()->width = 0.1f;
+
+    RenderTexture preview(320, 180, 24), plain(320, 180, 24);
+    preview.pixels().assign(320 * 180, Color32());
+    plain.pixels().assign(320 * 180, Color32());
+    EXPECT_EQ(feed.DrawPreview(previewed, preview), CameraFeed::Preview::Drawn);
+    const std::vector<Color32> first = preview.pixels();
+    EXPECT_EQ(feed.DrawPreview(previewed, preview), CameraFeed::Preview::Unchanged);
+    EXPECT_EQ(preview.pixels(), first);
+    EXPECT_EQ(feed.DrawPreview(previewed, preview, false), CameraFeed::Preview::Drawn) << "another feed drew over it";
+    code->SetPosition(Vector3(0.01f, 0, 0.4f));
+    EXPECT_EQ(feed.DrawPreview(previewed, preview), CameraFeed::Preview::Drawn) << "the code moved";
+    previewed.GetNode().SetPosition(Vector3(0.01f, 0, 0));
+    EXPECT_EQ(feed.DrawPreview(previewed, preview), CameraFeed::Preview::Drawn) << "the camera moved";
+    feed.noise = 3.0f;
+    EXPECT_EQ(feed.DrawPreview(previewed, preview), CameraFeed::Preview::Drawn) << "a setting changed";
+    RenderTexture other(160, 90, 24);
+    other.pixels().assign(160 * 90, Color32());
+    EXPECT_EQ(feed.DrawPreview(previewed, other), CameraFeed::Preview::Drawn) << "another size";
+    feed.noise = reference.noise;
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(reference.Draw(drawn, plain));
+
+    drawn.GetNode().SetPosition(Vector3(0.01f, 0, 0));
+    auto capture = [](Camera& camera) {
+        auto target = std::make_shared<RenderTexture>(320, 180, 24);
+        target->SetDrawRegion(Rect(40, 20, 200, 120));
+        camera.targetTexture = target;
+        camera.Render();
+        camera.targetTexture = nullptr;
+        return target->pixels();
+    };
+    const std::vector<Color32> captured = capture(previewed);
+    EXPECT_EQ(captured, capture(drawn));
+    EXPECT_NE(captured, capture(drawn)) << "the noise of the next drawing differs";
+}
+
 TEST_F(CameraTest, MainCameraIsTheFirstEnabledOneTaggedMainCamera) {
     Camera& untagged = MakeCamera(Vector3(), Quaternion::identity());
     Camera& tagged = MakeCamera(Vector3(), Quaternion::identity());
