@@ -112,13 +112,23 @@ void SampleRefiner::Refine(std::vector<Sample>& samples) const {
 }
 
 std::vector<Sample> SampleRefiner::EdgePlacedModules() const {
-    std::vector<Sample> placed;
+    // Modules with a neighbour of the other colour on both axes, by the grid alone; a large
+    // symbol's are taken at an even stride, so that the cost stays that of a small one.
+    std::vector<Point> modules;
     for (int j = 0; j < _grid.height(); ++j)
         for (int i = 0; i < _grid.width(); ++i) {
-            Sample sample(Point(), Point(i + 0.5, j + 0.5));
-            if (RefineOne(sample) == 2)
-                placed.push_back(sample);
+            const bool black = Black(_grid, i, j);
+            if ((Black(_grid, i - 1, j) != black || Black(_grid, i + 1, j) != black) &&
+                (Black(_grid, i, j - 1) != black || Black(_grid, i, j + 1) != black))
+                modules.emplace_back(i + 0.5, j + 0.5);
         }
+    const std::size_t tried = std::min(modules.size(), kMaxEdgePlaced);
+    std::vector<Sample> placed;
+    for (std::size_t n = 0; n < tried; ++n) {
+        Sample sample(Point(), modules[n * modules.size() / tried]);
+        if (RefineOne(sample) == 2)
+            placed.push_back(sample);
+    }
     return placed;
 }
 

@@ -3,6 +3,7 @@
 #include "QrScan/MappingFunction.h"
 #include "QrScan/Sample.h"
 
+#include <cstddef>
 #include <vector>
 
 class BitMatrix;
@@ -24,8 +25,11 @@ public:
     SampleRefiner(const LuminanceSource& levels, const BitMatrix& grid, const MappingFunction& mapping);
 
     void Refine(std::vector<Sample>& samples) const;
-    /// Every module of the grid whose edges place its centre along both axes (a neighbour of
-    /// the other colour with a measurable edge on each axis), refined as Refine places it.
+    /// At most this many modules are tried by EdgePlacedModules.
+    static constexpr std::size_t kMaxEdgePlaced = 320;
+    /// The modules of the grid whose edges place their centre along both axes (a neighbour of
+    /// the other colour with a measurable edge on each axis), refined as Refine places them;
+    /// of a symbol with more than kMaxEdgePlaced such modules, an even share of them.
     std::vector<Sample> EdgePlacedModules() const;
 
 private:

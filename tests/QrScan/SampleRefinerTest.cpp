@@ -71,10 +71,10 @@ TEST(SampleRefinerTest, RenderedSamplesLandOnTheirModuleCentres) {
         ASSERT_GE(errors.size(), 16u);
         EXPECT_LE(Median(errors), c.median);
         EXPECT_LE(*std::max_element(errors.begin(), errors.end()), c.worst);
-        // Every module its edges place, for the pose: many more, as close.
+        // The modules its edges place, for the pose: many more, as close.
         const std::vector<double> edgeErrors = SampleErrors(picture, true);
-        const int dimension = 17 + 4 * c.version;
-        EXPECT_GE(edgeErrors.size(), static_cast<std::size_t>(dimension * dimension / 3));
+        EXPECT_GE(edgeErrors.size(), 200u);
+        EXPECT_LE(edgeErrors.size(), SampleRefiner::kMaxEdgePlaced);
         EXPECT_LE(Median(edgeErrors), c.median);
         EXPECT_LE(*std::max_element(edgeErrors.begin(), edgeErrors.end()), c.worst);
     }
