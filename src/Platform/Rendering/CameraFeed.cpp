@@ -392,7 +392,7 @@ bool CameraFeed::DrawImage(RenderTexture& target) {
     if (!_picturesRead) {
         _picturesRead = true;
         std::filesystem::path root;
-        if (SceneRunner* runner = SceneRunner::Current())
+        if (SceneRunner* runner = SceneRunner::Of(GetNode()))
             root = runner->ProjectRoot();
         for (const std::string& file : images) {
             std::filesystem::path path = file;
