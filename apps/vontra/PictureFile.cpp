@@ -9,15 +9,13 @@
 #include <iostream>
 #include <iterator>
 
-std::optional<PictureFile> PictureFile::Read(const std::string& path, std::string& error) {
+Result<PictureFile> PictureFile::Read(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (path == "-")
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     Result<DecodedPicture> decoded = path == "-" ? DecodePicture(bytes) : ReadPicture(path);
-    if (!decoded) {
-        error = decoded.error().message;
-        return std::nullopt;
-    }
+    if (!decoded)
+        return decoded.error();
     PictureFile picture;
     picture.width = decoded->width;
     picture.height = decoded->height;
