@@ -9,8 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const PictureLimits limits{.maxPixels = 1u << 20, .maxDecodeBytes = 32u << 20, .maxJpegScans = 64};
-    std::string reason;
-    std::optional<DecodedPicture> picture = DecodePicture(std::span(data, size), reason, limits);
+    Result<DecodedPicture> picture = DecodePicture(std::span(data, size), limits);
     if (picture && picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height)
         __builtin_trap();
     return 0;

@@ -43,8 +43,7 @@ bool AddInput(const std::filesystem::path& input, int videoFrames, std::vector<C
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
-            std::string reason;
-            if (std::optional<DecodedPicture> picture = ReadPicture(file, reason))
+            if (Result<DecodedPicture> picture = ReadPicture(file))
                 pictures.push_back({picture->width, picture->height, std::move(picture->pixels)});
         }
         return true;
@@ -72,10 +71,10 @@ bool AddInput(const std::filesystem::path& input, int videoFrames, std::vector<C
         }
         return true;
     }
-    std::string reason;
-    std::optional<DecodedPicture> picture = ReadPicture(input, reason);
+    Result<DecodedPicture> picture = ReadPicture(input);
     if (!picture) {
-        std::fprintf(stderr, "vontra calibrate: can't read \"%s\": %s\n", input.string().c_str(), reason.c_str());
+        std::fprintf(stderr, "vontra calibrate: can't read \"%s\": %s\n", input.string().c_str(),
+                     picture.error().message.c_str());
         return false;
     }
     pictures.push_back({picture->width, picture->height, std::move(picture->pixels)});

@@ -86,6 +86,107 @@ void PrintTracks(const std::vector<std::pair<std::string, std::string>>& tracks,
         std::printf("  %s  %s\n", Cell(element, width).c_str(), value.c_str());
 }
 
+/// Notes on the road the frames where the login code is read, the AR view comes on and the
+/// scenario scene opens, and the frame loop's own time in that scene.
+void WatchTheRoad(Host& host, const std::shared_ptr<Road>& road) {
+    host.SceneLoaded().AddListener(road.get(), "demo", [road](Scene& scene, LoadSceneMode) {
+        if (scene.name == "Login") {
+            if (AREventsHandler* hub = AREventsHandler::Inst())
+                hub->QRCodeRead.AddListener(road.get(), "demo", [road](std::string) {
+                    if (!road->codeReadFrame)
+                        road->codeReadFrame = Time::frameCount();
+                });
+            return;
+        }
+        if (road->scenarioFrame)
+            return;
+        road->scenarioFrame = Time::frameCount();
+        road->scenarioSimulatedTime = Time::timeAsDouble();
+        road->scenarioWallTime = road->wall.ElapsedSeconds();
+    });
+    host.AddFrameHook(FramePhase::BeginFrame, [road] {
+        AREventsHandler* hub = AREventsHandler::Inst();
+        if (!road->arOnFrame && hub && hub->m_ARContainer && hub->m_ARContainer->ActiveInHierarchy())
+            road->arOnFrame = Time::frameCount();
+        road->frameWatch.Restart();
+    });
+    // The frame loop's own work, from the start of the frame to its end (no pacing sleep).
+    host.AddFrameHook(FramePhase::EndOfFrame, [road] {
+        if (road->scenarioFrame && *road->scenarioFrame < Time::frameCount()) {
+            road->scenarioFrameSeconds += road->frameWatch.ElapsedSeconds();
+            ++road->framesInScenario;
+        }
+    });
+}
+
+/// Asks the LMS for the tracks it stored for the attempt until the last raw score is 100, puts
+/// them in the report and prints them; 1 when the score never got there or no attempt was opened.
+int CheckStoredTracks(Host& host, Road& road, RunReport& report) {
+    auto* client = FindObjectOfType<Moodle::MoodleAPI>();
+    std::uint32_t scoId = MoodleManager::m_scoId;
+    std::uint32_t attempt = MoodleManager::m_nbattempts;
+    if (!client || attempt == 0) {
+        std::fprintf(stderr, "vontra demo: no attempt was opened on the LMS\n");
+        return 1;
+    }
+    // The tracks as the LMS stored them, asked from the LMS itself through its web service,
+    // once every score sent has been answered.
+    std::vector<std::pair<std::string, std::string>> stored;
+    bool answered = false;
+    client->OnScormScoTracksRetrieved.AddListener(&road, "tracks", [&](Moodle::MoodleAPI*, const Moodle::ScoTrack& track) {
+        stored.clear();
+        for (const auto& data : track.Tracks())
+            stored.emplace_back(data.Element(), data.Value());
+        answered = true;
+    });
+    auto lastRaw = [&] {
+        for (const auto& [element, value] : stored)
+            if (element == "cmi.core.score.raw")
+                return value;
+        return std::string();
+    };
+    for (int round = 0; round < 20; ++round) {
+        answered = false;
+        client->GetScormScoTracks(scoId, static_cast<std::uint32_t>(std::stoul(client->UserId)), attempt);
+        host.RunUntil([&] { return answered; }, 600);
+        if (lastRaw() == "100.00")
+            break;
+        host.RunFrames(30);
+    }
+    PrintTracks(stored, scoId, attempt);
+    RunReport::Table table{"Tracks stored by the LMS for SCO " + std::to_string(scoId) + ", attempt " +
+                               std::to_string(attempt),
+                           {"element", "value"},
+                           {}};
+    for (const auto& [element, value] : stored)
+        table.rows.push_back({element, value});
+    report.AddTable(std::move(table));
+    int tracksStatus = lastRaw() == "100.00" ? 0 : 1;
+    if (tracksStatus != 0)
+        std::fprintf(stderr, "vontra demo: the last raw score stored is \"%s\", not \"100.00\"\n", lastRaw().c_str());
+    return tracksStatus;
+}
+
+/// What the road took: wall time, the frame the scenario opened at, the tracker's delay and the
+/// time per frame in the scenario scene.
+void PrintRoad(const Road& road, bool realtime) {
+    std::printf("\nThe road: %.2f s of wall time in all", road.wall.ElapsedSeconds());
+    if (road.scenarioFrame)
+        std::printf("; the scenario scene opened at frame %lld, %s s of %s time and %s s of wall time after the first "
+                    "frame",
+                    *road.scenarioFrame, NumberFormat::Fixed(*road.scenarioSimulatedTime, 2).c_str(),
+                    realtime ? "real" : "simulated", NumberFormat::Fixed(*road.scenarioWallTime, 2).c_str());
+    if (road.arOnFrame && road.codeReadFrame)
+        std::printf("; the tracker registered the login code %lld frame%s after the AR view came on",
+                    *road.codeReadFrame - *road.arOnFrame, *road.codeReadFrame - *road.arOnFrame == 1 ? "" : "s");
+    if (road.framesInScenario > 0)
+        std::printf("; %.1f us per frame in the scenario scene (%lld frames)",
+                    road.scenarioFrameSeconds / static_cast<double>(road.framesInScenario) * 1e6,
+                    road.framesInScenario);
+    std::printf(".\n");
+    std::fflush(stdout);
+}
+
 int RunDemo(const DemoSettings& settings) {
     RegisterAppTypes();
     RunReport report("vontra demo: QR login, the scenario and its scores");
@@ -155,81 +256,8 @@ int RunDemo(const DemoSettings& settings) {
     options.script = (login / "login.play.json").string();
     options.realtime = settings.realtime;
     options.checkLegibility = settings.legibility;
-    options.beforeRun = [road](Host& host) {
-        host.SceneLoaded().AddListener(road.get(), "demo", [road](Scene& scene, LoadSceneMode) {
-            if (scene.name == "Login") {
-                if (AREventsHandler* hub = AREventsHandler::Inst())
-                    hub->QRCodeRead.AddListener(road.get(), "demo", [road](std::string) {
-                        if (!road->codeReadFrame)
-                            road->codeReadFrame = Time::frameCount();
-                    });
-                return;
-            }
-            if (road->scenarioFrame)
-                return;
-            road->scenarioFrame = Time::frameCount();
-            road->scenarioSimulatedTime = Time::timeAsDouble();
-            road->scenarioWallTime = road->wall.ElapsedSeconds();
-        });
-        host.AddFrameHook(FramePhase::BeginFrame, [road] {
-            AREventsHandler* hub = AREventsHandler::Inst();
-            if (!road->arOnFrame && hub && hub->m_ARContainer && hub->m_ARContainer->ActiveInHierarchy())
-                road->arOnFrame = Time::frameCount();
-            road->frameWatch.Restart();
-        });
-        // The frame loop's own work, from the start of the frame to its end (no pacing sleep).
-        host.AddFrameHook(FramePhase::EndOfFrame, [road] {
-            if (road->scenarioFrame && *road->scenarioFrame < Time::frameCount()) {
-                road->scenarioFrameSeconds += road->frameWatch.ElapsedSeconds();
-                ++road->framesInScenario;
-            }
-        });
-    };
-    options.afterRun = [&](Host& host) {
-        auto* client = FindObjectOfType<Moodle::MoodleAPI>();
-        std::uint32_t scoId = MoodleManager::m_scoId;
-        std::uint32_t attempt = MoodleManager::m_nbattempts;
-        if (!client || attempt == 0) {
-            std::fprintf(stderr, "vontra demo: no attempt was opened on the LMS\n");
-            return 1;
-        }
-        // The tracks as the LMS stored them, asked from the LMS itself through its web service,
-        // once every score sent has been answered.
-        std::vector<std::pair<std::string, std::string>> stored;
-        bool answered = false;
-        client->OnScormScoTracksRetrieved.AddListener(road.get(), "tracks", [&](Moodle::MoodleAPI*, const Moodle::ScoTrack& track) {
-            stored.clear();
-            for (const auto& data : track.Tracks())
-                stored.emplace_back(data.Element(), data.Value());
-            answered = true;
-        });
-        auto lastRaw = [&] {
-            for (const auto& [element, value] : stored)
-                if (element == "cmi.core.score.raw")
-                    return value;
-            return std::string();
-        };
-        for (int round = 0; round < 20; ++round) {
-            answered = false;
-            client->GetScormScoTracks(scoId, static_cast<std::uint32_t>(std::stoul(client->UserId)), attempt);
-            host.RunUntil([&] { return answered; }, 600);
-            if (lastRaw() == "100.00")
-                break;
-            host.RunFrames(30);
-        }
-        PrintTracks(stored, scoId, attempt);
-        RunReport::Table table{"Tracks stored by the LMS for SCO " + std::to_string(scoId) + ", attempt " +
-                                   std::to_string(attempt),
-                               {"element", "value"},
-                               {}};
-        for (const auto& [element, value] : stored)
-            table.rows.push_back({element, value});
-        report.AddTable(std::move(table));
-        int tracksStatus = lastRaw() == "100.00" ? 0 : 1;
-        if (tracksStatus != 0)
-            std::fprintf(stderr, "vontra demo: the last raw score stored is \"%s\", not \"100.00\"\n", lastRaw().c_str());
-        return tracksStatus;
-    };
+    options.beforeRun = [road](Host& host) { WatchTheRoad(host, road); };
+    options.afterRun = [&](Host& host) { return CheckStoredTracks(host, *road, report); };
 
     std::optional<ShotsFolder> reportShots;
     if (!reportFile.empty()) {
@@ -245,21 +273,7 @@ int RunDemo(const DemoSettings& settings) {
     if (server)
         server->Stop();
 
-    std::printf("\nThe road: %.2f s of wall time in all", road->wall.ElapsedSeconds());
-    if (road->scenarioFrame)
-        std::printf("; the scenario scene opened at frame %lld, %s s of %s time and %s s of wall time after the first "
-                    "frame",
-                    *road->scenarioFrame, NumberFormat::Fixed(*road->scenarioSimulatedTime, 2).c_str(),
-                    settings.realtime ? "real" : "simulated", NumberFormat::Fixed(*road->scenarioWallTime, 2).c_str());
-    if (road->arOnFrame && road->codeReadFrame)
-        std::printf("; the tracker registered the login code %lld frame%s after the AR view came on",
-                    *road->codeReadFrame - *road->arOnFrame, *road->codeReadFrame - *road->arOnFrame == 1 ? "" : "s");
-    if (road->framesInScenario > 0)
-        std::printf("; %.1f us per frame in the scenario scene (%lld frames)",
-                    road->scenarioFrameSeconds / static_cast<double>(road->framesInScenario) * 1e6,
-                    road->framesInScenario);
-    std::printf(".\n");
-    std::fflush(stdout);
+    PrintRoad(*road, settings.realtime);
     if (!reportFile.empty() && !WriteReport(report, reportFile) && status == 0)
         status = 1;
     return status;

@@ -9,17 +9,13 @@
 #include <iostream>
 #include <iterator>
 
-std::optional<PictureFile> PictureFile::Read(const std::string& path, std::string& error) {
-    std::optional<DecodedPicture> decoded;
-    if (path == "-") {
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(std::cin)),
-                                              std::istreambuf_iterator<char>());
-        decoded = DecodePicture(bytes, error);
-    } else {
-        decoded = ReadPicture(path, error);
-    }
+Result<PictureFile> PictureFile::Read(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (path == "-")
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    Result<DecodedPicture> decoded = path == "-" ? DecodePicture(bytes) : ReadPicture(path);
     if (!decoded)
-        return std::nullopt;
+        return decoded.error();
     PictureFile picture;
     picture.width = decoded->width;
     picture.height = decoded->height;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Math/Color.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +12,9 @@ struct PictureFile {
     int height = 0;
     std::vector<Color32> pixels;
 
-    /// Reads a PNG, JPEG, WebP, BMP, GIF or PNM file, or standard input for "-"; none with
-    /// `error` set to the reason when it cannot be read.
-    static std::optional<PictureFile> Read(const std::string& path, std::string& error);
+    /// Reads a PNG, JPEG, WebP, BMP, GIF or PNM file, or standard input for "-"; an error saying
+    /// why when it cannot be read.
+    static Result<PictureFile> Read(const std::string& path);
     /// Writes a lossless WebP file for a name ending ".webp", a PNG file otherwise; false when
     /// it cannot be written.
     bool Write(const std::string& path) const;

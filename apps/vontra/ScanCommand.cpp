@@ -129,10 +129,9 @@ int RunScan(const ScanOptions& options) {
     int status = 0;
     for (std::size_t i = 0; i < options.images.size(); ++i) {
         const std::string& file = options.images[i];
-        std::string error;
-        std::optional<PictureFile> picture = PictureFile::Read(file, error);
+        Result<PictureFile> picture = PictureFile::Read(file);
         if (!picture) {
-            std::fprintf(stderr, "vontra scan: cannot read %s: %s\n", file.c_str(), error.c_str());
+            std::fprintf(stderr, "vontra scan: cannot read %s: %s\n", file.c_str(), picture.error().message.c_str());
             status = 2;
             continue;
         }

@@ -43,9 +43,8 @@ struct Probe {
 };
 
 bool Decodes(const std::string& bytes) {
-    std::string reason;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return DecodePicture(std::span(data, bytes.size()), reason).has_value();
+    return DecodePicture(std::span(data, bytes.size())).ok();
 }
 
 /// Runs a play script on a host to its end; true when it passed.

@@ -246,8 +246,7 @@ std::vector<WorldPicture> MakeWorldSuite() {
                     for (int x = 0; x < picture.width; ++x)
                         topFirst.pixels.push_back(picture.At(x, y));
                 std::vector<std::uint8_t> bytes = EncodeWebP(topFirst, false, static_cast<float>(quality));
-                std::string reason;
-                std::optional<DecodedPicture> decoded = DecodePicture(bytes, reason);
+                Result<DecodedPicture> decoded = DecodePicture(bytes);
                 if (!decoded)
                     continue;
                 for (int y = 0; y < picture.height; ++y)

@@ -101,6 +101,8 @@ void RegisterCurveData(TypeRegistry& registry);
 void RegisterTerminalVoltageReading(TypeRegistry& registry);
 void RegisterGameManager_MoteurMarlisse(TypeRegistry& registry);
 
+// Longer than a hundred lines on purpose: one registration call per App type and nothing else,
+// so the whole list is read in one place and a type left out shows.
 void RegisterAppTypes() {
     static bool registered = false;
     if (registered)

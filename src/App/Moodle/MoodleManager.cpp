@@ -4,7 +4,6 @@
 #include "Platform/Core/Find.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
-#include "Platform/Core/SceneRunner.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/TypeRegistry.h"
 #include "Platform/Services/NumberFormat.h"
@@ -31,7 +30,7 @@ void MoodleManager::Awake() {
 void MoodleManager::Start() { api = Ref<Moodle::MoodleAPI>(FindObjectOfType<Moodle::MoodleAPI>()); }
 
 void MoodleManager::OnDestroy() {
-    if (_registered && SceneRunner::Current())
+    if (_registered && SceneManager::IsRunning())
         SceneManager::sceneLoaded().RemoveListener(this, &MoodleManager::OnSceneLoaded);
 }
 

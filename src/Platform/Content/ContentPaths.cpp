@@ -1,7 +1,7 @@
 #include "Platform/Content/ContentPaths.h"
 
 #include "Platform/Content/ContentBundle.h"
-#include "Platform/Core/SceneRunner.h"
+#include "Platform/Core/SceneManager.h"
 #include "Platform/Services/Application.h"
 
 #include <cerrno>
@@ -16,10 +16,7 @@ Error Refused(std::string_view name, const std::string& why) {
     return Error{ErrorCode::InvalidInput, "the path \"" + std::string(name) + "\" " + why, ""};
 }
 
-std::filesystem::path ProjectFolder() {
-    SceneRunner* runner = SceneRunner::Current();
-    return runner ? std::filesystem::path(runner->ProjectRoot()) : std::filesystem::path();
-}
+std::filesystem::path ProjectFolder() { return SceneManager::GetProjectRoot(); }
 
 /// The folder with every link followed; empty when it doesn't exist.
 std::filesystem::path RealFolder(const std::filesystem::path& folder) {

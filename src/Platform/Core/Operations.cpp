@@ -18,11 +18,11 @@ bool InvokeOperation(Object& target, std::string_view operation, std::span<const
         for (const MethodInfo& method : t->methods) {
             if (method.name != operation || method.Arity() != arity)
                 continue;
-            std::string attempt;
-            if (method.invoke(target, arguments, attempt))
+            Error attempt = method.invoke(target, arguments);
+            if (!attempt)
                 return true;
             if (!found)
-                error = std::move(attempt);
+                error = std::move(attempt.message);
             found = true;
         }
     if (!found) {

@@ -37,4 +37,16 @@ int sceneCountInBuildSettings() {
 
 Event<Scene&, LoadSceneMode>& sceneLoaded() { return Running().SceneLoaded(); }
 
+bool IsRunning() { return SceneRunner::Current() != nullptr; }
+
+std::string GetProjectRoot() {
+    SceneRunner* runner = SceneRunner::Current();
+    return runner ? runner->ProjectRoot() : std::string();
+}
+
+Scene* GetSceneForNewNodes() {
+    SceneRunner* runner = SceneRunner::Current();
+    return runner ? &runner->SceneForNewNodes() : nullptr;
+}
+
 }  // namespace SceneManager

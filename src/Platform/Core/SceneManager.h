@@ -28,4 +28,11 @@ int sceneCountInBuildSettings();
 /// Raised after a scene has loaded and its components are awake and enabled.
 Event<Scene&, LoadSceneMode>& sceneLoaded();
 
+/// True while a scene runner runs (`sceneLoaded` and the loads need one).
+bool IsRunning();
+/// The running project's folder; empty when no scene runs.
+std::string GetProjectRoot();
+/// The scene a new root node goes to; null when no scene runs.
+Scene* GetSceneForNewNodes();
+
 }  // namespace SceneManager

@@ -158,6 +158,9 @@ std::vector<RunReport::Entry> RunReport::Timeline() const {
     return timeline;
 }
 
+// Longer than a hundred lines on purpose: the page is written top to bottom in the order it
+// shows (head, outcome, settings, timeline, warnings, screenshots, host log), so its markup reads
+// as the page does.
 std::string RunReport::Html() const {
     const std::vector<Entry> entries = OrderedBySpans(Entries(), _spans);
     std::size_t dropped;

@@ -352,10 +352,9 @@ bool CameraFeed::UpdateRecordedFrame() {
         if (index == _frameIndex)
             return true;
         const std::filesystem::path& file = recording.pictures[static_cast<std::size_t>(index)];
-        std::string reason;
-        std::optional<DecodedPicture> picture = ReadPicture(file, reason);
+        Result<DecodedPicture> picture = ReadPicture(file);
         if (!picture) {
-            StopRecording("can't be read on: \"" + file.filename().string() + "\": " + reason);
+            StopRecording("can't be read on: \"" + file.filename().string() + "\": " + picture.error().message);
             return !_frame.empty();
         }
         if (!_frame.empty() && (picture->width != _frameWidth || picture->height != _frameHeight)) {
@@ -466,16 +465,15 @@ bool CameraFeed::DrawImage(RenderTexture& target) {
     if (!_picturesRead) {
         _picturesRead = true;
         std::filesystem::path root;
-        if (SceneRunner* runner = SceneRunner::Current())
+        if (SceneRunner* runner = SceneRunner::Of(GetNode()))
             root = runner->ProjectRoot();
         for (const std::string& file : images) {
             std::filesystem::path path = file;
             if (path.is_relative() && !root.empty())
                 path = root / path;
-            std::string reason;
-            std::optional<DecodedPicture> decoded = ReadPicture(path, reason);
+            Result<DecodedPicture> decoded = ReadPicture(path);
             if (!decoded) {
-                Debug::LogError("CameraFeed: can't read the picture \"" + path.string() + "\": " + reason, this);
+                Debug::LogError("CameraFeed: can't read the picture \"" + path.string() + "\": " + decoded.error().message, this);
                 continue;
             }
             auto picture = std::make_shared<Picture>();

@@ -305,8 +305,11 @@ std::optional<DecodedPicture> DecodeWebP(std::span<const std::uint8_t> bytes, st
 
 static_assert(sizeof(Color32) == 4, "Color32 is four bytes red, green, blue, alpha");
 
-std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes, std::string& reason,
-                                            const PictureLimits& limits) {
+namespace {
+
+/// The decoder and the file reader with the reason of a failure as the text that the errors carry.
+std::optional<DecodedPicture> DecodeBytes(std::span<const std::uint8_t> bytes, std::string& reason,
+                                          const PictureLimits& limits) {
     if (bytes.empty()) {
         reason = "the file is empty";
         return std::nullopt;
@@ -368,8 +371,8 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
     return picture;
 }
 
-std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std::string& reason,
-                                          const PictureLimits& limits) {
+std::optional<DecodedPicture> ReadFile(const std::filesystem::path& path, std::string& reason,
+                                      const PictureLimits& limits) {
     PictureHeader header;
     if (std::string refused = PictureHeader::Check(path, limits, header); !refused.empty()) {
         reason = refused;
@@ -393,7 +396,7 @@ std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std
         return std::nullopt;
     }
     std::string decoderReason;
-    std::optional<DecodedPicture> picture = DecodePicture(bytes, decoderReason, limits);
+    std::optional<DecodedPicture> picture = DecodeBytes(bytes, decoderReason, limits);
     if (!picture) {
         if (decoderReason.starts_with("the picture declares") || decoderReason.find("(picture.max") != std::string::npos)
             reason = decoderReason;
@@ -407,6 +410,26 @@ std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std
     return picture;
 }
 
+Result<DecodedPicture> Decoded(std::optional<DecodedPicture> picture, std::string reason) {
+    if (!picture)
+        return Error{ErrorCode::InvalidInput, std::move(reason), ""};
+    return std::move(*picture);
+}
+
+}  // namespace
+
+Result<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+    std::string reason;
+    std::optional<DecodedPicture> picture = DecodeBytes(bytes, reason, limits);
+    return Decoded(std::move(picture), std::move(reason));
+}
+
+Result<DecodedPicture> ReadPicture(const std::filesystem::path& path, const PictureLimits& limits) {
+    std::string reason;
+    std::optional<DecodedPicture> picture = ReadFile(path, reason, limits);
+    return Decoded(std::move(picture), std::move(reason));
+}
+
 Result<DecodedPicture> ReadContentPicture(std::string_view name, const PictureLimits& limits,
                                           const std::filesystem::path& sceneFolder) {
     auto failure = [name](const std::string& reason) {
@@ -415,16 +438,12 @@ Result<DecodedPicture> ReadContentPicture(std::string_view name, const PictureLi
     Result<ContentFile> file = ContentPaths::ResolveRead(name, sceneFolder);
     if (!file)
         return failure(file.error().ToString());
-    std::string reason;
-    std::optional<DecodedPicture> picture;
-    if (file->InBundle()) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(file->entryBytes.data());
-        picture = DecodePicture(std::span<const std::uint8_t>(bytes, file->entryBytes.size()), reason, limits);
-    } else {
-        picture = ReadPicture(file->file, reason, limits);
-    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file->entryBytes.data());
+    Result<DecodedPicture> picture =
+        file->InBundle() ? DecodePicture(std::span<const std::uint8_t>(bytes, file->entryBytes.size()), limits)
+                         : ReadPicture(file->file, limits);
     if (!picture)
-        return failure(reason);
+        return failure(picture.error().message);
     return std::move(*picture);
 }
 

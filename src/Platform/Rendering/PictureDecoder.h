@@ -21,15 +21,15 @@ struct DecodedPicture {
 
 /// Opens a picture by its bytes: PNG, JPEG, WebP, BMP, GIF (its first frame) or PNM (PBM, PGM,
 /// PPM). The size its header declares is checked against `limits` before any pixel is decoded.
-/// None with `reason` set to why when the bytes are no picture of these kinds, are too large or
-/// cannot be decoded.
-std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes, std::string& reason,
-                                            const PictureLimits& limits = PictureLimits::FromSettings());
+/// An error saying why when the bytes are no picture of these kinds, are too large or cannot be
+/// decoded.
+Result<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
+                                     const PictureLimits& limits = PictureLimits::FromSettings());
 
-/// Reads a file and decodes it; `reason` also names a folder, a missing file and a header cut
+/// Reads a file and decodes it; the error also names a folder, a missing file and a header cut
 /// short (see `PictureHeader::Check`).
-std::optional<DecodedPicture> ReadPicture(const std::filesystem::path& path, std::string& reason,
-                                          const PictureLimits& limits = PictureLimits::FromSettings());
+Result<DecodedPicture> ReadPicture(const std::filesystem::path& path,
+                                   const PictureLimits& limits = PictureLimits::FromSettings());
 
 /// A picture that scene content names by its path, found through `ContentPaths::ResolveRead`
 /// (beside the scene file of `sceneFolder`, an open bundle, the project's folder, the

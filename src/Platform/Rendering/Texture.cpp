@@ -84,19 +84,17 @@ bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, const
 }
 
 Error Texture2D::LoadImage(const std::filesystem::path& path) {
-    std::string reason;
-    std::optional<DecodedPicture> picture = ReadPicture(path, reason);
+    Result<DecodedPicture> picture = ReadPicture(path);
     if (!picture)
-        return Error{ErrorCode::InvalidInput, reason, path.string()};
+        return Error{ErrorCode::InvalidInput, picture.error().message, path.string()};
     Take(std::move(*picture));
     return {};
 }
 
 Error Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
-    std::string reason;
-    std::optional<DecodedPicture> picture = DecodePicture(bytes, reason);
+    Result<DecodedPicture> picture = DecodePicture(bytes);
     if (!picture)
-        return Error{ErrorCode::InvalidInput, reason, {}};
+        return picture.error();
     Take(std::move(*picture));
     return {};
 }

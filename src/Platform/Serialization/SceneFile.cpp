@@ -2,7 +2,7 @@
 
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
-#include "Platform/Core/SceneRunner.h"
+#include "Platform/Core/SceneManager.h"
 #include "Platform/Log/Debug.h"
 #include "Platform/Serialization/JsonDocument.h"
 #include "Platform/Serialization/NodeTemplate.h"
@@ -164,8 +164,7 @@ const ValueCodec& CodecOf<NodeTemplate>::Get() {
 }
 
 NodeTemplate Resources::LoadTemplate(const std::string& name) {
-    SceneRunner* runner = SceneRunner::Current();
-    std::string root = runner ? runner->ProjectRoot() : std::string();
+    const std::string root = SceneManager::GetProjectRoot();
     // The name comes from scene data: it stays a relative path inside "resources".
     if (root.empty() || !IsSafeEntryName(name))
         return {};
@@ -195,12 +194,12 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent) {
     }
     if (parent)
         return parent->AddChild(std::move(node));
-    SceneRunner* runner = SceneRunner::Current();
-    if (!runner) {
+    Scene* scene = SceneManager::GetSceneForNewNodes();
+    if (!scene) {
         Debug::LogError("Template " + data.name + " couldn't be instantiated as a root: no scene is running");
         return nullptr;
     }
-    return runner->SceneForNewNodes().AddRoot(std::move(node));
+    return scene->AddRoot(std::move(node));
 }
 
 Node* Instantiate(const NodeTemplate& nodeTemplate, Vector3 position, Quaternion rotation, Node* parent) {

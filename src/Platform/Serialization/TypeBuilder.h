@@ -105,18 +105,19 @@ private:
         MethodInfo method;
         method.name = std::move(name);
         method.parameterKinds = {std::string(ArgumentConversion<std::decay_t<P>>::kind)...};
-        method.invoke = [call](Object& object, std::span<const Variant> arguments, std::string& error) -> bool {
-            if (arguments.size() != sizeof...(P)) {
-                error = "takes " + std::to_string(sizeof...(P)) + " arguments, got " + std::to_string(arguments.size());
-                return false;
-            }
-            return Call<P...>(call, AsT(object), arguments, error, std::index_sequence_for<P...>{});
+        method.invoke = [call](Object& object, std::span<const Variant> arguments) -> Error {
+            if (arguments.size() != sizeof...(P))
+                return Error{ErrorCode::InvalidInput,
+                             "takes " + std::to_string(sizeof...(P)) + " arguments, got " + std::to_string(arguments.size()),
+                             ""};
+            return Call<P...>(call, AsT(object), arguments, std::index_sequence_for<P...>{});
         };
         _info.methods.push_back(std::move(method));
     }
 
     template <typename... P, typename F, std::size_t... I>
-    static bool Call(F& call, T& self, std::span<const Variant> arguments, std::string& error, std::index_sequence<I...>) {
+    static Error Call(F& call, T& self, std::span<const Variant> arguments, std::index_sequence<I...>) {
+        std::string error;
         std::tuple<std::optional<std::decay_t<P>>...> converted{ArgumentConversion<std::decay_t<P>>::From(arguments[I])...};
         bool ok = true;
         auto check = [&](bool converted, std::size_t index, const char* kind) {
@@ -130,9 +131,9 @@ private:
         (void)check;
         (void)arguments;
         if (!ok)
-            return false;
+            return Error{ErrorCode::InvalidInput, std::move(error), ""};
         call(self, *std::get<I>(converted)...);
-        return true;
+        return {};
     }
 
     TypeInfo& _info;

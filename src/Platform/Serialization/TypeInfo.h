@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Core/Variant.h"
 
 #include <functional>
@@ -25,8 +26,9 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     std::vector<std::string> parameterKinds;
-    /// Converts the arguments and calls; false with `error` set when they don't fit.
-    std::function<bool(Object&, std::span<const Variant>, std::string& error)> invoke;
+    /// Converts the arguments and calls; an error saying why when they don't fit, none when the
+    /// call ran.
+    std::function<Error(Object&, std::span<const Variant>)> invoke;
     int Arity() const { return static_cast<int>(parameterKinds.size()); }
 };
 

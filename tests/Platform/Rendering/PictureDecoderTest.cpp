@@ -15,6 +15,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+/// Why a picture was refused; empty when it was decoded.
+std::string Why(const Result<DecodedPicture>& picture) { return picture ? std::string() : picture.error().message; }
+
 /// A 3 × 2 picture with a different colour in every pixel, top row first.
 DecodedPicture SmallPicture() {
     DecodedPicture picture;
@@ -95,15 +98,13 @@ TEST(PictureDecoderTest, OpensEveryKindByItsBytesTopRowFirst) {
     const Case cases[] = {{"PPM", Ppm(picture)}, {"BMP", Bmp(picture)}, {"WebP", EncodeWebP(picture, true)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        std::string reason;
-        std::optional<DecodedPicture> decoded = DecodePicture(c.bytes, reason);
-        ASSERT_TRUE(decoded) << reason;
+        Result<DecodedPicture> decoded = DecodePicture(c.bytes);
+        ASSERT_TRUE(decoded) << Why(decoded);
         ExpectSamePixels(*decoded, picture);
     }
 
-    std::string reason;
-    std::optional<DecodedPicture> gif = DecodePicture(Gif(), reason);
-    ASSERT_TRUE(gif) << reason;
+    Result<DecodedPicture> gif = DecodePicture(Gif());
+    ASSERT_TRUE(gif) << Why(gif);
     ExpectSamePixels(*gif, DecodedPicture{2, 1, {Color32(255, 0, 0, 255), Color32(0, 0, 255, 255)}});
 }
 
@@ -126,9 +127,9 @@ TEST(PictureDecoderTest, NamesWhyBytesAreNoPicture) {
                           {"truncated WebP", truncatedWebP}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string reason;
-        EXPECT_FALSE(DecodePicture(c.bytes, reason));
-        EXPECT_FALSE(reason.empty());
+        Result<DecodedPicture> decoded = DecodePicture(c.bytes);
+        EXPECT_FALSE(decoded);
+        EXPECT_FALSE(Why(decoded).empty());
     }
 }
 
@@ -138,16 +139,17 @@ TEST(PictureDecoderTest, ReadsFilesAndNamesMissingOnesAndFolders) {
     const Bytes webp = EncodeWebP(SmallPicture(), true);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(webp.data()),
                                                 static_cast<std::streamsize>(webp.size()));
-    std::string reason;
-    std::optional<DecodedPicture> decoded = ReadPicture(file, reason);
-    ASSERT_TRUE(decoded) << reason;
+    Result<DecodedPicture> decoded = ReadPicture(file);
+    ASSERT_TRUE(decoded) << Why(decoded);
     ExpectSamePixels(*decoded, SmallPicture());
     std::filesystem::remove(file);
 
-    EXPECT_FALSE(ReadPicture(folder / "no-such-picture.png", reason));
-    EXPECT_EQ(reason, "no such file");
-    EXPECT_FALSE(ReadPicture(folder, reason));
-    EXPECT_EQ(reason, "it is a folder, not a picture file");
+    Result<DecodedPicture> missing = ReadPicture(folder / "no-such-picture.png");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(Why(missing), "no such file");
+    Result<DecodedPicture> inFolder = ReadPicture(folder);
+    EXPECT_FALSE(inFolder);
+    EXPECT_EQ(Why(inFolder), "it is a folder, not a picture file");
 }
 
 TEST(PictureDecoderTest, EachLimitRefusesJustPastItsValueAndNamesItself) {
@@ -176,19 +178,17 @@ TEST(PictureDecoderTest, EachLimitRefusesJustPastItsValueAndNamesItself) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        std::string reason;
-        std::optional<DecodedPicture> decoded = DecodePicture(AsBytes(c.bytes), reason, c.limits);
+        Result<DecodedPicture> decoded = DecodePicture(AsBytes(c.bytes), c.limits);
         if (*c.refusal) {
             EXPECT_FALSE(decoded);
-            EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+            EXPECT_NE(Why(decoded).find(c.refusal), std::string::npos) << Why(decoded);
         } else {
-            EXPECT_TRUE(decoded) << reason;
+            EXPECT_TRUE(decoded) << Why(decoded);
         }
     }
     // At the scan limit the scans are no reason: the decoder judges the data.
     for (int scans : {3, 4}) {
-        std::string reason;
-        (void)DecodePicture(AsBytes(ProgressiveJpeg(scans)), reason, {.maxJpegScans = 4});
+        const std::string reason = Why(DecodePicture(AsBytes(ProgressiveJpeg(scans)), {.maxJpegScans = 4}));
         EXPECT_EQ(reason.find("picture.maxJpegScans"), std::string::npos) << reason;
     }
 }
@@ -197,18 +197,21 @@ TEST(PictureDecoderTest, APipeOrAnOversizedFileIsRefusedWithoutReadingIt) {
     const std::filesystem::path pipe = std::filesystem::path(testing::TempDir()) / "picture-decoder-pipe.png";
     std::filesystem::remove(pipe);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::string reason;
-    EXPECT_FALSE(ReadPicture(pipe, reason));  // returns: nothing waits for a writer
-    EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
+    Result<DecodedPicture> fromPipe = ReadPicture(pipe);  // returns: nothing waits for a writer
+    EXPECT_FALSE(fromPipe);
+    EXPECT_NE(Why(fromPipe).find("not a regular file"), std::string::npos) << Why(fromPipe);
     std::filesystem::remove(pipe);
 
     const std::filesystem::path big = std::filesystem::path(testing::TempDir()) / "picture-decoder-big.png";
     const std::string png = PictureTesting::ZeroPng(10, 10, 8, PictureTesting::PngRawBytes(10, 10, 8));
     std::ofstream(big, std::ios::binary) << png;
-    EXPECT_FALSE(ReadPicture(big, reason, {.maxDecodeBytes = png.size() - 1}));
-    EXPECT_NE(reason.find("more than the " + std::to_string(png.size() - 1) + " a picture may take"), std::string::npos)
-        << reason;
-    EXPECT_TRUE(ReadPicture(big, reason, {.maxDecodeBytes = 1u << 20})) << reason;
+    Result<DecodedPicture> tooBig = ReadPicture(big, {.maxDecodeBytes = png.size() - 1});
+    EXPECT_FALSE(tooBig);
+    EXPECT_NE(Why(tooBig).find("more than the " + std::to_string(png.size() - 1) + " a picture may take"),
+              std::string::npos)
+        << Why(tooBig);
+    Result<DecodedPicture> within = ReadPicture(big, {.maxDecodeBytes = 1u << 20});
+    EXPECT_TRUE(within) << Why(within);
     std::filesystem::remove(big);
 }
 
