@@ -217,6 +217,52 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Vector3 position, Quaternion
 // ---------------------------------------------------------------------------------------------
 // Nodes and components
 
+namespace {
+
+/// The node a template makes, read where a node names one under "template": the template's
+/// own root with its references resolved, counted against the read's expansion budget and
+/// refused when it expands itself.
+std::unique_ptr<Node> ReadTemplateBase(const json& value, ReadContext& context, TemplateExpansion& budget) {
+    context.Push("template");
+    NodeTemplate base = ReadWith<NodeTemplate>(value["template"], context);
+    const TemplateData& data = *base.data();
+    std::string key = data.displayPath + " (template " + data.name + ")";
+    bool tracked = !data.inlineNode;
+    if (tracked) {
+        auto& chain = budget.chain;
+        auto first =
+            std::find_if(chain.begin(), chain.end(), [&key](const auto& entry) { return entry.first == key; });
+        if (first != chain.end()) {
+            std::string cycle;
+            for (auto it = first; it != chain.end(); ++it)
+                cycle += it->second + " -> ";
+            context.Fail("the template \"" + data.name + "\" expands itself: " + cycle + data.name);
+        }
+        if (chain.size() >= TemplateExpansion::kMaxChain)
+            context.Fail("templates nest deeper than " + std::to_string(TemplateExpansion::kMaxChain) + " levels");
+        chain.emplace_back(key, data.name);
+    }
+    ReadContext inner(key, data.directory, data.templates);
+    inner.expansion = &budget;
+    inner.SetAssets(data.assets);
+    struct PopChain {
+        TemplateExpansion& budget;
+        bool tracked;
+        ~PopChain() {
+            if (tracked)
+                budget.chain.pop_back();
+        }
+    } popChain{budget, tracked};
+    std::unique_ptr<Node> node = SceneFileReader::ReadNode(data.Root(), inner);
+    inner.roots = {node.get()};
+    inner.fallbackRoots = context.roots;
+    inner.ResolveDeferred();
+    context.Pop();
+    return node;
+}
+
+}  // namespace
+
 std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& context, Node* parent) {
     // The first node of a read owns the expansion budget; nodes below and templates share it.
     TemplateExpansion ownBudget;
@@ -247,41 +293,7 @@ std::unique_ptr<Node> SceneFileReader::ReadNode(const json& value, ReadContext& 
 
     std::unique_ptr<Node> node;
     if (value.contains("template")) {
-        context.Push("template");
-        NodeTemplate base = ReadWith<NodeTemplate>(value["template"], context);
-        const TemplateData& data = *base.data();
-        std::string key = data.displayPath + " (template " + data.name + ")";
-        bool tracked = !data.inlineNode;
-        if (tracked) {
-            auto& chain = budget.chain;
-            auto first =
-                std::find_if(chain.begin(), chain.end(), [&key](const auto& entry) { return entry.first == key; });
-            if (first != chain.end()) {
-                std::string cycle;
-                for (auto it = first; it != chain.end(); ++it)
-                    cycle += it->second + " -> ";
-                context.Fail("the template \"" + data.name + "\" expands itself: " + cycle + data.name);
-            }
-            if (chain.size() >= TemplateExpansion::kMaxChain)
-                context.Fail("templates nest deeper than " + std::to_string(TemplateExpansion::kMaxChain) + " levels");
-            chain.emplace_back(key, data.name);
-        }
-        ReadContext inner(key, data.directory, data.templates);
-        inner.expansion = &budget;
-        inner.SetAssets(data.assets);
-        struct PopChain {
-            TemplateExpansion& budget;
-            bool tracked;
-            ~PopChain() {
-                if (tracked)
-                    budget.chain.pop_back();
-            }
-        } popChain{budget, tracked};
-        node = ReadNode(data.Root(), inner);
-        inner.roots = {node.get()};
-        inner.fallbackRoots = context.roots;
-        inner.ResolveDeferred();
-        context.Pop();
+        node = ReadTemplateBase(value, context, budget);
     } else {
         node = std::make_unique<Node>("Node");
     }
