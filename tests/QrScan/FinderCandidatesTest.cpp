@@ -5,6 +5,7 @@
 #include "Platform/Qr/GlobalHistogramBinarizer.h"
 #include "Platform/Qr/LuminanceSource.h"
 #include "Platform/Rendering/SyntheticQrPicture.h"
+#include "Support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -73,19 +74,7 @@ TEST(FinderCandidatesTest, TheThoroughScanOfAPictureWithoutACodeStopsAfterOnePas
     }
 
     // A code the fast pass can't read (near, lit unevenly) goes on to the passes that read it.
-    SyntheticQrCode code;
-    code.text = "uneven light";
-    code.width = 0.1f;
-    code.pose = Pose(Vector3(0.0f, 0.0f, 0.2f), Quaternion::identity());
-    SyntheticCamera camera;
-    camera.width = 400;
-    camera.height = 335;
-    camera.verticalFieldOfView = 31.2f;
-    SyntheticPictureOptions options;
-    options.blur = 0.6f;
-    options.noise = 3.0f;
-    options.lightingGradient = 0.8f;
-    const SyntheticQrPicture uneven = SyntheticQrPicture::Render(code, camera, options);
+    const SyntheticQrPicture uneven = QrScanTesting::UnevenlyLitCode();
     ASSERT_FALSE(QrScanner::Scan(uneven.pixels, uneven.width, uneven.height, true));
     ThoroughScanStats stats;
     std::optional<QrScan::QRScanResult> read =

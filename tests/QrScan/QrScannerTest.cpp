@@ -234,20 +234,7 @@ TEST(QrScannerTest, FindsCodesCroppedToTheirSymbol) {
 }
 
 TEST(QrScannerTest, TheThoroughScanReadsWhatTheFastPassCannotWithinItsBudget) {
-    // Near and lit unevenly: one global threshold loses the code's dark side.
-    SyntheticQrCode code;
-    code.text = "uneven light";
-    code.width = 0.1f;
-    code.pose = Pose(Vector3(0.0f, 0.0f, 0.2f), Quaternion::identity());
-    SyntheticCamera camera;
-    camera.width = 400;
-    camera.height = 335;
-    camera.verticalFieldOfView = 31.2f;
-    SyntheticPictureOptions options;
-    options.blur = 0.6f;
-    options.noise = 3.0f;
-    options.lightingGradient = 0.8f;
-    const SyntheticQrPicture picture = SyntheticQrPicture::Render(code, camera, options);
+    const SyntheticQrPicture picture = QrScanTesting::UnevenlyLitCode();
 
     EXPECT_FALSE(QrScanner::Scan(picture.pixels, picture.width, picture.height, true));
     EXPECT_FALSE(QrScanner::ScanThorough(picture.pixels, picture.width, picture.height, true, 0.0));

@@ -58,4 +58,20 @@ SyntheticQrPicture RenderTestPicture(const SyntheticQrCode& code, std::uint32_t 
     return SyntheticQrPicture::Render(code, TestCamera(), options);
 }
 
+SyntheticQrPicture UnevenlyLitCode() {
+    SyntheticQrCode code;
+    code.text = "uneven light";
+    code.width = 0.1f;
+    code.pose = Pose(Vector3(0.0f, 0.0f, 0.2f), Quaternion::identity());
+    SyntheticCamera camera;
+    camera.width = 400;
+    camera.height = 335;
+    camera.verticalFieldOfView = 31.2f;
+    SyntheticPictureOptions options;
+    options.blur = 0.6f;
+    options.noise = 3.0f;
+    options.lightingGradient = 0.8f;
+    return SyntheticQrPicture::Render(code, camera, options);
+}
+
 }  // namespace QrScanTesting

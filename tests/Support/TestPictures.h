@@ -24,4 +24,8 @@ SyntheticQrCode TestCode(int version, float distance, float angle);
 /// Renders with mild blur and noise.
 SyntheticQrPicture RenderTestPicture(const SyntheticQrCode& code, std::uint32_t seed = 7);
 
+/// A code near the camera and lit unevenly ("uneven light"): one global threshold loses its
+/// dark side, so the fast scan can't read it and the thorough scan's later passes can.
+SyntheticQrPicture UnevenlyLitCode();
+
 }  // namespace QrScanTesting

@@ -12,6 +12,7 @@
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
+#include "Support/PlayScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +52,7 @@ protected:
     }
 
     std::shared_ptr<PlayScript> Run(const std::string& text, int maxFrames = 600) {
-        Result<std::shared_ptr<PlayScript>> script = PlayScript::Parse(text, "test.play.json");
-        EXPECT_TRUE(script) << (script ? "" : script.error().ToString());
-        if (!script)
-            return nullptr;
-        (*script)->Attach(host);
-        host.RunUntil([&] { return (*script)->IsFinished(); }, maxFrames);
-        (*script)->Detach();
-        return *script;
+        return RunPlayScript(host, text, maxFrames);
     }
 
     Host host;
