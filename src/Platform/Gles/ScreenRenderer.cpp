@@ -176,6 +176,9 @@ private:
     void DrawItem(const ::DrawItem& item);
     const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
     const GpuTexture* Upload(const MaterialTexture& texture);
+    const GpuTexture* Upload(const Texture2D& picture);
+    /// The texture a mesh's part shows when its material sets none of its own; null without one.
+    const GpuTexture* PartTexture(const ::DrawItem& item, const MeshPart& part);
     GpuTexture* Upload(const void* key, std::uint64_t revision, int width, int height, const Color32* pixels);
     void Picture(GLuint texture, bool flip, bool swizzle);
     std::shared_ptr<const Mesh> CapsuleOf(const CapsuleCollider& capsule);
@@ -418,9 +421,15 @@ void Gpu::Collect(const Camera& camera) {
     for (::DrawItem& item : _items) {
         const Color colour = item.material ? item.material->color : Color::white();
         bool seeThrough = colour.a < 0.999f || item.mode == Mode::ShadowCatcher;
-        if (item.material && !item.material->HasFloat("_Cutoff"))
-            if (const GpuTexture* texture = Upload(item.material->ShownTexture()))
+        if (!item.material || !item.material->HasFloat("_Cutoff")) {
+            const GpuTexture* texture = item.material ? Upload(item.material->ShownTexture()) : nullptr;
+            if (texture)
                 seeThrough = seeThrough || texture->seeThrough;
+            else
+                for (const MeshPart& part : item.mesh->parts)
+                    if (const GpuTexture* own = PartTexture(item, part))
+                        seeThrough = seeThrough || own->seeThrough;
+        }
         item.seeThrough = seeThrough;
         item.cut = seeThrough || item.mode == Mode::ShadowCatcher || (item.material && item.material->HasFloat("_Cutoff"));
         _order.push_back(&item);
@@ -606,12 +615,22 @@ GpuTexture* Gpu::Upload(const void* key, std::uint64_t revision, int width, int 
     return &t;
 }
 
+const GpuTexture* Gpu::Upload(const Texture2D& picture) {
+    if (picture.GetPixels32().size() < static_cast<std::size_t>(picture.width()) * picture.height())
+        return nullptr;
+    return Upload(&picture, picture.revision(), picture.width(), picture.height(), picture.GetPixels32().data());
+}
+
+const GpuTexture* Gpu::PartTexture(const ::DrawItem& item, const MeshPart& part) {
+    if (!part.baseMap || item.mode == Mode::ShadowCatcher)
+        return nullptr;
+    glActiveTexture(GL_TEXTURE0);
+    return Upload(*part.baseMap);
+}
+
 const GpuTexture* Gpu::Upload(const MaterialTexture& texture) {
-    if (const Texture2D* p = texture.picture.get()) {
-        if (p->GetPixels32().size() < static_cast<std::size_t>(p->width()) * p->height())
-            return nullptr;
-        return Upload(p, p->revision(), p->width(), p->height(), p->GetPixels32().data());
-    }
+    if (const Texture2D* p = texture.picture.get())
+        return Upload(*p);
     if (const RenderTexture* r = texture.renderTarget.get()) {
         const std::vector<Color32>& pixels = r->pixels();
         if (pixels.size() < static_cast<std::size_t>(r->width()) * r->height())
@@ -647,7 +666,19 @@ void Gpu::DrawItem(const ::DrawItem& item) {
     glDepthMask(item.seeThrough ? GL_FALSE : GL_TRUE);
     const GpuMesh& gpu = Upload(item.mesh);
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+    if (texture || item.mesh->parts.empty()) {
+        glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+        return;
+    }
+    // The material sets no picture: each part of the model shows its own, or its colour alone.
+    for (const MeshPart& part : item.mesh->parts) {
+        const GpuTexture* own = PartTexture(item, part);
+        glUniform1i(_u->textured, own != nullptr);
+        if (own)
+            glBindTexture(GL_TEXTURE_2D, own->name);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(part.firstIndex) * sizeof(std::uint32_t)));
+    }
 }
 
 void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {

@@ -1,6 +1,8 @@
 #include "Platform/Models/ModelFile.h"
 
 #include "Platform/Rendering/Mesh.h"
+#include "Platform/Rendering/PictureDecoder.h"
+#include "Platform/Rendering/Texture.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace {
@@ -95,7 +98,23 @@ Color32 PartColour(const aiMaterial* material) {
     return Color32(byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a));
 }
 
-void AppendNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, Mesh& out) {
+/// The pictures of a file's materials: each material's base-colour texture, decoded once.
+using MaterialPictures = std::map<unsigned, std::shared_ptr<Texture2D>>;
+
+/// Starts a run of `out`'s triangles showing `picture`, or lengthens the last one when it shows
+/// the same.
+void AddPart(Mesh& out, std::uint32_t firstIndex, const std::shared_ptr<Texture2D>& picture) {
+    const auto count = static_cast<std::uint32_t>(out.indices.size()) - firstIndex;
+    if (count == 0)
+        return;
+    if (!out.parts.empty() && out.parts.back().baseMap == picture)
+        out.parts.back().indexCount += count;
+    else
+        out.parts.push_back(MeshPart{firstIndex, count, picture});
+}
+
+void AppendNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, const MaterialPictures& pictures,
+                Mesh& out) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
     aiMatrix3x3 normalTransform(transform);
     normalTransform.Inverse().Transpose();
@@ -122,6 +141,7 @@ void AppendNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& par
             }
             out.vertices.push_back(vertex);
         }
+        const auto firstIndex = static_cast<std::uint32_t>(out.indices.size());
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
             if (face.mNumIndices != 3)
@@ -129,9 +149,11 @@ void AppendNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& par
             for (unsigned i = 0; i < 3; ++i)
                 out.indices.push_back(first + face.mIndices[i]);
         }
+        const auto picture = pictures.find(mesh.mMaterialIndex);
+        AddPart(out, firstIndex, picture == pictures.end() ? nullptr : picture->second);
     }
     for (unsigned c = 0; c < node.mNumChildren; ++c)
-        AppendNode(scene, *node.mChildren[c], transform, out);
+        AppendNode(scene, *node.mChildren[c], transform, pictures, out);
 }
 
 /// Counts what the scene holds, over every place its meshes are used.
@@ -147,7 +169,64 @@ std::size_t Count(const aiScene& scene, const aiNode& node, bool faces) {
 constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices |
                             aiProcess_SortByPType | aiProcess_ValidateDataStructure | aiProcess_MakeLeftHanded;
 
-bool Take(Assimp::Importer& importer, const aiScene* scene, Mesh& mesh, std::string& reason) {
+/// The picture of a texture inside the file: compressed (PNG, JPEG…) through the picture
+/// decoder and its limits, or raw texels within the same pixel limit.
+Result<DecodedPicture> EmbeddedPicture(const aiTexture& texture) {
+    if (texture.mHeight == 0)
+        return DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(texture.pcData), texture.mWidth));
+    const PictureLimits limits = PictureLimits::FromSettings();
+    if (static_cast<std::uint64_t>(texture.mWidth) * texture.mHeight > limits.maxPixels)
+        return Error{ErrorCode::InvalidInput, PixelLimitReason(texture.mWidth, texture.mHeight, limits), ""};
+    DecodedPicture picture;
+    picture.width = static_cast<int>(texture.mWidth);
+    picture.height = static_cast<int>(texture.mHeight);
+    picture.pixels.reserve(static_cast<std::size_t>(texture.mWidth) * texture.mHeight);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(texture.mWidth) * texture.mHeight; ++i) {
+        const aiTexel& t = texture.pcData[i];
+        picture.pixels.emplace_back(t.r, t.g, t.b, t.a);
+    }
+    return picture;
+}
+
+/// Decodes the base-colour texture of every material that has one and that a mesh uses.
+bool ReadPictures(const aiScene& scene, const ModelFile::SidePicture& sidePicture, MaterialPictures& pictures,
+                  std::string& reason) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const unsigned index = scene.mMeshes[m]->mMaterialIndex;
+        if (index >= scene.mNumMaterials || pictures.contains(index))
+            continue;
+        const aiMaterial& material = *scene.mMaterials[index];
+        aiString path;
+        if (material.GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS &&
+            material.GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS) {
+            pictures[index] = nullptr;
+            continue;
+        }
+        const std::string name = path.C_Str();
+        Result<DecodedPicture> picture = Error{};
+        if (const aiTexture* embedded = scene.GetEmbeddedTexture(path.C_Str()))
+            picture = EmbeddedPicture(*embedded);
+        else if (!name.empty() && name[0] == '*')
+            picture = Error{ErrorCode::InvalidInput, "the file holds no such picture", ""};
+        else if (!sidePicture)
+            picture = Error{ErrorCode::InvalidInput, "a picture outside the file can't be read here", ""};
+        else
+            picture = sidePicture(name);
+        if (!picture) {
+            const std::string which = !name.empty() && name[0] == '*' ? "the embedded texture " + name.substr(1)
+                                                                      : "the texture \"" + name + "\"";
+            reason = which + " of material \"" + material.GetName().C_Str() + "\" can't be read: " + picture.error().message;
+            return false;
+        }
+        auto texture = std::make_shared<Texture2D>(1, 1);
+        texture->LoadImage(std::move(*picture));
+        pictures[index] = std::move(texture);
+    }
+    return true;
+}
+
+bool Take(Assimp::Importer& importer, const aiScene* scene, Mesh& mesh, std::string& reason,
+          const ModelFile::SidePicture& sidePicture) {
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
         const char* error = importer.GetErrorString();
         reason = error && *error ? error : "it holds no model";
@@ -175,10 +254,15 @@ bool Take(Assimp::Importer& importer, const aiScene* scene, Mesh& mesh, std::str
                     return false;
                 }
     }
+    MaterialPictures pictures;
+    if (!ReadPictures(*scene, sidePicture, pictures, reason))
+        return false;
     Mesh read;
     read.vertices.reserve(vertices);
     read.indices.reserve(faces * 3);
-    AppendNode(*scene, *scene->mRootNode, aiMatrix4x4(), read);
+    AppendNode(*scene, *scene->mRootNode, aiMatrix4x4(), pictures, read);
+    if (std::none_of(read.parts.begin(), read.parts.end(), [](const MeshPart& part) { return part.baseMap != nullptr; }))
+        read.parts.clear();
     read.RecalculateBounds();
     read.name = mesh.name;
     mesh = std::move(read);
@@ -206,7 +290,7 @@ bool Precheck(std::span<const std::uint8_t> bytes, const std::string& extension,
 
 namespace ModelFile {
 
-bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason) {
+bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason, const SidePicture& sidePicture) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {
@@ -227,17 +311,18 @@ bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason) {
         return false;
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    return Take(importer, importer.ReadFile(path.string(), kSteps), mesh, reason);
+    return Take(importer, importer.ReadFile(path.string(), kSteps), mesh, reason, sidePicture);
 }
 
-bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason) {
+bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason,
+          const SidePicture& sidePicture) {
     const std::string extension = Lower(std::filesystem::path(fileName).extension().string());
     if (!Precheck(bytes, extension, reason))
         return false;
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     return Take(importer, importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, extension.c_str() + 1), mesh,
-                reason);
+                reason, sidePicture);
 }
 
 }  // namespace ModelFile

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
 class Mesh;
+struct DecodedPicture;
 
 /// Model files: glTF 2.0 (`.gltf`, `.glb`) and OBJ (`.obj`). All the meshes of a file become one
 /// mesh in the file's own space (each part moved by its node's transform), triangulated, with
-/// smooth normals and each vertex in its part's material colour. A file larger than
+/// smooth normals and each vertex in its part's material colour. A part whose material has a
+/// base-colour texture keeps it in the mesh's parts: a picture inside the file (a `.glb`'s
+/// image, a data URI) is decoded within the picture limits, one beside it is opened through the
+/// caller's `SidePicture`. A file larger than
 /// `kMaxFileBytes`, or that declares or holds more than `kMaxElements` vertices or triangles, is
 /// refused before it fills memory.
 namespace ModelFile {
@@ -18,11 +25,17 @@ namespace ModelFile {
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxElements = 1'000'000;
 
-/// Reads the model file at `path` (its side files — buffers, pictures, materials — beside it).
-/// False with `reason` set, and `mesh` unchanged, when it can't be read.
-bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason);
+/// Opens a texture that a model file names outside itself, by the name the file gives it; an
+/// error says why it can't (outside the project, missing, not a picture). Without one, such a
+/// texture is refused.
+using SidePicture = std::function<Result<DecodedPicture>(const std::string& uri)>;
+
+/// Reads the model file at `path` (its buffers and materials beside it, its side textures through
+/// `sidePicture`). False with `reason` set, and `mesh` unchanged, when it can't be read.
+bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason, const SidePicture& sidePicture = {});
 /// The same for a model file's bytes, its format told by the extension of `fileName`; a file
-/// that needs side files can't be read this way.
-bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason);
+/// that needs side buffers can't be read this way.
+bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason,
+          const SidePicture& sidePicture = {});
 
 }  // namespace ModelFile

@@ -19,6 +19,16 @@ struct MeshVertex {
     Color32 color{255, 255, 255, 255};
 };
 
+class Texture2D;
+
+/// A run of a mesh's triangles that shows a picture of its own: a model file's part with a
+/// base-colour texture.
+struct MeshPart {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    std::shared_ptr<Texture2D> baseMap;  // null: the part shows its colour alone
+};
+
 /// Triangles in a node's own space, drawn by the node's mesh renderer. A mesh is made once and
 /// shared by every node that shows it.
 class Mesh {
@@ -28,6 +38,9 @@ public:
     std::vector<std::uint32_t> indices;  // three per triangle
     Vector3 boundsMin;
     Vector3 boundsMax;
+    /// The runs of `indices` in order, each with its texture, when some part of a model file has
+    /// one; empty when no part does (the whole mesh is drawn in one go).
+    std::vector<MeshPart> parts;
 
     /// Sets the bounds to the box around the vertices (empty at the origin without any).
     void RecalculateBounds();

@@ -2,6 +2,7 @@
 
 #include "Platform/Content/ContentPaths.h"
 #include "Platform/Models/ModelFile.h"
+#include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Serialization/ReadContext.h"
 #include "Platform/Serialization/TypeRegistry.h"
 
@@ -24,11 +25,17 @@ std::shared_ptr<const Mesh> ReadModel(const std::string& name, ReadContext& cont
     auto mesh = std::make_shared<Mesh>();
     mesh->name = name;
     std::string reason;
+    // A texture beside the model is named from the model's folder and read as any picture of
+    // the content is: a name that leads out of the project or bundle is refused.
+    const ModelFile::SidePicture sidePicture = [&name](const std::string& uri) {
+        const std::filesystem::path beside = (std::filesystem::path(name).parent_path() / uri).lexically_normal();
+        return ReadContentPicture(beside.generic_string());
+    };
     const bool ok = file->InBundle()
                         ? ModelFile::Read(std::span(reinterpret_cast<const std::uint8_t*>(file->entryBytes.data()),
                                                     file->entryBytes.size()),
-                                          name, *mesh, reason)
-                        : ModelFile::Read(file->file, *mesh, reason);
+                                          name, *mesh, reason, sidePicture)
+                        : ModelFile::Read(file->file, *mesh, reason, sidePicture);
     if (!ok)
         context.Fail("can't read the model file \"" + (file->InBundle() ? file->displayPath : name) + "\": " + reason);
     read[key] = mesh;

@@ -19,15 +19,19 @@
 #include "Platform/Rendering/Mesh.h"
 #include "Platform/Rendering/MeshFilter.h"
 #include "Platform/Rendering/MeshRenderer.h"
+#include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Rendering/SyntheticQrPlane.h"
+#include "Platform/Services/HtmlText.h"
 #include "Platform/XR/ARPlane.h"
 #include "Support/InlineScene.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -420,6 +424,145 @@ TEST_F(ModelSceneTest, AModelFileThatCantBeReadStopsTheLoadNamingIt) {
         ASSERT_TRUE(error);
         EXPECT_NE(error.ToString().find(c.message), std::string::npos) << error.ToString();
         EXPECT_NE(error.ToString().find("model.scene.json"), std::string::npos) << error.ToString();
+    }
+}
+
+/// A PNG of 8 × 8 pixels in four quarters: red top left, green top right, blue bottom left,
+/// yellow bottom right.
+std::string QuarterPicture() {
+    DecodedPicture picture;
+    picture.width = picture.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.pixels.push_back(y < 4 ? (x < 4 ? Color32(255, 0, 0, 255) : Color32(0, 255, 0, 255))
+                                           : (x < 4 ? Color32(0, 0, 255, 255) : Color32(255, 255, 0, 255)));
+    const std::vector<std::uint8_t> png = EncodePng(picture);
+    return {png.begin(), png.end()};
+}
+
+/// A glTF model of one textured quad, 1 m across, standing on the origin in x–y and facing −z
+/// once in the scene; its image is `image` (a glTF image: a URI, or `picture` in the binary
+/// buffer when it has no URI). Gives the JSON, and the buffer in `bin`.
+nlohmann::json QuadModel(nlohmann::json image, const std::string& picture, std::string& bin) {
+    const float positions[] = {-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 1, 0, -0.5f, 1, 0};
+    const float uvs[] = {0, 1, 1, 1, 1, 0, 0, 0};  // glTF's v runs down the picture
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    bin.assign(reinterpret_cast<const char*>(positions), sizeof positions);
+    bin.append(reinterpret_cast<const char*>(uvs), sizeof uvs);
+    bin.append(reinterpret_cast<const char*>(indices), sizeof indices);
+    nlohmann::json views = nlohmann::json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 48}},
+                                                  {{"buffer", 0}, {"byteOffset", 48}, {"byteLength", 32}},
+                                                  {{"buffer", 0}, {"byteOffset", 80}, {"byteLength", 12}}});
+    if (!image.contains("uri")) {
+        views.push_back({{"buffer", 0}, {"byteOffset", bin.size()}, {"byteLength", picture.size()}});
+        image["bufferView"] = 3;
+        image["mimeType"] = "image/png";
+        bin += picture;
+        bin.resize((bin.size() + 3) / 4 * 4, '\0');
+    }
+    return {{"asset", {{"version", "2.0"}}},
+            {"scene", 0},
+            {"scenes", {{{"nodes", {0}}}}},
+            {"nodes", {{{"mesh", 0}}}},
+            {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"TEXCOORD_0", 1}}}, {"indices", 2}, {"material", 0}}}}}}},
+            {"materials", {{{"name", "Label"}, {"doubleSided", true},
+                            {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}, {"metallicFactor", 0}}}}}},
+            {"textures", {{{"source", 0}}}},
+            {"images", {image}},
+            {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", 4}, {"type", "VEC3"},
+                            {"min", {-0.5, 0, 0}}, {"max", {0.5, 1, 0}}},
+                           {{"bufferView", 1}, {"componentType", 5126}, {"count", 4}, {"type", "VEC2"}},
+                           {{"bufferView", 2}, {"componentType", 5123}, {"count", 6}, {"type", "SCALAR"}}}},
+            {"bufferViews", views},
+            {"buffers", {{{"byteLength", bin.size()}}}}};
+}
+
+/// The model as a `.glb`: its JSON and its buffer in one file.
+std::string Glb(nlohmann::json model, const std::string& bin) {
+    std::string json = model.dump();
+    json.resize((json.size() + 3) / 4 * 4, ' ');
+    auto word = [](std::uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    return "glTF" + word(2) + word(static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + bin.size())) +
+           word(static_cast<std::uint32_t>(json.size())) + "JSON" + json + word(static_cast<std::uint32_t>(bin.size())) +
+           "BIN" + std::string(1, '\0') + bin;
+}
+
+/// The model as a `.gltf` whose buffer is a data URI.
+std::string Gltf(nlohmann::json model, const std::string& bin) {
+    model["buffers"][0]["uri"] = "data:application/octet-stream;base64," + Base64(bin);
+    return model.dump();
+}
+
+void Write(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST_F(ModelSceneTest, AModelsTextureShowsWhereItsTextureCoordinatesPutItUnlessTheMaterialSetsOne) {
+    const std::filesystem::path models = project / "project/models";
+    const std::string picture = QuarterPicture();
+    Write(models / "quarters.png", picture);
+    std::string bin;
+    Write(models / "embedded.glb", Glb(QuadModel(nlohmann::json::object(), picture, bin), bin));
+    Write(models / "data-uri.gltf", Gltf(QuadModel({{"uri", "data:image/png;base64," + Base64(picture)}}, "", bin), bin));
+    Write(models / "beside.gltf", Gltf(QuadModel({{"uri", "quarters.png"}}, "", bin), bin));
+    struct Case {
+        const char* file;
+        std::string material;
+        bool ownTexture;
+    };
+    for (const Case& c : {Case{"embedded.glb", R"({"color": "#FFFFFF"})", false},
+                          Case{"data-uri.gltf", R"({"color": "#FFFFFF"})", false},
+                          Case{"beside.gltf", R"({"color": "#FFFFFF"})", false},
+                          Case{"embedded.glb", R"({"textures": {"_MainTex": {"texture": [4, 4], "fill": "#FFFFFFFF"}}})", true}}) {
+        SCOPED_TRACE(std::string(c.file) + (c.ownTexture ? ", the material's own texture" : ""));
+        Error error = scenes.Load("model.scene.json", R"({"materials": {"Plain": )" + c.material + R"(}, "nodes": [
+            {"name": "Model", "components": [{"type": "MeshFilter", "mesh": "models/)" + c.file + R"("},
+            {"type": "MeshRenderer", "material": "Plain"}]},
+            {"name": "Sky", "components": [{"type": "Light", "lightType": "Ambient", "intensity": 1}]}]})");
+        ASSERT_FALSE(error) << error.ToString();
+        Camera* camera = MainCamera({0, 0.5f, -2}, {0, 0.5f, 0});
+        host.Frame();
+        const Texture2D screen = ScreenRenderer::Render();
+        const Color32 topLeft = At(screen, *camera, {-0.25f, 0.75f, 0}), topRight = At(screen, *camera, {0.25f, 0.75f, 0}),
+                      bottomLeft = At(screen, *camera, {-0.25f, 0.25f, 0}),
+                      bottomRight = At(screen, *camera, {0.25f, 0.25f, 0});
+        if (c.ownTexture) {
+            for (const Color32 quarter : {topLeft, topRight, bottomLeft, bottomRight})
+                EXPECT_TRUE(quarter.r > 150 && quarter.g > 150 && quarter.b > 150) << Describe(quarter);
+            continue;
+        }
+        EXPECT_TRUE(topLeft.r > 150 && topLeft.g < 60 && topLeft.b < 60) << "red: " << Describe(topLeft);
+        EXPECT_TRUE(topRight.g > 150 && topRight.r < 60 && topRight.b < 60) << "green: " << Describe(topRight);
+        EXPECT_TRUE(bottomLeft.b > 150 && bottomLeft.r < 60 && bottomLeft.g < 60) << "blue: " << Describe(bottomLeft);
+        EXPECT_TRUE(bottomRight.r > 150 && bottomRight.g > 150 && bottomRight.b < 60) << "yellow: " << Describe(bottomRight);
+    }
+}
+
+TEST_F(ModelSceneTest, AModelsTextureThatCantBeReadStopsTheLoadNamingTheModel) {
+    const std::filesystem::path models = project / "project/models";
+    // A PNG whose header declares 60000 × 60000 pixels: refused before anything is decoded.
+    std::string huge = QuarterPicture();
+    for (int at : {16, 20})
+        std::memcpy(huge.data() + at, "\x00\x00\xEA\x60", 4);
+    std::string bin;
+    Write(models / "broken.glb", Glb(QuadModel(nlohmann::json::object(), "not a picture at all", bin), bin));
+    Write(models / "huge.glb", Glb(QuadModel(nlohmann::json::object(), huge, bin), bin));
+    Write(models / "missing.gltf", Gltf(QuadModel({{"uri", "nowhere.png"}}, "", bin), bin));
+    Write(models / "outside.gltf", Gltf(QuadModel({{"uri", "../../secret.png"}}, "", bin), bin));
+    Write(project / "secret.png", QuarterPicture());
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    for (const Case& c : {Case{"broken.glb", "unknown image type"}, Case{"huge.glb", "too large"},
+                          Case{"missing.gltf", "models/nowhere.png"}, Case{"outside.gltf", "../secret.png"}}) {
+        SCOPED_TRACE(c.file);
+        Error error = scenes.Load("model.scene.json", SceneWithMesh(std::string("\"models/") + c.file + "\""));
+        ASSERT_TRUE(error);
+        const std::string text = error.ToString();
+        EXPECT_NE(text.find(std::string("can't read the model file \"models/") + c.file + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("texture"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
 }
 
