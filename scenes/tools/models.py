@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the samples' small model files (OBJ with their MTL beside them), made for the project:
-a valve, a pump, a motor, three hand tools and a waste bin, in metres, each centred on its
+a valve, a pump, a motor (and one standing on the floor), three hand tools and a waste bin, in metres, each centred on its
 origin the way the box it replaces was, y up. Every part has its own material colour, so a
 renderer showing them takes a white material.
 
@@ -193,6 +193,28 @@ def motor():
     return m
 
 
+def floor_motor():
+    """A motor standing on the floor along x (0.7 x 0.6 x 0.6 m, centred): feet on a base plate,
+    a ribbed frame, its fan cover, its shaft and a terminal box on top."""
+    m = Model()
+    m.material("Base", DARK)
+    m.box((0, -0.28, 0), (0.7, 0.04, 0.5))
+    m.material("Frame", NAVY)
+    for x in (-0.15, 0.15):
+        m.box((x, -0.22, 0), (0.08, 0.08, 0.36))
+    m.cylinder((0, 0, 0), 0, 0.2, 0.46)
+    for i in range(10):
+        angle = 2 * math.pi * (i + 0.5) / 10
+        m.box((0, 0.205 * math.cos(angle), 0.205 * math.sin(angle)), (0.44, 0.025, 0.025))
+    m.cylinder((0.29, 0, 0), 0, 0.19, 0.12, radius2=0.15)
+    m.box((0, 0.21, 0), (0.16, 0.04, 0.16))
+    m.material("Shaft", STEEL)
+    m.cylinder((-0.3, 0, 0), 0, 0.03, 0.1)
+    m.material("TerminalBox", DARK)
+    m.box((0, 0.25, 0), (0.18, 0.06, 0.18))
+    return m
+
+
 def wrench():
     """An open-ended wrench, 0.15 m, lying on its side, for a tool board."""
     m = Model()
@@ -261,6 +283,7 @@ def main():
         "presentation": [("pump", pump), ("valve", valve)],
         "qr-anchor": [("pump", pump)],
         "sorting": [("bin", waste_bin)],
+        "electrical": [("motor", floor_motor)],
     }
     for sample, models in out.items():
         for name, make in models:
