@@ -124,6 +124,8 @@ TEST_F(ProjectCheckTest, EachMistakeIsFoundAtItsPlaceWithWhatToDo) {
          "has no operation \"Settext\" (did you mean \"SetText\"?)"},
         {"a missing picture", false, R"("logo.png")", R"("logo2.png")", "/nodes/2/children/1/components/0/sprite",
          "the file \"logo2.png\" is missing"},
+        {"a missing video clip", false, R"("logo.png")", R"("intro.mp4")", "/nodes/2/children/1/components/0/sprite",
+         "intro.mp4); a sample clip is written there by \"vontra clip "},
         {"a picture outside the project", false, R"("logo.png")", R"("../logo.png")",
          "/nodes/2/children/1/components/0/sprite", "is not a path inside the project's folder"},
         {"a cleaning task without a zone", false, R"(,

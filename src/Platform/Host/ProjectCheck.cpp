@@ -91,9 +91,15 @@ std::string FileProblem(const std::string& name, const fs::path& folder) {
         return "the file " + Quoted(name) +
                " is not a path inside the project's folder (relative, with \"/\" between folders and no \"..\")";
     std::error_code error;
-    if (!fs::exists(folder / path, error))
-        return "the file " + Quoted(name) + " is missing (looked for " + (folder / path).string() + ")";
-    return {};
+    if (fs::exists(folder / path, error))
+        return {};
+    std::string problem = "the file " + Quoted(name) + " is missing (looked for " + (folder / path).string() + ")";
+    // The samples' clips are not kept with their scenes: say how one is made.
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension == ".mp4" || extension == ".mkv" || extension == ".avi")
+        problem += "; a sample clip is written there by \"vontra clip " + (folder / path).string() + "\"";
+    return problem;
 }
 
 /// One document being checked: its text's lines and where its findings go.
