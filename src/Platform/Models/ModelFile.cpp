@@ -171,10 +171,9 @@ constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_GenSmoothNormals |
 
 /// The picture of a texture inside the file: compressed (PNG, JPEG…) through the picture
 /// decoder and its limits, or raw texels within the same pixel limit.
-Result<DecodedPicture> EmbeddedPicture(const aiTexture& texture) {
+Result<DecodedPicture> EmbeddedPicture(const aiTexture& texture, const PictureLimits& limits) {
     if (texture.mHeight == 0)
-        return DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(texture.pcData), texture.mWidth));
-    const PictureLimits limits = PictureLimits::FromSettings();
+        return DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(texture.pcData), texture.mWidth), limits);
     if (static_cast<std::uint64_t>(texture.mWidth) * texture.mHeight > limits.maxPixels)
         return Error{ErrorCode::InvalidInput, PixelLimitReason(texture.mWidth, texture.mHeight, limits), ""};
     DecodedPicture picture;
@@ -188,9 +187,13 @@ Result<DecodedPicture> EmbeddedPicture(const aiTexture& texture) {
     return picture;
 }
 
-/// Decodes the base-colour texture of every material that has one and that a mesh uses.
+/// Decodes the base-colour texture of every material that has one and that a mesh uses, each
+/// picture once; together they may have as many pixels as one picture may.
 bool ReadPictures(const aiScene& scene, const ModelFile::SidePicture& sidePicture, MaterialPictures& pictures,
                   std::string& reason) {
+    const PictureLimits whole = PictureLimits::FromSettings();
+    PictureLimits limits = whole;  // what is left for the next picture
+    std::map<std::string, std::shared_ptr<Texture2D>> byName;
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const unsigned index = scene.mMeshes[m]->mMaterialIndex;
         if (index >= scene.mNumMaterials || pictures.contains(index))
@@ -203,23 +206,32 @@ bool ReadPictures(const aiScene& scene, const ModelFile::SidePicture& sidePictur
             continue;
         }
         const std::string name = path.C_Str();
+        if (auto known = byName.find(name); known != byName.end()) {
+            pictures[index] = known->second;
+            continue;
+        }
         Result<DecodedPicture> picture = Error{};
         if (const aiTexture* embedded = scene.GetEmbeddedTexture(path.C_Str()))
-            picture = EmbeddedPicture(*embedded);
+            picture = EmbeddedPicture(*embedded, limits);
         else if (!name.empty() && name[0] == '*')
             picture = Error{ErrorCode::InvalidInput, "the file holds no such picture", ""};
         else if (!sidePicture)
             picture = Error{ErrorCode::InvalidInput, "a picture outside the file can't be read here", ""};
         else
-            picture = sidePicture(name);
+            picture = sidePicture(name, limits);
         if (!picture) {
             const std::string which = !name.empty() && name[0] == '*' ? "the embedded texture " + name.substr(1)
                                                                       : "the texture \"" + name + "\"";
             reason = which + " of material \"" + material.GetName().C_Str() + "\" can't be read: " + picture.error().message;
+            if (limits.maxPixels < whole.maxPixels)
+                reason += " (the model's textures together may have " + std::to_string(whole.maxPixels) +
+                          " pixels, and the ones before it have " + std::to_string(whole.maxPixels - limits.maxPixels) + ")";
             return false;
         }
+        limits.maxPixels -= std::min<std::uint64_t>(limits.maxPixels, static_cast<std::uint64_t>(picture->width) * picture->height);
         auto texture = std::make_shared<Texture2D>(1, 1);
         texture->LoadImage(std::move(*picture));
+        byName[name] = texture;
         pictures[index] = std::move(texture);
     }
     return true;

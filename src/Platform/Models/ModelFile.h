@@ -11,13 +11,15 @@
 
 class Mesh;
 struct DecodedPicture;
+struct PictureLimits;
 
 /// Model files: glTF 2.0 (`.gltf`, `.glb`) and OBJ (`.obj`). All the meshes of a file become one
 /// mesh in the file's own space (each part moved by its node's transform), triangulated, with
 /// smooth normals and each vertex in its part's material colour. A part whose material has a
 /// base-colour texture keeps it in the mesh's parts: a picture inside the file (a `.glb`'s
-/// image, a data URI) is decoded within the picture limits, one beside it is opened through the
-/// caller's `SidePicture`. A file larger than
+/// image, a data URI) is decoded by the picture decoder, one beside it is opened through the
+/// caller's `SidePicture`; each picture is decoded once, and all of them together stay within the
+/// pixels one picture may have. A file larger than
 /// `kMaxFileBytes`, or that declares or holds more than `kMaxElements` vertices or triangles, is
 /// refused before it fills memory.
 namespace ModelFile {
@@ -25,10 +27,10 @@ namespace ModelFile {
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxElements = 1'000'000;
 
-/// Opens a texture that a model file names outside itself, by the name the file gives it; an
-/// error says why it can't (outside the project, missing, not a picture). Without one, such a
-/// texture is refused.
-using SidePicture = std::function<Result<DecodedPicture>(const std::string& uri)>;
+/// Opens a texture that a model file names outside itself, by the name the file gives it, and
+/// decodes it within `limits`; an error says why it can't (outside the project, missing, not a
+/// picture, too large). Without one, such a texture is refused.
+using SidePicture = std::function<Result<DecodedPicture>(const std::string& uri, const PictureLimits& limits)>;
 
 /// Reads the model file at `path` (its buffers and materials beside it, its side textures through
 /// `sidePicture`). False with `reason` set, and `mesh` unchanged, when it can't be read.

@@ -27,9 +27,9 @@ std::shared_ptr<const Mesh> ReadModel(const std::string& name, ReadContext& cont
     std::string reason;
     // A texture beside the model is named from the model's folder and read as any picture of
     // the content is: a name that leads out of the project or bundle is refused.
-    const ModelFile::SidePicture sidePicture = [&name](const std::string& uri) {
+    const ModelFile::SidePicture sidePicture = [&name](const std::string& uri, const PictureLimits& limits) {
         const std::filesystem::path beside = (std::filesystem::path(name).parent_path() / uri).lexically_normal();
-        return ReadContentPicture(beside.generic_string());
+        return ReadContentPicture(beside.generic_string(), limits);
     };
     const bool ok = file->InBundle()
                         ? ModelFile::Read(std::span(reinterpret_cast<const std::uint8_t*>(file->entryBytes.data()),

@@ -13,6 +13,7 @@
 #include "Platform/Qr/LuminanceSource.h"
 #include "Platform/Qr/QrDecoder.h"
 #include "Platform/Rendering/Camera.h"
+#include "Platform/Rendering/Texture.h"
 #include "Platform/Rendering/CameraFeed.h"
 #include "Platform/Rendering/Light.h"
 #include "Platform/Rendering/Material.h"
@@ -22,6 +23,7 @@
 #include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/Screen.h"
 #include "Platform/Rendering/SyntheticQrPlane.h"
+#include "Platform/Services/Application.h"
 #include "Platform/Services/HtmlText.h"
 #include "Platform/XR/ARPlane.h"
 #include "Support/InlineScene.h"
@@ -564,6 +566,73 @@ TEST_F(ModelSceneTest, AModelsTextureThatCantBeReadStopsTheLoadNamingTheModel) {
         EXPECT_NE(text.find("texture"), std::string::npos) << text;
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
+}
+
+/// The quad model as a `.glb` with a second part on the same quad: its material shows a picture
+/// of its own (the same PNG stored again) when `ownPicture`, else the first part's picture.
+std::string TwoPartGlb(bool ownPicture) {
+    const std::string picture = QuarterPicture();
+    std::string bin;
+    nlohmann::json model = QuadModel(nlohmann::json::object(), picture, bin);
+    if (ownPicture) {
+        model["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", bin.size()}, {"byteLength", picture.size()}});
+        bin += picture;
+        bin.resize((bin.size() + 3) / 4 * 4, '\0');
+        model["buffers"][0]["byteLength"] = bin.size();
+        model["images"].push_back({{"bufferView", 4}, {"mimeType", "image/png"}});
+        model["textures"].push_back({{"source", 1}});
+    }
+    nlohmann::json back = model["materials"][0];
+    back["name"] = "Back";
+    back["pbrMetallicRoughness"]["baseColorTexture"]["index"] = ownPicture ? 1 : 0;
+    model["materials"].push_back(back);
+    nlohmann::json part = model["meshes"][0]["primitives"][0];
+    part["material"] = 1;
+    model["meshes"][0]["primitives"].push_back(part);
+    return Glb(model, bin);
+}
+
+TEST(ModelFileTest, APictureTwoPartsShowIsDecodedOnceAndEachPartKeepsItsOwn) {
+    TempFolder folder;
+    for (const bool ownPicture : {false, true}) {
+        SCOPED_TRACE(ownPicture ? "a picture each" : "one picture for both");
+        Write(folder / "model.glb", TwoPartGlb(ownPicture));
+        Mesh mesh;
+        std::string reason;
+        ASSERT_TRUE(ModelFile::Read(folder / "model.glb", mesh, reason)) << reason;
+        std::uint32_t covered = 0;
+        for (const MeshPart& part : mesh.parts) {
+            EXPECT_EQ(part.firstIndex, covered);
+            covered += part.indexCount;
+            ASSERT_TRUE(part.baseMap);
+            EXPECT_EQ(part.baseMap->width(), 8);
+            EXPECT_EQ(part.baseMap->GetPixel(0, 7), Color32(255, 0, 0, 255)) << "the top left quarter is red";
+        }
+        EXPECT_EQ(covered, mesh.indices.size()) << "the parts cover every triangle";
+        ASSERT_EQ(mesh.parts.size(), ownPicture ? 2u : 1u) << "parts showing the same picture are one run";
+    }
+    Mesh plain;
+    std::string reason;
+    ASSERT_TRUE(ModelFile::Read(kModels / "tall-box.glb", plain, reason)) << reason;
+    EXPECT_TRUE(plain.parts.empty()) << "a model without textures is drawn in one go";
+}
+
+TEST_F(ModelSceneTest, AModelsTexturesTogetherMayHaveThePixelsOfOnePicture) {
+    // Each 8 × 8 picture fits within 100 pixels; the second one no longer does.
+    Application::SetSetting("picture.maxPixels", "100");
+    Write(project / "project/models/one-picture.glb", TwoPartGlb(false));
+    Write(project / "project/models/two-pictures.glb", TwoPartGlb(true));
+    Error one = scenes.Load("model.scene.json", SceneWithMesh("\"models/one-picture.glb\""));
+    Error two = scenes.Load("model.scene.json", SceneWithMesh("\"models/two-pictures.glb\""));
+    Application::SetSetting("picture.maxPixels", "");
+    EXPECT_FALSE(one) << "a picture shown by two parts counts once: " << one.ToString();
+    ASSERT_TRUE(two);
+    EXPECT_NE(two.ToString().find("the embedded texture 1 of material \"Back\" can't be read: the picture declares 8 × 8 "
+                                  "pixels, more than the 36"),
+              std::string::npos)
+        << two.ToString();
+    EXPECT_NE(two.ToString().find("together may have 100 pixels, and the ones before it have 64"), std::string::npos)
+        << two.ToString();
 }
 
 TEST_F(ModelSceneTest, ABuiltInShapeIsDrawnInsteadOfTheCollidersShape) {
