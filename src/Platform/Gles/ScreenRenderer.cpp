@@ -56,6 +56,7 @@ struct GpuTexture {
     std::uint64_t revision = 0;
     int width = 0, height = 0;
     bool seeThrough = false;  // some texel is not opaque
+    bool repeats = false;     // wraps round (a model's texture) instead of stopping at its edges
     int lastUsed = 0;
 };
 
@@ -176,8 +177,9 @@ private:
     void DrawItem(const ::DrawItem& item);
     const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
     const GpuTexture* Upload(const MaterialTexture& texture);
-    const GpuTexture* Upload(const Texture2D& picture);
-    /// The texture a mesh's part shows when its material sets none of its own; null without one.
+    GpuTexture* Upload(const Texture2D& picture);
+    /// The texture a mesh's part shows when its material sets none of its own, wrapping round as a
+    /// model file's textures do; null without one.
     const GpuTexture* PartTexture(const ::DrawItem& item, const MeshPart& part);
     GpuTexture* Upload(const void* key, std::uint64_t revision, int width, int height, const Color32* pixels);
     void Picture(GLuint texture, bool flip, bool swizzle);
@@ -603,6 +605,7 @@ GpuTexture* Gpu::Upload(const void* key, std::uint64_t revision, int width, int 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         t.width = width, t.height = height;
+        t.repeats = false;
     }
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -615,7 +618,7 @@ GpuTexture* Gpu::Upload(const void* key, std::uint64_t revision, int width, int 
     return &t;
 }
 
-const GpuTexture* Gpu::Upload(const Texture2D& picture) {
+GpuTexture* Gpu::Upload(const Texture2D& picture) {
     if (picture.GetPixels32().size() < static_cast<std::size_t>(picture.width()) * picture.height())
         return nullptr;
     return Upload(&picture, picture.revision(), picture.width(), picture.height(), picture.GetPixels32().data());
@@ -625,7 +628,14 @@ const GpuTexture* Gpu::PartTexture(const ::DrawItem& item, const MeshPart& part)
     if (!part.baseMap || item.mode == Mode::ShadowCatcher)
         return nullptr;
     glActiveTexture(GL_TEXTURE0);
-    return Upload(*part.baseMap);
+    GpuTexture* texture = Upload(*part.baseMap);
+    if (texture && !texture->repeats) {
+        glBindTexture(GL_TEXTURE_2D, texture->name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        texture->repeats = true;
+    }
+    return texture;
 }
 
 const GpuTexture* Gpu::Upload(const MaterialTexture& texture) {

@@ -444,10 +444,11 @@ std::string QuarterPicture() {
 
 /// A glTF model of one textured quad, 1 m across, standing on the origin in x–y and facing −z
 /// once in the scene; its image is `image` (a glTF image: a URI, or `picture` in the binary
-/// buffer when it has no URI). Gives the JSON, and the buffer in `bin`.
-nlohmann::json QuadModel(nlohmann::json image, const std::string& picture, std::string& bin) {
+/// buffer when it has no URI), repeated `tiles` times across and down. Gives the JSON, and the
+/// buffer in `bin`.
+nlohmann::json QuadModel(nlohmann::json image, const std::string& picture, std::string& bin, float tiles = 1) {
     const float positions[] = {-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 1, 0, -0.5f, 1, 0};
-    const float uvs[] = {0, 1, 1, 1, 1, 0, 0, 0};  // glTF's v runs down the picture
+    const float uvs[] = {0, tiles, tiles, tiles, tiles, 0, 0, 0};  // glTF's v runs down the picture
     const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
     bin.assign(reinterpret_cast<const char*>(positions), sizeof positions);
     bin.append(reinterpret_cast<const char*>(uvs), sizeof uvs);
@@ -507,6 +508,9 @@ TEST_F(ModelSceneTest, AModelsTextureShowsWhereItsTextureCoordinatesPutItUnlessT
     Write(models / "embedded.glb", Glb(QuadModel(nlohmann::json::object(), picture, bin), bin));
     Write(models / "data-uri.gltf", Gltf(QuadModel({{"uri", "data:image/png;base64," + Base64(picture)}}, "", bin), bin));
     Write(models / "beside.gltf", Gltf(QuadModel({{"uri", "quarters.png"}}, "", bin), bin));
+    // The picture twice across and down: each quarter of the quad shows it whole, so the quad's
+    // top left quarter holds red (its own top left) and the top right quarter red again.
+    Write(models / "tiled.glb", Glb(QuadModel(nlohmann::json::object(), picture, bin, 2), bin));
     struct Case {
         const char* file;
         std::string material;
@@ -515,7 +519,8 @@ TEST_F(ModelSceneTest, AModelsTextureShowsWhereItsTextureCoordinatesPutItUnlessT
     for (const Case& c : {Case{"embedded.glb", R"({"color": "#FFFFFF"})", false},
                           Case{"data-uri.gltf", R"({"color": "#FFFFFF"})", false},
                           Case{"beside.gltf", R"({"color": "#FFFFFF"})", false},
-                          Case{"embedded.glb", R"({"textures": {"_MainTex": {"texture": [4, 4], "fill": "#FFFFFFFF"}}})", true}}) {
+                          Case{"embedded.glb", R"({"textures": {"_MainTex": {"texture": [4, 4], "fill": "#FFFFFFFF"}}})", true},
+                          Case{"tiled.glb", R"({"color": "#FFFFFF"})", false}}) {
         SCOPED_TRACE(std::string(c.file) + (c.ownTexture ? ", the material's own texture" : ""));
         Error error = scenes.Load("model.scene.json", R"({"materials": {"Plain": )" + c.material + R"(}, "nodes": [
             {"name": "Model", "components": [{"type": "MeshFilter", "mesh": "models/)" + c.file + R"("},
@@ -525,9 +530,11 @@ TEST_F(ModelSceneTest, AModelsTextureShowsWhereItsTextureCoordinatesPutItUnlessT
         Camera* camera = MainCamera({0, 0.5f, -2}, {0, 0.5f, 0});
         host.Frame();
         const Texture2D screen = ScreenRenderer::Render();
-        const Color32 topLeft = At(screen, *camera, {-0.25f, 0.75f, 0}), topRight = At(screen, *camera, {0.25f, 0.75f, 0}),
-                      bottomLeft = At(screen, *camera, {-0.25f, 0.25f, 0}),
-                      bottomRight = At(screen, *camera, {0.25f, 0.25f, 0});
+        // The middle of each quarter of the picture as the quad shows it (once, or in its top left tile).
+        const float tile = std::string(c.file) == "tiled.glb" ? 0.5f : 1;
+        auto shown = [&](float x, float y) { return At(screen, *camera, {-0.5f + x * tile, 1 - y * tile, 0}); };
+        const Color32 topLeft = shown(0.25f, 0.25f), topRight = shown(0.75f, 0.25f), bottomLeft = shown(0.25f, 0.75f),
+                      bottomRight = shown(0.75f, 0.75f);
         if (c.ownTexture) {
             for (const Color32 quarter : {topLeft, topRight, bottomLeft, bottomRight})
                 EXPECT_TRUE(quarter.r > 150 && quarter.g > 150 && quarter.b > 150) << Describe(quarter);
@@ -537,6 +544,10 @@ TEST_F(ModelSceneTest, AModelsTextureShowsWhereItsTextureCoordinatesPutItUnlessT
         EXPECT_TRUE(topRight.g > 150 && topRight.r < 60 && topRight.b < 60) << "green: " << Describe(topRight);
         EXPECT_TRUE(bottomLeft.b > 150 && bottomLeft.r < 60 && bottomLeft.g < 60) << "blue: " << Describe(bottomLeft);
         EXPECT_TRUE(bottomRight.r > 150 && bottomRight.g > 150 && bottomRight.b < 60) << "yellow: " << Describe(bottomRight);
+        if (tile < 1) {
+            const Color32 again = At(screen, *camera, {0.125f, 0.875f, 0});
+            EXPECT_TRUE(again.r > 150 && again.g < 60 && again.b < 60) << "red again in the next tile: " << Describe(again);
+        }
     }
 }
 
