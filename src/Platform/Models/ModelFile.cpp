@@ -237,6 +237,41 @@ bool ReadPictures(const aiScene& scene, const ModelFile::SidePicture& sidePictur
     return true;
 }
 
+/// The file name a glTF URI stands for: each %XX escape becomes its byte. An error for an escape
+/// cut short or one that stands for NUL.
+Result<std::string> UnescapedUri(const std::string& uri) {
+    std::string name;
+    for (std::size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] != '%') {
+            name += uri[i];
+            continue;
+        }
+        auto digit = [&](std::size_t at) {
+            const char c = at < uri.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(uri[at]))) : '\0';
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        };
+        const int high = digit(i + 1), low = digit(i + 2);
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return Error{ErrorCode::InvalidInput, "the URI holds an escape that is not %XX, or %00", ""};
+        name += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return name;
+}
+
+/// The opener of side pictures for a file of `extension`: glTF names them by URI, so the
+/// caller's opener is given the file name the URI stands for.
+ModelFile::SidePicture SidePictureFor(const std::string& extension, const ModelFile::SidePicture& sidePicture) {
+    if (!sidePicture || (extension != ".gltf" && extension != ".glb"))
+        return sidePicture;
+    return [&sidePicture](const std::string& uri, const PictureLimits& limits) -> Result<DecodedPicture> {
+        Result<std::string> name = UnescapedUri(uri);
+        if (!name)
+            return name.error();
+        return sidePicture(*name, limits);
+    };
+}
+
 bool Take(Assimp::Importer& importer, const aiScene* scene, Mesh& mesh, std::string& reason,
           const ModelFile::SidePicture& sidePicture) {
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
@@ -319,11 +354,12 @@ bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason, co
         reason = "the file can't be read";
         return false;
     }
-    if (!Precheck(bytes, Lower(path.extension().string()), reason))
+    const std::string extension = Lower(path.extension().string());
+    if (!Precheck(bytes, extension, reason))
         return false;
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    return Take(importer, importer.ReadFile(path.string(), kSteps), mesh, reason, sidePicture);
+    return Take(importer, importer.ReadFile(path.string(), kSteps), mesh, reason, SidePictureFor(extension, sidePicture));
 }
 
 bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason,
@@ -334,7 +370,7 @@ bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     return Take(importer, importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, extension.c_str() + 1), mesh,
-                reason, sidePicture);
+                reason, SidePictureFor(extension, sidePicture));
 }
 
 }  // namespace ModelFile

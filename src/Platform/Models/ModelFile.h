@@ -27,7 +27,8 @@ namespace ModelFile {
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxElements = 1'000'000;
 
-/// Opens a texture that a model file names outside itself, by the name the file gives it, and
+/// Opens a texture that a model file names outside itself, by the name the file gives it (a glTF
+/// URI's %XX escapes undone), and
 /// decodes it within `limits`; an error says why it can't (outside the project, missing, not a
 /// picture, too large). Without one, such a texture is refused.
 using SidePicture = std::function<Result<DecodedPicture>(const std::string& uri, const PictureLimits& limits)>;

@@ -508,6 +508,8 @@ TEST_F(ModelSceneTest, AModelsTextureShowsWhereItsTextureCoordinatesPutItUnlessT
     Write(models / "embedded.glb", Glb(QuadModel(nlohmann::json::object(), picture, bin), bin));
     Write(models / "data-uri.gltf", Gltf(QuadModel({{"uri", "data:image/png;base64," + Base64(picture)}}, "", bin), bin));
     Write(models / "beside.gltf", Gltf(QuadModel({{"uri", "quarters.png"}}, "", bin), bin));
+    Write(models / "two words.png", picture);
+    Write(models / "escaped.gltf", Gltf(QuadModel({{"uri", "two%20words.png"}}, "", bin), bin));
     // The picture twice across and down: each quarter of the quad shows it whole, so the quad's
     // top left quarter holds red (its own top left) and the top right quarter red again.
     Write(models / "tiled.glb", Glb(QuadModel(nlohmann::json::object(), picture, bin, 2), bin));
@@ -519,6 +521,7 @@ TEST_F(ModelSceneTest, AModelsTextureShowsWhereItsTextureCoordinatesPutItUnlessT
     for (const Case& c : {Case{"embedded.glb", R"({"color": "#FFFFFF"})", false},
                           Case{"data-uri.gltf", R"({"color": "#FFFFFF"})", false},
                           Case{"beside.gltf", R"({"color": "#FFFFFF"})", false},
+                          Case{"escaped.gltf", R"({"color": "#FFFFFF"})", false},
                           Case{"embedded.glb", R"({"textures": {"_MainTex": {"texture": [4, 4], "fill": "#FFFFFFFF"}}})", true},
                           Case{"tiled.glb", R"({"color": "#FFFFFF"})", false}}) {
         SCOPED_TRACE(std::string(c.file) + (c.ownTexture ? ", the material's own texture" : ""));
@@ -562,13 +565,17 @@ TEST_F(ModelSceneTest, AModelsTextureThatCantBeReadStopsTheLoadNamingTheModel) {
     Write(models / "huge.glb", Glb(QuadModel(nlohmann::json::object(), huge, bin), bin));
     Write(models / "missing.gltf", Gltf(QuadModel({{"uri", "nowhere.png"}}, "", bin), bin));
     Write(models / "outside.gltf", Gltf(QuadModel({{"uri", "../../secret.png"}}, "", bin), bin));
+    Write(models / "escaped-outside.gltf", Gltf(QuadModel({{"uri", "%2E%2E/%2e%2e/secret.png"}}, "", bin), bin));
+    Write(models / "bad-escape.gltf", Gltf(QuadModel({{"uri", "quarters%00.png"}}, "", bin), bin));
     Write(project / "secret.png", QuarterPicture());
     struct Case {
         const char* file;
         const char* message;
     };
     for (const Case& c : {Case{"broken.glb", "unknown image type"}, Case{"huge.glb", "too large"},
-                          Case{"missing.gltf", "models/nowhere.png"}, Case{"outside.gltf", "../secret.png"}}) {
+                          Case{"missing.gltf", "models/nowhere.png"}, Case{"outside.gltf", "../secret.png"},
+                          Case{"escaped-outside.gltf", "\"../secret.png\" is not a path inside the project's folder"},
+                          Case{"bad-escape.gltf", "not %XX, or %00"}}) {
         SCOPED_TRACE(c.file);
         Error error = scenes.Load("model.scene.json", SceneWithMesh(std::string("\"models/") + c.file + "\""));
         ASSERT_TRUE(error);
