@@ -118,23 +118,22 @@ Error ShotStep(const nlohmann::json& step) {
 
 }  // namespace
 
-std::optional<std::uint32_t> RunSeed(const RunOptions& options, std::string& error) {
+Result<std::optional<std::uint32_t>> RunSeed(const RunOptions& options) {
     if (options.seed)
         return options.seed;
     const std::string setting = Application::Setting("seed");
     if (setting.empty())
-        return std::nullopt;
+        return std::optional<std::uint32_t>();
     std::uint64_t seed = 0;
     bool digits = setting.size() <= 10;
     for (char c : setting) {
         digits = digits && c >= '0' && c <= '9';
         seed = seed * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    if (!digits || seed > 0xFFFFFFFFull) {
-        error = "the seed setting \"" + setting + "\" is not a whole number from 0 to 4294967295";
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(seed);
+    if (!digits || seed > 0xFFFFFFFFull)
+        return Error{ErrorCode::InvalidInput,
+                     "the seed setting \"" + setting + "\" is not a whole number from 0 to 4294967295", {}};
+    return std::optional<std::uint32_t>(static_cast<std::uint32_t>(seed));
 }
 
 void RegisterRunnerSteps() { PlayScript::RegisterStep("shot", ShotStep, {}); }
@@ -227,13 +226,12 @@ int RunHeadless(const RunOptions& options) {
                 report->AddEvent("step", text);
             });
     }
-    std::string seedError;
-    std::optional<std::uint32_t> seed = RunSeed(options, seedError);
-    if (!seedError.empty())
-        return status = fail(seedError, 2);
-    if (seed) {
-        Random::InitState(*seed);
-        Debug::Log("Random seed: " + std::to_string(*seed));
+    Result<std::optional<std::uint32_t>> seed = RunSeed(options);
+    if (!seed)
+        return status = fail(seed.error().message, 2);
+    if (*seed) {
+        Random::InitState(**seed);
+        Debug::Log("Random seed: " + std::to_string(**seed));
     }
     SceneManager::sceneLoaded().AddListener(&PendingShots(), "shot", [](Scene& scene, LoadSceneMode) {
         PendingShots().push_back(scene.name);

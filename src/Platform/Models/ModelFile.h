@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
+#include "Platform/Rendering/Mesh.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
-
-class Mesh;
 
 /// Model files: glTF 2.0 (`.gltf`, `.glb`) and OBJ (`.obj`). All the meshes of a file become one
 /// mesh in the file's own space (each part moved by its node's transform), triangulated, with
@@ -18,11 +19,11 @@ namespace ModelFile {
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxElements = 1'000'000;
 
-/// Reads the model file at `path` (its side files — buffers, pictures, materials — beside it).
-/// False with `reason` set, and `mesh` unchanged, when it can't be read.
-bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason);
+/// Reads the model file at `path` (its side files — buffers, pictures, materials — beside it)
+/// into a mesh without a name; the error says why it can't be read.
+Result<Mesh> Read(const std::filesystem::path& path);
 /// The same for a model file's bytes, its format told by the extension of `fileName`; a file
 /// that needs side files can't be read this way.
-bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason);
+Result<Mesh> Read(std::span<const std::uint8_t> bytes, const std::string& fileName);
 
 }  // namespace ModelFile

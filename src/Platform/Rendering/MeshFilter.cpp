@@ -21,16 +21,16 @@ std::shared_ptr<const Mesh> ReadModel(const std::string& name, ReadContext& cont
     if (auto it = read.find(key); it != read.end())
         if (std::shared_ptr<const Mesh> mesh = it->second.lock())
             return mesh;
-    auto mesh = std::make_shared<Mesh>();
+    Result<Mesh> model = file->InBundle()
+                             ? ModelFile::Read(std::span(reinterpret_cast<const std::uint8_t*>(file->entryBytes.data()),
+                                                         file->entryBytes.size()),
+                                               name)
+                             : ModelFile::Read(file->file);
+    if (!model)
+        context.Fail("can't read the model file \"" + (file->InBundle() ? file->displayPath : name) +
+                     "\": " + model.error().message);
+    auto mesh = std::make_shared<Mesh>(std::move(*model));
     mesh->name = name;
-    std::string reason;
-    const bool ok = file->InBundle()
-                        ? ModelFile::Read(std::span(reinterpret_cast<const std::uint8_t*>(file->entryBytes.data()),
-                                                    file->entryBytes.size()),
-                                          name, *mesh, reason)
-                        : ModelFile::Read(file->file, *mesh, reason);
-    if (!ok)
-        context.Fail("can't read the model file \"" + (file->InBundle() ? file->displayPath : name) + "\": " + reason);
     read[key] = mesh;
     return mesh;
 }
