@@ -9,6 +9,17 @@ function(vontra_target_options target)
         $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
+# Sources whose inner loops the tests spend most of their time in, optimised in the unoptimised
+# sanitizer builds (asan, tsan): the sanitizers instrument optimised code just as well, and the
+# tracker's tests then take minutes there instead of many. The developer build keeps them
+# unoptimised for the debugger; the optimised builds use their own level. Call it in the folder
+# that adds the sources, before the library's headers are precompiled.
+function(vontra_optimise_when_sanitized)
+    if((VONTRA_SANITIZE OR VONTRA_FUZZ) AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+        set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -O2)
+    endif()
+endfunction()
+
 # Headers that most units of a program include, parsed once per program into a precompiled
 # header instead of once per unit: the standard library's common ones and nlohmann/json. Units
 # still include what they use; the precompiled header only saves the parsing.

@@ -210,9 +210,8 @@ int RunDemo(const DemoSettings& settings) {
         std::string siteToken = Lms::Secrets::RandomHex(16);
         server = std::make_unique<Lms::Server>(
             Lms::ServerOptions{.webServiceToken = siteToken, .siteName = kDemoSiteName, .tls = true});
-        std::string error;
-        if (!server->Start(&error)) {
-            std::fprintf(stderr, "vontra demo: the test LMS can't start: %s\n", error.c_str());
+        if (Error error = server->Start()) {
+            std::fprintf(stderr, "vontra demo: the test LMS can't start: %s\n", error.message.c_str());
             return 1;
         }
         demo = server->SeedDemo(Lms::Secrets::RandomAlphanumeric(16));

@@ -110,9 +110,8 @@ int Serve(ServeSettings& settings) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     auto server = std::make_unique<Lms::Server>(settings.options);
-    std::string error;
-    if (!server->Start(&error)) {
-        std::fprintf(stderr, "vontra lms serve: %s\n", error.c_str());
+    if (Error error = server->Start()) {
+        std::fprintf(stderr, "vontra lms serve: %s\n", error.message.c_str());
         Debug::RemoveLogCallback(logCallback);
         return 1;
     }

@@ -20,9 +20,9 @@ void ReportRun(RunOptions& options, RunReport& report) {
         report.AddSetting("seconds", NumberFormat::General(*options.seconds));
     else
         report.AddSetting("length", options.script.empty() ? "5 seconds" : "until the play script ends");
-    std::string seedError;
-    std::optional<std::uint32_t> seed = RunSeed(options, seedError);
-    report.AddSetting("random seed", seed ? std::to_string(*seed) : "none (unseeded: shuffles differ from run to run)");
+    Result<std::optional<std::uint32_t>> seed = RunSeed(options);
+    report.AddSetting("random seed", seed && *seed ? std::to_string(**seed)
+                                                   : "none (unseeded: shuffles differ from run to run)");
     report.AddSetting("editor mode", options.editor ? "on (debug skips take effect)" : "off");
     if (options.readOnlyStreamingAssets)
         report.AddSetting("streaming assets", "read-only");

@@ -236,9 +236,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     std::string database = (folder / "lms.sqlite").string();
     site.server = std::make_unique<Lms::Server>(Lms::ServerOptions{.database = database});
-    std::string error;
-    if (!site.server->Start(&error)) {
-        std::fprintf(stderr, "LmsBench: %s\n", error.c_str());
+    if (Error error = site.server->Start()) {
+        std::fprintf(stderr, "LmsBench: %s\n", error.message.c_str());
         return 1;
     }
     site.demo = site.server->SeedDemo(kPassword);

@@ -189,9 +189,8 @@ int main() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     Bench bench;
     bench.server = std::make_unique<Lms::Server>();
-    std::string error;
-    if (!bench.server->Start(&error)) {
-        std::fprintf(stderr, "MoodleAPIBench: %s\n", error.c_str());
+    if (Error error = bench.server->Start()) {
+        std::fprintf(stderr, "MoodleAPIBench: %s\n", error.message.c_str());
         return 1;
     }
     bench.demo = bench.server->SeedDemo(kPassword);

@@ -135,13 +135,10 @@ Server::Server(ServerOptions options)
 
 Server::~Server() { Stop(); }
 
-bool Server::Start(std::string* error) {
+Error Server::Start() {
     if (_listener)
-        return true;
-    Error failure = Listen();
-    if (failure && error)
-        *error = failure.message;
-    return !failure;
+        return {};
+    return Listen();
 }
 
 Error Server::Listen() {

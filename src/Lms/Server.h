@@ -58,7 +58,7 @@ struct ServerOptions {
 /// own threads from `Start` to `Stop`.
 ///
 ///     Lms::Server server({.webServiceToken = token});
-///     ASSERT_TRUE(server.Start());
+///     ASSERT_EQ(server.Start().message, "");
 ///     Lms::DemoSite demo = server.SeedDemo("password");
 ///     std::string payload = server.LoginPayload(demo.userId, demo.activityId);
 ///     … HTTP to server.BaseUrl() …
@@ -70,9 +70,9 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    /// Opens the database and starts listening. False (with `error` filled when given) when
-    /// the database cannot be opened or the address cannot be bound; true if already running.
-    bool Start(std::string* error = nullptr);
+    /// Opens the database and starts listening. The error says why when the database cannot be
+    /// opened or the address cannot be bound; none if already running.
+    [[nodiscard]] Error Start();
     /// Stops listening, waits for the requests in progress and joins the listener thread.
     void Stop();
     bool IsRunning() const;

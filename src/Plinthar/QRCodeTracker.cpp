@@ -383,6 +383,28 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
         return;
     _lastWidth = width;
 
+    std::vector<PoseResult> candidates =
+        CandidatePoses(small, targetWidth, targetHeight, screenWidth, screenHeight, width, offset);
+    const PoseResult best = QrScan::Extensions::Min(
+        candidates, [](const PoseResult& x, const PoseResult& y) { return x.weight - y.weight < 0.0f ? 1 : -1; });
+
+    const float k = sizeDetermination == SizeDeterminationMode::FunctionWithOffset
+                        ? offset.position.magnitude() * offsetDamping + 1.0f
+                        : 4.0f;
+    const float scale = _lastWidth * k;
+
+    KeepSamples(candidates, best);
+    const Pose smoothed = UpdateRegistration(scale);
+    if (debugMode)
+        AddDebugBubble(smoothed.position);
+
+    lastCalcDuration = Now() - lastCalcStart;
+    watch.Round("Calculate");
+    callback(true);
+}
+
+std::vector<PoseResult> QRCodeTracker::CandidatePoses(const AABB& small, int targetWidth, int targetHeight,
+                                                      int screenWidth, int screenHeight, float width, Pose& offset) {
     // A sample's picture pixel, by its centre, to a screen point (y up); module coordinates to
     // the code plane in metres with its origin at the code's centre.
     const float f = width / static_cast<float>(_lastScanResult->position.dimension);
@@ -431,14 +453,10 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
         for (PoseResult& candidate : candidates)
             RefinePose(candidate, observed, *camCopy, width);
     }
-    const PoseResult best = QrScan::Extensions::Min(
-        candidates, [](const PoseResult& x, const PoseResult& y) { return x.weight - y.weight < 0.0f ? 1 : -1; });
+    return candidates;
+}
 
-    const float k = sizeDetermination == SizeDeterminationMode::FunctionWithOffset
-                        ? offset.position.magnitude() * offsetDamping + 1.0f
-                        : 4.0f;
-    const float scale = _lastWidth * k;
-
+void QRCodeTracker::KeepSamples(std::vector<PoseResult>& candidates, const PoseResult& best) {
     for (PoseResult& candidate : candidates) {
         if (debugMode) {
             const float grey = best.weight != 0.0f ? candidate.weight / best.weight : 1.0f;
@@ -450,7 +468,9 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
         samples[static_cast<std::size_t>(pointer)] = candidate;
         pointer = (pointer + 1) % static_cast<int>(samples.size());
     }
+}
 
+Pose QRCodeTracker::UpdateRegistration(float scale) {
     float spread = 0.0f;
     const Pose smoothed = Smoothed(spread);
     const float dot = std::fabs(Quaternion::Dot(smoothed.rotation, _registeredPose.rotation));
@@ -466,13 +486,7 @@ void QRCodeTracker::ProcessResult(std::optional<QrScan::QRScanResult> result, co
     }
     lastPrecision = ratio;
     _intermediateSmoothed = smoothed;
-
-    if (debugMode)
-        AddDebugBubble(smoothed.position);
-
-    lastCalcDuration = Now() - lastCalcStart;
-    watch.Round("Calculate");
-    callback(true);
+    return smoothed;
 }
 
 Pose QRCodeTracker::Smoothed(float& stdDev) const {

@@ -169,6 +169,15 @@ private:
     void ProcessResult(std::optional<QrScan::QRScanResult> result, const SampleCallback& callback,
                        const AABB& small, int targetWidth, int targetHeight, int screenWidth, int screenHeight,
                        QrScan::StopWatch& watch);
+    /// The poses the scan's samples allow for a code of `width` (each refined on every module
+    /// placed, and on the pattern centres, when no offset is set).
+    std::vector<PoseResult> CandidatePoses(const AABB& small, int targetWidth, int targetHeight, int screenWidth,
+                                           int screenHeight, float width, Pose& offset);
+    /// Adds the candidates to the ring of samples (turned upright with restrictY).
+    void KeepSamples(std::vector<PoseResult>& candidates, const PoseResult& best);
+    /// Smooths the samples and registers the pose when it is steady and precise enough against
+    /// `scale`; returns the smoothed pose.
+    Pose UpdateRegistration(float scale);
     /// The printed width by sizeDetermination; sets `offset` in FunctionWithOffset mode.
     float DetermineWidth(Pose& offset);
     Pose Smoothed(float& stdDev) const;

@@ -36,8 +36,7 @@ protected:
                                     .tls = true}),
           scenes(host) {
         RegisterAppTypes();
-        std::string error;
-        EXPECT_TRUE(server.Start(&error)) << error;
+        EXPECT_EQ(server.Start().message, "");
         Application::SetSetting("lms.cafile", server.CertificateFile());
         demo = server.SeedDemo(kPassword);
         dataFolder = std::filesystem::temp_directory_path() /

@@ -1,6 +1,7 @@
 // vontra play in a window on a virtual X display (xvfb-run), used through X's own input events
 // (xdotool): the click reaches the button, typed text the field, Escape closes the window, and
 // the window shows what the screen renderer draws.
+#include "Platform/Core/Error.h"
 #include "Platform/Rendering/Texture.h"
 #include "Support/TempFolder.h"
 
@@ -30,27 +31,22 @@ struct WindowPicture {
 
     Color32 At(int x, int yFromTop) const { return pixels[static_cast<std::size_t>(yFromTop) * width + x]; }
 
-    static std::optional<WindowPicture> Read(const std::string& bytes, std::string& why) {
+    static Result<WindowPicture> Read(const std::string& bytes) {
         auto field = [&](int index) {
             const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * index;
             return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
         };
-        if (bytes.size() < 100) {
-            why = "the file is shorter than an XWD header";
-            return std::nullopt;
-        }
+        auto refused = [](const char* why) { return Error{ErrorCode::InvalidInput, why, {}}; };
+        if (bytes.size() < 100)
+            return refused("the file is shorter than an XWD header");
         const std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5),
                             byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
                             redMask = field(14), greenMask = field(15), blueMask = field(16), colours = field(19);
-        if (format != 2 || bitsPerPixel != 32 || redMask != 0xFF0000 || greenMask != 0xFF00 || blueMask != 0xFF) {
-            why = "not a 32-bit true-colour picture";
-            return std::nullopt;
-        }
+        if (format != 2 || bitsPerPixel != 32 || redMask != 0xFF0000 || greenMask != 0xFF00 || blueMask != 0xFF)
+            return refused("not a 32-bit true-colour picture");
         const std::size_t start = headerSize + std::size_t(colours) * 12;
-        if (width > 10000 || height > 10000 || bytes.size() < start + std::size_t(bytesPerLine) * height) {
-            why = "the pixels are cut short";
-            return std::nullopt;
-        }
+        if (width > 10000 || height > 10000 || bytes.size() < start + std::size_t(bytesPerLine) * height)
+            return refused("the pixels are cut short");
         WindowPicture picture{int(width), int(height), {}};
         for (std::uint32_t y = 0; y < height; ++y)
             for (std::uint32_t x = 0; x < width; ++x) {
@@ -115,9 +111,8 @@ TEST_P(PlayCommandTest, AWindowPlaysTheSceneWithTheMouseAndTheKeyboard) {
     }
     EXPECT_EQ(out.Read("status"), "0\n") << log;  // Escape closed it as a run that went through
 
-    std::string why;
-    std::optional<WindowPicture> window = WindowPicture::Read(out.Read("window.xwd"), why);
-    ASSERT_TRUE(window) << why;
+    Result<WindowPicture> window = WindowPicture::Read(out.Read("window.xwd"));
+    ASSERT_TRUE(window) << window.error().message;
     ASSERT_EQ(window->width, c.windowWidth);
     ASSERT_EQ(window->height, c.windowHeight);
     // Rows from the top: the banner the click showed, the button, the light grey around them.

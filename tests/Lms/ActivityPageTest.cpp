@@ -36,8 +36,7 @@ protected:
                             "name the programs with VONTRA_CHROMIUM and VONTRA_CHROMEDRIVER";
         // Over HTTPS, as the QR login is refused otherwise.
         server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = kSiteToken, .tls = true});
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_EQ(server->Start().message, "");
         UseHttps(server->CertificateFile());
         demo = server->SeedDemo(kPassword);
         ASSERT_NE(demo.activityId, 0);

@@ -87,7 +87,7 @@ class ListenerTest : public testing::Test {
 protected:
     void SetUp() override {
         server = std::make_unique<Lms::Server>(Lms::ServerOptions{.requestSeconds = 2, .idleSeconds = 1});
-        ASSERT_TRUE(server->Start());
+        ASSERT_EQ(server->Start().message, "");
         port = server->Port();
     }
     void TearDown() override { server->Stop(); }
@@ -137,7 +137,7 @@ TEST_F(ListenerTest, TheHttpLayersOwnErrorsAreRefusalsInTheLmsShape) {
 
 TEST(ListenerLatencyTest, WithALatencyEveryFramingCheckStaysAndASmuggledRequestIsNotAnswered) {
     Lms::Server server({.latencyMinMs = 1, .latencyMaxMs = 3});
-    ASSERT_TRUE(server.Start());
+    ASSERT_EQ(server.Start().message, "");
     const std::string smuggled = "GET /webservice/rest/server.php?wsfunction=x HTTP/1.1\r\nHost: a\r\n\r\n";
     const std::pair<const char*, std::string> kCases[] = {
         {"a request smuggled after a length and chunks",
@@ -224,7 +224,7 @@ TEST(ListenerPoolTest, IdleOrSlowClientsThatTakeEveryWorkerGiveWayToANewcomer) {
         SCOPED_TRACE(c.what);
         // Four workers, and limits far longer than the newcomer waits below.
         Lms::Server server({.requestSeconds = 30, .idleSeconds = 30, .maxConnections = 4});
-        ASSERT_TRUE(server.Start());
+        ASSERT_EQ(server.Start().message, "");
         std::vector<int> holders;
         for (int i = 0; i < 4; ++i) {
             holders.push_back(Connect(server.Port()));
@@ -250,8 +250,7 @@ TEST(ListenerPoolTest, IdleOrSlowClientsThatTakeEveryWorkerGiveWayToANewcomer) {
 
 TEST(ListenerTlsTest, ASelfSignedCertificateIsMadeForTheSiteAndTrustedThroughItsFile) {
     Lms::Server server({.siteName = "moodle.example.localhost", .tls = true});
-    std::string error;
-    ASSERT_TRUE(server.Start(&error)) << error;
+    ASSERT_EQ(server.Start().message, "");
     EXPECT_EQ(server.BaseUrl(), "https://moodle.example.localhost:" + std::to_string(server.Port()));
     ASSERT_FALSE(server.CertificateFile().empty());
     std::string certificate = server.CertificateFile();
@@ -265,8 +264,9 @@ TEST(ListenerTlsTest, ASelfSignedCertificateIsMadeForTheSiteAndTrustedThroughIts
     EXPECT_FALSE(std::filesystem::exists(certificate)) << "the certificate file goes with the server";
 
     Lms::Server missing({.tls = true, .tlsCertificate = "/nonexistent/cert.pem", .tlsKey = "/nonexistent/key.pem"});
-    EXPECT_FALSE(missing.Start(&error));
-    EXPECT_NE(error.find("/nonexistent/cert.pem"), std::string::npos) << error;
+    Error error = missing.Start();
+    EXPECT_TRUE(error);
+    EXPECT_NE(error.message.find("/nonexistent/cert.pem"), std::string::npos) << error.message;
 }
 
 }  // namespace

@@ -50,8 +50,7 @@ protected:
     void SetUp() override {
         server = std::make_unique<Lms::Server>(
             Lms::ServerOptions{.webServiceToken = kSiteToken, .logRequests = true, .tls = true});
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_EQ(server->Start().message, "");
         UseHttps(server->CertificateFile());
         ASSERT_GT(server->Port(), 0);
         server->GetSite().SetClock([this] { return now.load(); });
@@ -425,7 +424,7 @@ TEST_F(ServerTest, AttemptNumbersStopAtWhatThirtyTwoBitsHold) {
 
 TEST(ServerHttpTest, OverPlainHttpTheQrLoginIsRefusedAsHttpsRequired) {
     Lms::Server server({.webServiceToken = kSiteToken});
-    ASSERT_TRUE(server.Start());
+    ASSERT_EQ(server.Start().message, "");
     Lms::DemoSite demo = server.SeedDemo(kPassword);
     std::string payload = server.LoginPayload(demo.userId, demo.activityId);
     Pairs login = {{"qrloginkey", Cut(payload, "qrlogin=")}, {"userid", std::to_string(demo.userId)}};
@@ -660,8 +659,8 @@ TEST_F(ServerTest, NoSecretReachesTheLog) {
 TEST(ServerLifecycleTest, StartsOnAFreePortAndStopsListening) {
     Lms::Server first;
     Lms::Server second;
-    ASSERT_TRUE(first.Start());
-    ASSERT_TRUE(second.Start());
+    ASSERT_EQ(first.Start().message, "");
+    ASSERT_EQ(second.Start().message, "");
     EXPECT_NE(first.Port(), second.Port());
     int port = first.Port();
     EXPECT_EQ(Call(port, "mod_scorm_view_scorm", {{"scormid", "1"}}, "x").Json()["errorcode"], "invalidtoken");
@@ -679,14 +678,14 @@ TEST(ServerLifecycleTest, StartsOnAFreePortAndStopsListening) {
               "invalidtoken");
 
     Lms::Server busy({.port = second.Port()});
-    std::string error;
-    EXPECT_FALSE(busy.Start(&error));
-    EXPECT_NE(error.find(std::to_string(second.Port())), std::string::npos);
+    Error error = busy.Start();
+    EXPECT_TRUE(error);
+    EXPECT_NE(error.message.find(std::to_string(second.Port())), std::string::npos);
 }
 
 TEST(ServerLifecycleTest, WithALatencyEveryRequestIsHeldAtLeastTheLeastDelay) {
     Lms::Server slow({.latencyMinMs = 40, .latencyMaxMs = 60});
-    ASSERT_TRUE(slow.Start());
+    ASSERT_EQ(slow.Start().message, "");
     for (const char* path : {"/login/token.php", "/webservice/rest/server.php?wsfunction=x", "/mod/tamberol/view.php?id=1"}) {
         SCOPED_TRACE(path);
         auto start = std::chrono::steady_clock::now();

@@ -90,7 +90,7 @@ class WebServicesReplayTest : public testing::Test {
 protected:
     void SetUp() override {
         server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = kSiteToken});
-        ASSERT_TRUE(server->Start());
+        ASSERT_EQ(server->Start().message, "");
         port = server->Port();
         demo = server->SeedDemo(kPassword);
         other = server->GetSite().CreateUser({"other", "Other-Pass-1", "Other", "Learner", "other@example.invalid"});

@@ -39,8 +39,7 @@ protected:
     void SetUp() override {
         // Over HTTPS, as the QR login needs; the client trusts the server's own certificate.
         server = std::make_unique<Lms::Server>(Lms::ServerOptions{.webServiceToken = kSiteToken, .tls = true});
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_EQ(server->Start().message, "");
         Application::SetSetting("lms.cafile", server->CertificateFile());
         server->GetSite().SetClock([this] { return now.load(); });
         demo = server->SeedDemo(kPassword);

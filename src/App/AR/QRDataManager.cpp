@@ -101,9 +101,8 @@ void QRDataManager::LoadFile(const std::string& pathToSceneState) {
     if (text->starts_with(TextFile::kByteOrderMark))
         text->erase(0, TextFile::kByteOrderMark.size());
     QRCodeConfigurationState read;
-    std::string fault;
-    if (!JsonRecord::ReadText(*text, read, &fault)) {
-        Debug::LogError("The QR configuration " + pathToSceneState + " is not valid JSON (" + fault +
+    if (Error fault = JsonRecord::ReadText(*text, read)) {
+        Debug::LogError("The QR configuration " + pathToSceneState + " is not valid JSON (" + fault.message +
                             "); the list starts empty and the file is kept as it is",
                         this);
         return;

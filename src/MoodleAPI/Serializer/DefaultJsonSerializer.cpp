@@ -7,7 +7,7 @@ std::string DefaultJsonSerializer::SerializeValue(JsonSource source) {
 }
 
 bool DefaultJsonSerializer::DeserializeValue(std::string_view json, JsonTarget target) {
-    return JsonRecord::Detail::Parse(json, target.read, target.value);
+    return !JsonRecord::Detail::Parse(json, target.read, target.value);
 }
 
 bool DefaultJsonSerializer::DeserializeArrayValue(std::string_view json, JsonTarget wrapper) {
@@ -19,7 +19,7 @@ bool DefaultJsonSerializer::DeserializeArrayValue(std::string_view json, JsonTar
         JsonTarget wrapper;
         bool isArray = false;
     } reading{wrapper};
-    bool parsed = JsonRecord::Detail::Parse(
+    const Error failure = JsonRecord::Detail::Parse(
         wrapped,
         [](const nlohmann::json& document, void* state) {
             auto& r = *static_cast<Reading*>(state);
@@ -29,7 +29,7 @@ bool DefaultJsonSerializer::DeserializeArrayValue(std::string_view json, JsonTar
                 r.wrapper.read(document, r.wrapper.value);
         },
         &reading);
-    return parsed && reading.isArray;
+    return !failure && reading.isArray;
 }
 
 }  // namespace Moodle

@@ -11,3 +11,5 @@ target_sources(Platform PRIVATE
     Calibration/LensCalibration.cpp Calibration/LensCalibration.h)
 set_source_files_properties(Calibration/ChessboardCalibration.cpp Calibration/LensCalibration.cpp
     PROPERTIES COMPILE_OPTIONS "-isystem;${OPENCV_INCLUDE_DIR}")
+# Every pixel of a recorded or rendered distorted picture goes through the lens remap.
+vontra_optimise_when_sanitized(Calibration/LensCalibration.cpp)

@@ -52,23 +52,19 @@ int& TheGeneration() {
 
 namespace GlesContext {
 
-bool MakeCurrent(std::string& reason) {
+Error MakeCurrent() {
     if (const std::function<void()>& window = WindowContext()) {
         window();
-        return true;
+        return {};
     }
     Headless& h = TheHeadless();
-    if (h.context == EGL_NO_CONTEXT) {
-        reason = h.failure;
-        return false;
-    }
+    if (h.context == EGL_NO_CONTEXT)
+        return Error{ErrorCode::Unsupported, h.failure, {}};
     // Made current every time: a window's context (GLX or EGL) may have taken the thread's GL
     // calls since, without EGL knowing.
-    if (!eglMakeCurrent(h.display, EGL_NO_SURFACE, EGL_NO_SURFACE, h.context)) {
-        reason = "the OpenGL ES context can't be made current";
-        return false;
-    }
-    return true;
+    if (!eglMakeCurrent(h.display, EGL_NO_SURFACE, EGL_NO_SURFACE, h.context))
+        return Error{ErrorCode::Unsupported, "the OpenGL ES context can't be made current", {}};
+    return {};
 }
 
 int Generation() { return TheGeneration(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
+
 #include <functional>
 #include <string>
 
@@ -8,8 +10,8 @@
 /// objects), made on first use and kept for the program's life. Frame-loop thread only.
 namespace GlesContext {
 
-/// Makes the context current. False with `reason` set when no GLES 3 context can be made.
-bool MakeCurrent(std::string& reason);
+/// Makes the context current; the error says why when no GLES 3 context can be made.
+[[nodiscard]] Error MakeCurrent();
 /// Changes each time the context changes: what was made in the one before is gone.
 int Generation();
 /// The desktop window's context is used from now on (`makeCurrent` makes it current); an empty

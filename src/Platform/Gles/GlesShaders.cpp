@@ -4,7 +4,7 @@
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, std::string& reason) {
+Result<GLuint> Compile(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -16,24 +16,25 @@ GLuint Compile(GLenum kind, const char* source, std::string& reason) {
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1));
     glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    reason = std::string("a shader doesn't compile: ") + log.data();
     glDeleteShader(shader);
-    return 0;
+    return Error{ErrorCode::Unsupported, std::string("a shader doesn't compile: ") + log.data(), {}};
 }
 
 }  // namespace
 
 namespace GlesShaders {
 
-GLuint Build(const char* vertex, const char* fragment, std::string& reason) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vertex, reason);
-    if (!v)
-        return 0;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, reason);
-    if (!f) {
+Result<GLuint> Build(const char* vertex, const char* fragment) {
+    Result<GLuint> compiled = Compile(GL_VERTEX_SHADER, vertex);
+    if (!compiled)
+        return compiled.error();
+    const GLuint v = *compiled;
+    compiled = Compile(GL_FRAGMENT_SHADER, fragment);
+    if (!compiled) {
         glDeleteShader(v);
-        return 0;
+        return compiled.error();
     }
+    const GLuint f = *compiled;
     const GLuint program = glCreateProgram();
     glAttachShader(program, v);
     glAttachShader(program, f);
@@ -43,9 +44,8 @@ GLuint Build(const char* vertex, const char* fragment, std::string& reason) {
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        reason = "a shader program doesn't link";
         glDeleteProgram(program);
-        return 0;
+        return Error{ErrorCode::Unsupported, "a shader program doesn't link", {}};
     }
     return program;
 }

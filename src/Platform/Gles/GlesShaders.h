@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
+
 #include <GLES3/gl3.h>
 
 #include <string>
@@ -7,8 +9,9 @@
 /// The shader programs of the screen renderer, compiled once per context.
 namespace GlesShaders {
 
-/// A program built from the two sources; 0 with `reason` set when they don't compile or link.
-GLuint Build(const char* vertex, const char* fragment, std::string& reason);
+/// A program built from the two sources; the error says which step failed when they don't
+/// compile or link.
+Result<GLuint> Build(const char* vertex, const char* fragment);
 
 /// Lit meshes, unlit surfaces and shadow catchers: vertex attributes 0 position, 1 normal,
 /// 2 texture coordinates, 3 colour.

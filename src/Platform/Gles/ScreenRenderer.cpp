@@ -98,21 +98,33 @@ Matrix4x4 Row(std::array<float, 16> v) {
 /// Everything the renderer keeps from frame to frame, in the one GPU context it was made in.
 class Gpu {
 public:
-    bool Ready(std::string& reason) {
-        if (!GlesContext::MakeCurrent(reason))
-            return false;
+    /// Makes the context current and, the first time, builds the programs; the error says why
+    /// the screen can't be drawn.
+    Error Ready() {
+        if (Error error = GlesContext::MakeCurrent())
+            return error;
         if (_meshPrograms[0])
-            return true;
+            return {};
+        // Every program is built; a failure names the last that failed.
+        Error failure;
+        auto build = [&failure](const char* vertex, const char* fragment) -> GLuint {
+            Result<GLuint> program = GlesShaders::Build(vertex, fragment);
+            if (!program) {
+                failure = program.error();
+                return 0;
+            }
+            return *program;
+        };
         // Surfaces that show every pixel go without the cut-out: a shader that may discard
         // pixels is shaded before the depth test, hidden or not.
-        _meshPrograms[0] = GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(false).c_str(), reason);
-        _meshPrograms[1] = GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(true).c_str(), reason);
-        _shadowProgram = GlesShaders::Build(GlesShaders::kShadowVertex, GlesShaders::kShadowFragment, reason);
-        _pictureProgram = GlesShaders::Build(GlesShaders::kPictureVertex, GlesShaders::kPictureFragment, reason);
-        _lineProgram = GlesShaders::Build(GlesShaders::kLineVertex, GlesShaders::kLineFragment, reason);
-        if (!_meshPrograms[0] || !_meshPrograms[1] || !_shadowProgram || !_pictureProgram || !_lineProgram) {
+        _meshPrograms[0] = build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(false).c_str());
+        _meshPrograms[1] = build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(true).c_str());
+        _shadowProgram = build(GlesShaders::kShadowVertex, GlesShaders::kShadowFragment);
+        _pictureProgram = build(GlesShaders::kPictureVertex, GlesShaders::kPictureFragment);
+        _lineProgram = build(GlesShaders::kLineVertex, GlesShaders::kLineFragment);
+        if (failure) {
             _meshPrograms[0] = 0;
-            return false;
+            return failure;
         }
         for (int i = 0; i < 2; ++i) {
             const GLuint p = _meshPrograms[i];
@@ -139,7 +151,7 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, _dynamicBuffer);
         VertexLayout();
         glBindVertexArray(0);
-        return true;
+        return {};
     }
 
     void Frame(int width, int height);
@@ -910,11 +922,10 @@ namespace ScreenRenderer {
 
 bool Draw() {
     Gpu& gpu = TheGpu();
-    std::string reason;
-    if (!gpu.Ready(reason)) {
+    if (Error notReady = gpu.Ready()) {
         static bool told = false;
         if (!told)
-            Debug::LogError("The screen can't be drawn: " + reason);
+            Debug::LogError("The screen can't be drawn: " + notReady.message);
         told = true;
         return false;
     }

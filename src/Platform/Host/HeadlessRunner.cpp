@@ -116,49 +116,206 @@ Error ShotStep(const nlohmann::json& step) {
     return {};
 }
 
+
+/// What a run starts from: the project file (none for a scene outside any project) and the
+/// scene to load first (none: the project's first scene).
+struct RunTarget {
+    std::filesystem::path projectFile;
+    std::filesystem::path sceneFile;
+};
+
+/// The project and scene the options name, after checking the run's length; the error is
+/// what to tell the user.
+Result<RunTarget> FindRunTarget(const RunOptions& options) {
+    auto refused = [](std::string message) { return Error{ErrorCode::InvalidInput, std::move(message), {}}; };
+    if (std::string wrong = CheckRunLength(options); !wrong.empty())
+        return refused(std::move(wrong));
+    const std::filesystem::path target = options.target;
+    std::error_code ignored;
+    if (!std::filesystem::exists(target, ignored))
+        return refused("no scene or project at \"" + options.target + "\"");
+    RunTarget run;
+    if (std::filesystem::is_directory(target, ignored)) {
+        run.projectFile = target / "project.json";
+        if (!std::filesystem::exists(run.projectFile, ignored))
+            return refused("the folder \"" + options.target + "\" has no project.json");
+    } else if (IsProjectFile(target)) {
+        run.projectFile = target;
+    } else {
+        run.sceneFile = std::filesystem::absolute(target);
+        run.projectFile = FindProjectFor(target);
+    }
+    return run;
+}
+
+/// How the run ends: its exit status and the message of a failure, told to the report (when
+/// there is one) however the run ends.
+class RunOutcome {
+public:
+    explicit RunOutcome(const RunOptions& options) : _options(options) {}
+    ~RunOutcome() {
+        if (!_options.report)
+            return;
+        _options.report->Detach();
+        _options.report->SetOutcome(status, _failure);
+    }
+    RunOutcome(const RunOutcome&) = delete;
+    RunOutcome& operator=(const RunOutcome&) = delete;
+
+    /// Prints the failure, keeps it for the report and makes `status` the run's status.
+    int Fail(const std::string& message, int failedStatus) {
+        _failure = message;
+        return status = ::Fail(_options, message, failedStatus);
+    }
+
+    int status = 0;
+
+private:
+    const RunOptions& _options;
+    std::string _failure;
+};
+
+/// Reads the project (or takes the scene's folder as one), sets the streaming-assets folder
+/// and gives the project to the host, then lets the caller set the host up.
+Error OpenProject(const RunOptions& options, const RunTarget& target, Host& host) {
+    ProjectManifest manifest;
+    if (!target.projectFile.empty()) {
+        Result<ProjectManifest> read = ProjectManifest::Read(target.projectFile);
+        if (!read)
+            return read.error();
+        manifest = *read;
+    } else {
+        manifest.root = target.sceneFile.parent_path();
+    }
+    // "project.json" alone names a file of the current folder: its folder is the current one.
+    manifest.root = manifest.root.empty() ? std::filesystem::current_path() : std::filesystem::absolute(manifest.root);
+    Application::SetStreamingAssetsPath(manifest.root / "StreamingAssets");
+    Application::SetStreamingAssetsReadOnly(options.readOnlyStreamingAssets);
+    host.SetProject(manifest);
+    if (options.beforeRun)
+        options.beforeRun(host);
+    return {};
+}
+
+/// Adds each step of the play script to the report as it starts.
+void ReportSteps(RunReport& report, PlayScript& script) {
+    script.ObserveSteps([report = &report](int number, const std::string& kind, const nlohmann::json& step) {
+        // "3 click /UI/Next after=0.5": the step's own value first, then its options.
+        const nlohmann::json& own = step[kind];
+        std::string text = std::to_string(number) + " " + kind + " " + (own.is_string() ? own.get<std::string>() : own.dump());
+        for (const auto& [key, value] : step.items())
+            if (key != kind)
+                text += " " + key + "=" + value.dump();
+        if (text.size() > 160)
+            text = text.substr(0, 157) + "...";
+        report->AddEvent("step", text);
+    });
+}
+
+/// What looks at each frame once it has ended: the screen transcript, the legibility check and
+/// the pictures asked for during the frame.
+struct FrameWatchers {
+    explicit FrameWatchers(const RunOptions& runOptions) : options(runOptions) {}
+
+    void AfterFrame() {
+        if (options.screenTranscript)
+            transcript.AfterFrame();
+        if (options.checkLegibility)
+            legibility.AfterFrame();
+        std::vector<std::string> shots;
+        shots.swap(PendingShots());
+        if (options.onShot)
+            for (const std::string& name : shots)
+                options.onShot(name);
+    }
+
+    const RunOptions& options;
+    ScreenTranscript transcript;
+    LegibilityCheck legibility;
+};
+
+/// How many frames the run may take, and whether it ends with the play script.
+struct RunLength {
+    long long maxFrames = 0;
+    bool untilScriptEnds = false;
+};
+
+RunLength LengthOf(const RunOptions& options, double frameRate, bool hasScript) {
+    if (options.frames)
+        return {*options.frames, false};
+    if (options.seconds)
+        return {static_cast<long long>(std::ceil(*options.seconds * frameRate)), false};
+    if (hasScript)
+        return {static_cast<long long>(3600 * frameRate), true};  // an hour of frames at most
+    return {static_cast<long long>(5 * frameRate), false};
+}
+
+/// Runs frames until the length is reached, a scene fails to load, the script fails or ends
+/// (when the run waits for it) or the application quits; returns the number of frames run.
+long long RunFrames(Host& host, PlayScript* script, const RunLength& length, FrameWatchers& watchers,
+                    RunOutcome& outcome) {
+    long long frames = 0;
+    OverlayPrinter overlay;
+    while (frames < length.maxFrames) {
+        host.Frame();
+        ++frames;
+        overlay.AfterFrame();
+        watchers.AfterFrame();
+        if (std::optional<Error> error = host.TakeLoadError()) {
+            outcome.Fail(error->ToString(), 1);
+            break;
+        }
+        if (script && script->Failure()) {
+            outcome.Fail(*script->Failure(), 1);
+            break;
+        }
+        if (Application::IsQuitRequested())
+            break;
+        if (length.untilScriptEnds && script->IsFinished())
+            break;
+    }
+    if (outcome.status == 0 && length.untilScriptEnds && !script->IsFinished())
+        outcome.Fail("the play script did not finish within " + std::to_string(length.maxFrames) + " frames", 1);
+    return frames;
+}
+
+/// "vontra run: 300 frames, 5.00 s of simulated time (0.41 s wall), scene \"Main\", play
+/// script passed" on the error stream.
+void PrintSummary(const RunOptions& options, long long frames, const Stopwatch& wall, Host& host, bool hasScript,
+                  int status) {
+    Scene* scene = host.ActiveScene();
+    std::fprintf(stderr, "%s: %lld frames, %s s of %s time (%s s wall), scene \"%s\"%s\n", options.command.c_str(), frames,
+                 NumberFormat::Fixed(Time::timeAsDouble(), 2).c_str(), options.realtime ? "real" : "simulated",
+                 NumberFormat::Fixed(wall.ElapsedSeconds(), 2).c_str(), scene ? scene->name.c_str() : "",
+                 hasScript ? (status == 0 ? ", play script passed" : ", play script failed") : "");
+}
+
 }  // namespace
 
-std::optional<std::uint32_t> RunSeed(const RunOptions& options, std::string& error) {
+Result<std::optional<std::uint32_t>> RunSeed(const RunOptions& options) {
     if (options.seed)
         return options.seed;
     const std::string setting = Application::Setting("seed");
     if (setting.empty())
-        return std::nullopt;
+        return std::optional<std::uint32_t>();
     std::uint64_t seed = 0;
     bool digits = setting.size() <= 10;
     for (char c : setting) {
         digits = digits && c >= '0' && c <= '9';
         seed = seed * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    if (!digits || seed > 0xFFFFFFFFull) {
-        error = "the seed setting \"" + setting + "\" is not a whole number from 0 to 4294967295";
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(seed);
+    if (!digits || seed > 0xFFFFFFFFull)
+        return Error{ErrorCode::InvalidInput,
+                     "the seed setting \"" + setting + "\" is not a whole number from 0 to 4294967295", {}};
+    return std::optional<std::uint32_t>(static_cast<std::uint32_t>(seed));
 }
 
 void RegisterRunnerSteps() { PlayScript::RegisterStep("shot", ShotStep, {}); }
 
 int RunHeadless(const RunOptions& options) {
-    if (std::string wrong = CheckRunLength(options); !wrong.empty())
-        return Fail(options, wrong, 2);
-    std::filesystem::path target = options.target;
-    std::error_code ignored;
-    if (!std::filesystem::exists(target, ignored))
-        return Fail(options, "no scene or project at \"" + options.target + "\"", 2);
-
-    std::filesystem::path projectFile;
-    std::filesystem::path sceneFile;
-    if (std::filesystem::is_directory(target, ignored)) {
-        projectFile = target / "project.json";
-        if (!std::filesystem::exists(projectFile, ignored))
-            return Fail(options, "the folder \"" + options.target + "\" has no project.json", 2);
-    } else if (IsProjectFile(target)) {
-        projectFile = target;
-    } else {
-        sceneFile = std::filesystem::absolute(target);
-        projectFile = FindProjectFor(target);
-    }
+    Result<RunTarget> target = FindRunTarget(options);
+    if (!target)
+        return Fail(options, target.error().message, 2);
 
     RegisterRunnerSteps();
     PendingShots().clear();
@@ -176,64 +333,22 @@ int RunHeadless(const RunOptions& options) {
     LogPrinter printer;
     Host host(settings);
     Application::SetEditorMode(options.editor);
-    std::string failure;
-    auto fail = [&failure, &options](const std::string& message, int status) {
-        failure = message;
-        return Fail(options, message, status);
-    };
-    int status = 0;
-    // The report hears how the run ended, whichever way it ends from here on.
-    struct ReportOutcome {
-        RunReport* report;
-        const int& status;
-        const std::string& failure;
-        ~ReportOutcome() {
-            if (!report)
-                return;
-            report->Detach();
-            report->SetOutcome(status, failure);
-        }
-    } reportOutcome{options.report, status, failure};
+    RunOutcome outcome(options);
 
-    ProjectManifest manifest;
-    if (!projectFile.empty()) {
-        Result<ProjectManifest> read = ProjectManifest::Read(projectFile);
-        if (!read)
-            return status = fail(read.error().ToString(), 1);
-        manifest = *read;
-    } else {
-        manifest.root = sceneFile.parent_path();
-    }
-    // "project.json" alone names a file of the current folder: its folder is the current one.
-    manifest.root = manifest.root.empty() ? std::filesystem::current_path() : std::filesystem::absolute(manifest.root);
-    Application::SetStreamingAssetsPath(manifest.root / "StreamingAssets");
-    Application::SetStreamingAssetsReadOnly(options.readOnlyStreamingAssets);
-    host.SetProject(manifest);
-    if (options.beforeRun)
-        options.beforeRun(host);
+    if (Error error = OpenProject(options, *target, host))
+        return outcome.Fail(error.ToString(), 1);
     // Attached once the caller has set it up, before the first scene loads.
     if (options.report) {
         options.report->Attach(host);
         if (script)
-            script->ObserveSteps([report = options.report](int number, const std::string& kind, const nlohmann::json& step) {
-                // "3 click /UI/Next after=0.5": the step's own value first, then its options.
-                const nlohmann::json& own = step[kind];
-                std::string text = std::to_string(number) + " " + kind + " " + (own.is_string() ? own.get<std::string>() : own.dump());
-                for (const auto& [key, value] : step.items())
-                    if (key != kind)
-                        text += " " + key + "=" + value.dump();
-                if (text.size() > 160)
-                    text = text.substr(0, 157) + "...";
-                report->AddEvent("step", text);
-            });
+            ReportSteps(*options.report, *script);
     }
-    std::string seedError;
-    std::optional<std::uint32_t> seed = RunSeed(options, seedError);
-    if (!seedError.empty())
-        return status = fail(seedError, 2);
-    if (seed) {
-        Random::InitState(*seed);
-        Debug::Log("Random seed: " + std::to_string(*seed));
+    Result<std::optional<std::uint32_t>> seed = RunSeed(options);
+    if (!seed)
+        return outcome.Fail(seed.error().message, 2);
+    if (*seed) {
+        Random::InitState(**seed);
+        Debug::Log("Random seed: " + std::to_string(**seed));
     }
     SceneManager::sceneLoaded().AddListener(&PendingShots(), "shot", [](Scene& scene, LoadSceneMode) {
         PendingShots().push_back(scene.name);
@@ -241,76 +356,30 @@ int RunHeadless(const RunOptions& options) {
     struct StopListening {
         ~StopListening() { SceneManager::sceneLoaded().RemoveListener(&PendingShots(), "shot"); }
     } stopListening;
-    ScreenTranscript transcript;
-    LegibilityCheck legibility;
-    auto afterFrame = [&] {
-        if (options.screenTranscript)
-            transcript.AfterFrame();
-        if (options.checkLegibility)
-            legibility.AfterFrame();
-        std::vector<std::string> shots;
-        shots.swap(PendingShots());
-        if (options.onShot)
-            for (const std::string& name : shots)
-                options.onShot(name);
-    };
+    FrameWatchers watchers(options);
 
+    const std::filesystem::path& sceneFile = target->sceneFile;
     Error loadError = sceneFile.empty() ? host.LoadSceneNow(0) : host.LoadSceneNow(sceneFile.string());
     if (loadError)
-        return status = fail(loadError.ToString(), 1);
+        return outcome.Fail(loadError.ToString(), 1);
     host.TakeLoadError();
     if (script)
         script->Attach(host);
 
-    long long maxFrames;
-    bool untilScriptEnds = false;
-    if (options.frames)
-        maxFrames = *options.frames;
-    else if (options.seconds)
-        maxFrames = static_cast<long long>(std::ceil(*options.seconds * settings.frameRate));
-    else if (script) {
-        untilScriptEnds = true;
-        maxFrames = static_cast<long long>(3600 * settings.frameRate);  // an hour of frames at most
-    } else
-        maxFrames = static_cast<long long>(5 * settings.frameRate);
-
+    const RunLength length = LengthOf(options, settings.frameRate, script != nullptr);
     Stopwatch wall = Stopwatch::StartNew();
-    long long frames = 0;
-    OverlayPrinter overlay;
-    while (frames < maxFrames) {
-        host.Frame();
-        ++frames;
-        overlay.AfterFrame();
-        afterFrame();
-        if (std::optional<Error> error = host.TakeLoadError()) {
-            status = fail(error->ToString(), 1);
-            break;
-        }
-        if (script && script->Failure()) {
-            status = fail(*script->Failure(), 1);
-            break;
-        }
-        if (Application::IsQuitRequested())
-            break;
-        if (untilScriptEnds && script->IsFinished())
-            break;
-    }
-    if (status == 0 && untilScriptEnds && !script->IsFinished())
-        status = fail("the play script did not finish within " + std::to_string(maxFrames) + " frames", 1);
+    const long long frames = RunFrames(host, script.get(), length, watchers, outcome);
     if (script)
         script->Detach();
-    if (status == 0 && options.afterRun)
-        status = options.afterRun(host);
-    afterFrame();
+    if (outcome.status == 0 && options.afterRun)
+        outcome.status = options.afterRun(host);
+    watchers.AfterFrame();
     if (options.onShot)
         options.onShot("end");
-    if (status == 0 && legibility.Failures() > 0)
-        status = fail(std::to_string(legibility.Failures()) + " shown labels are hard to read (the [legibility] errors above)", 1);
-
-    Scene* scene = host.ActiveScene();
-    std::fprintf(stderr, "%s: %lld frames, %s s of %s time (%s s wall), scene \"%s\"%s\n", options.command.c_str(), frames,
-                 NumberFormat::Fixed(Time::timeAsDouble(), 2).c_str(), options.realtime ? "real" : "simulated",
-                 NumberFormat::Fixed(wall.ElapsedSeconds(), 2).c_str(), scene ? scene->name.c_str() : "",
-                 script ? (status == 0 ? ", play script passed" : ", play script failed") : "");
-    return status;
+    if (outcome.status == 0 && watchers.legibility.Failures() > 0)
+        outcome.Fail(std::to_string(watchers.legibility.Failures()) +
+                         " shown labels are hard to read (the [legibility] errors above)",
+                     1);
+    PrintSummary(options, frames, wall, host, script != nullptr, outcome.status);
+    return outcome.status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,9 +51,9 @@ struct RunOptions {
 int RunHeadless(const RunOptions& options);
 
 /// The seed the run uses: `options.seed`, else the "seed" host setting (a whole number from 0
-/// to 4294967295); none when neither is given. `error` says what is wrong with a setting that
+/// to 4294967295); none when neither is given. The error says what is wrong with a setting that
 /// holds anything else.
-std::optional<std::uint32_t> RunSeed(const RunOptions& options, std::string& error);
+Result<std::optional<std::uint32_t>> RunSeed(const RunOptions& options);
 
 /// Adds the play-script steps the runner carries out itself ("shot"); RunHeadless does it first.
 void RegisterRunnerSteps();

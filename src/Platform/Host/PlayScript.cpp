@@ -155,9 +155,9 @@ Node* FindNode(std::string_view path) {
 }
 
 /// The node or component a script path names ("/A/B" or "/A/B#Type").
-Object* FindObject(const std::string& path, std::string& error) {
+Result<Object*> FindObject(const std::string& path) {
     std::string absolute = path.starts_with('/') ? path : "/" + path;
-    return ObjectPath::Find(absolute, ObjectPath::LoadedRoots(), nullptr, error, {}, {}, SameBaseName);
+    return ObjectPath::Find(absolute, ObjectPath::LoadedRoots(), nullptr, {}, {}, SameBaseName);
 }
 
 /// The object itself when its type has the operation, else the first component of the node
@@ -179,17 +179,18 @@ std::optional<Variant> ReadProperty(Object& object, const std::string& name) {
     return TypeRegistry::Instance().FindFor(*owner)->FindProperty(name)->get(*owner);
 }
 
-Variant ToVariant(const json& value, std::string& error) {
+Result<Variant> ToVariant(const json& value) {
     if (std::optional<Variant> scalar = ScalarVariant(value))
         return *scalar;
     if (value.is_null())
         return Variant{};
     if (value.is_object() && value.contains("ref") && value["ref"].is_string()) {
-        Object* object = FindObject(value["ref"].get<std::string>(), error);
-        return object ? Variant(Ref<Object>(object)) : Variant{};
+        Result<Object*> object = FindObject(value["ref"].get<std::string>());
+        if (!object)
+            return object.error();
+        return Variant(Ref<Object>(*object));
     }
-    error = "an argument must be a flag, a number, a text, null or {\"ref\": path}";
-    return Variant{};
+    return Error{ErrorCode::InvalidInput, "an argument must be a flag, a number, a text, null or {\"ref\": path}", {}};
 }
 
 bool VariantEquals(const Variant& actual, const json& expected) {
@@ -218,13 +219,12 @@ std::string VariantText(const Variant& value) {
 
 /// The "field" condition: the field of the object at "path" named "name" equals "equals".
 bool FieldHolds(const json& argument, std::string& detail) {
-    std::string error;
-    Object* object = FindObject(argument["path"].get<std::string>(), error);
+    Result<Object*> object = FindObject(argument["path"].get<std::string>());
     if (!object) {
-        detail = error;
+        detail = object.error().message;
         return false;
     }
-    std::string text = SceneFile::GetField(*object, argument["name"].get<std::string>());
+    std::string text = SceneFile::GetField(**object, argument["name"].get<std::string>());
     Result<json> read = JsonDocument::Parse(text, "the field " + argument["name"].get<std::string>());
     if (text.empty() || !read) {
         detail = "no field " + argument["name"].get<std::string>();
@@ -248,13 +248,12 @@ bool Holds(const json& condition, const PlayScript::LogWatch& log, std::string& 
     const std::string key = condition.begin().key();
     const json& argument = condition.begin().value();
     auto propertyIs = [&](const std::string& path, const std::string& property, const json& expected) {
-        std::string error;
-        Object* object = FindObject(path, error);
+        Result<Object*> object = FindObject(path);
         if (!object) {
-            detail = error;
+            detail = object.error().message;
             return false;
         }
-        std::optional<Variant> value = ReadProperty(*object, property);
+        std::optional<Variant> value = ReadProperty(**object, property);
         if (!value) {
             detail = "\"" + path + "\" has no property " + property;
             return false;
@@ -617,14 +616,14 @@ void Expand(json& value) {
 }  // namespace
 
 void PlayScript::RunObjectStep(const Step& step, const json& value) {
-    std::string error;
     const json& pathValue = step.kind == "type" && value["type"].is_object() ? value["type"]["path"] : value[step.kind];
     std::string path = pathValue.is_string() ? pathValue.get<std::string>() : "";
-    Object* target = FindObject(path, error);
-    if (!target) {
-        Fail(step, error);
+    Result<Object*> found = FindObject(path);
+    if (!found) {
+        Fail(step, found.error().message);
         return;
     }
+    Object* target = *found;
     if (step.kind == "set") {
         Error set = SceneFile::SetField(*target, value["field"].get<std::string>(), value.value("value", json()).dump());
         if (set)
@@ -646,11 +645,12 @@ void PlayScript::RunObjectStep(const Step& step, const json& value) {
                 return;
             }
             for (const json& argument : value["args"]) {
-                arguments.push_back(ToVariant(argument, error));
-                if (!error.empty()) {
-                    Fail(step, error);
+                Result<Variant> read = ToVariant(argument);
+                if (!read) {
+                    Fail(step, read.error().message);
                     return;
                 }
+                arguments.push_back(std::move(*read));
             }
         }
     }

@@ -1,6 +1,5 @@
 #include "Platform/Models/ModelFile.h"
 
-#include "Platform/Rendering/Mesh.h"
 #include "Platform/Rendering/PictureDecoder.h"
 #include "Platform/Rendering/Texture.h"
 
@@ -19,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+Error Refused(std::string reason, ErrorCode code = ErrorCode::InvalidInput) { return Error{code, std::move(reason), {}}; }
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -46,30 +47,24 @@ std::string_view GltfJson(std::span<const std::uint8_t> bytes, bool binary) {
 
 /// Refuses a glTF file whose accessors declare more elements than the limit or than their
 /// buffer views hold, before the importer would reserve memory for them.
-bool CheckGltfCounts(std::span<const std::uint8_t> bytes, bool binary, std::string& reason) {
+Error CheckGltfCounts(std::span<const std::uint8_t> bytes, bool binary) {
     const std::string_view text = GltfJson(bytes, binary);
     const nlohmann::json document = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        reason = binary ? "not a glTF binary file (its JSON chunk can't be read)" : "not a glTF file (it is not JSON)";
-        return false;
-    }
+    if (document.is_discarded() || !document.is_object())
+        return Refused(binary ? "not a glTF binary file (its JSON chunk can't be read)" : "not a glTF file (it is not JSON)");
     const nlohmann::json empty = nlohmann::json::array();
     const nlohmann::json& accessors = document.contains("accessors") ? document["accessors"] : empty;
     const nlohmann::json& views = document.contains("bufferViews") ? document["bufferViews"] : empty;
-    if (!accessors.is_array() || !views.is_array()) {
-        reason = "its \"accessors\" or \"bufferViews\" are not lists";
-        return false;
-    }
+    if (!accessors.is_array() || !views.is_array())
+        return Refused("its \"accessors\" or \"bufferViews\" are not lists");
     for (std::size_t i = 0; i < accessors.size(); ++i) {
         const nlohmann::json& accessor = accessors[i];
         if (!accessor.is_object() || !accessor.contains("count") || !accessor["count"].is_number_unsigned())
             continue;  // the importer names what is wrong
         const auto count = accessor["count"].get<std::uint64_t>();
-        if (count > ModelFile::kMaxElements * 3) {
-            reason = "accessor " + std::to_string(i) + " declares " + std::to_string(count) + " elements (at most " +
-                     std::to_string(ModelFile::kMaxElements * 3) + ")";
-            return false;
-        }
+        if (count > ModelFile::kMaxElements * 3)
+            return Refused("accessor " + std::to_string(i) + " declares " + std::to_string(count) + " elements (at most " +
+                           std::to_string(ModelFile::kMaxElements * 3) + ")");
         if (!accessor.contains("bufferView") || !accessor["bufferView"].is_number_unsigned())
             continue;
         const auto view = accessor["bufferView"].get<std::uint64_t>();
@@ -77,13 +72,11 @@ bool CheckGltfCounts(std::span<const std::uint8_t> bytes, bool binary, std::stri
             !views[view]["byteLength"].is_number_unsigned())
             continue;
         const auto length = views[view]["byteLength"].get<std::uint64_t>();
-        if (count > length) {  // every element is at least a byte
-            reason = "accessor " + std::to_string(i) + " declares " + std::to_string(count) +
-                     " elements in a buffer view of " + std::to_string(length) + " bytes";
-            return false;
-        }
+        if (count > length)  // every element is at least a byte
+            return Refused("accessor " + std::to_string(i) + " declares " + std::to_string(count) +
+                           " elements in a buffer view of " + std::to_string(length) + " bytes");
     }
-    return true;
+    return {};
 }
 
 Color32 PartColour(const aiMaterial* material) {
@@ -189,8 +182,7 @@ Result<DecodedPicture> EmbeddedPicture(const aiTexture& texture, const PictureLi
 
 /// Decodes the base-colour texture of every material that has one and that a mesh uses, each
 /// picture once; together they may have as many pixels as one picture may.
-bool ReadPictures(const aiScene& scene, const ModelFile::SidePicture& sidePicture, MaterialPictures& pictures,
-                  std::string& reason) {
+Error ReadPictures(const aiScene& scene, const ModelFile::SidePicture& sidePicture, MaterialPictures& pictures) {
     const PictureLimits whole = PictureLimits::FromSettings();
     PictureLimits limits = whole;  // what is left for the next picture
     std::map<std::string, std::shared_ptr<Texture2D>> byName;
@@ -222,11 +214,11 @@ bool ReadPictures(const aiScene& scene, const ModelFile::SidePicture& sidePictur
         if (!picture) {
             const std::string which = !name.empty() && name[0] == '*' ? "the embedded texture " + name.substr(1)
                                                                       : "the texture \"" + name + "\"";
-            reason = which + " of material \"" + material.GetName().C_Str() + "\" can't be read: " + picture.error().message;
+            std::string reason = which + " of material \"" + material.GetName().C_Str() + "\" can't be read: " + picture.error().message;
             if (limits.maxPixels < whole.maxPixels)
                 reason += " (the model's textures together may have " + std::to_string(whole.maxPixels) +
                           " pixels, and the ones before it have " + std::to_string(whole.maxPixels - limits.maxPixels) + ")";
-            return false;
+            return Refused(std::move(reason));
         }
         limits.maxPixels -= std::min<std::uint64_t>(limits.maxPixels, static_cast<std::uint64_t>(picture->width) * picture->height);
         auto texture = std::make_shared<Texture2D>(1, 1);
@@ -234,7 +226,7 @@ bool ReadPictures(const aiScene& scene, const ModelFile::SidePicture& sidePictur
         byName[name] = texture;
         pictures[index] = std::move(texture);
     }
-    return true;
+    return {};
 }
 
 /// The file name a glTF URI stands for: each %XX escape becomes its byte. An error for an escape
@@ -272,38 +264,30 @@ ModelFile::SidePicture SidePictureFor(const std::string& extension, const ModelF
     };
 }
 
-bool Take(Assimp::Importer& importer, const aiScene* scene, Mesh& mesh, std::string& reason,
-          const ModelFile::SidePicture& sidePicture) {
+Result<Mesh> Take(Assimp::Importer& importer, const aiScene* scene, const ModelFile::SidePicture& sidePicture) {
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
         const char* error = importer.GetErrorString();
-        reason = error && *error ? error : "it holds no model";
-        return false;
+        return Refused(error && *error ? error : "it holds no model");
     }
     const std::size_t vertices = Count(*scene, *scene->mRootNode, false), faces = Count(*scene, *scene->mRootNode, true);
-    if (vertices > ModelFile::kMaxElements || faces > ModelFile::kMaxElements) {
-        reason = "it holds " + std::to_string(vertices) + " vertices and " + std::to_string(faces) +
-                 " triangles (at most " + std::to_string(ModelFile::kMaxElements) + " of each)";
-        return false;
-    }
-    if (faces == 0) {
-        reason = "it holds no triangles";
-        return false;
-    }
+    if (vertices > ModelFile::kMaxElements || faces > ModelFile::kMaxElements)
+        return Refused("it holds " + std::to_string(vertices) + " vertices and " + std::to_string(faces) +
+                       " triangles (at most " + std::to_string(ModelFile::kMaxElements) + " of each)");
+    if (faces == 0)
+        return Refused("it holds no triangles");
     // The importer lets a glTF index past its positions through: such a triangle would make the
     // GPU read outside the mesh.
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh& mesh = *scene->mMeshes[m];
         for (unsigned f = 0; f < mesh.mNumFaces; ++f)
             for (unsigned i = 0; i < mesh.mFaces[f].mNumIndices; ++i)
-                if (mesh.mFaces[f].mIndices[i] >= mesh.mNumVertices) {
-                    reason = "a triangle of mesh " + std::to_string(m) + " names vertex " +
-                             std::to_string(mesh.mFaces[f].mIndices[i]) + " of " + std::to_string(mesh.mNumVertices);
-                    return false;
-                }
+                if (mesh.mFaces[f].mIndices[i] >= mesh.mNumVertices)
+                    return Refused("a triangle of mesh " + std::to_string(m) + " names vertex " +
+                                   std::to_string(mesh.mFaces[f].mIndices[i]) + " of " + std::to_string(mesh.mNumVertices));
     }
     MaterialPictures pictures;
-    if (!ReadPictures(*scene, sidePicture, pictures, reason))
-        return false;
+    if (Error refused = ReadPictures(*scene, sidePicture, pictures))
+        return refused;
     Mesh read;
     read.vertices.reserve(vertices);
     read.indices.reserve(faces * 3);
@@ -311,66 +295,51 @@ bool Take(Assimp::Importer& importer, const aiScene* scene, Mesh& mesh, std::str
     if (std::none_of(read.parts.begin(), read.parts.end(), [](const MeshPart& part) { return part.baseMap != nullptr; }))
         read.parts.clear();
     read.RecalculateBounds();
-    read.name = mesh.name;
-    mesh = std::move(read);
-    return true;
+    return read;
 }
 
 /// The checks made before the importer runs: a known extension and, for glTF, sane counts.
-bool Precheck(std::span<const std::uint8_t> bytes, const std::string& extension, std::string& reason) {
-    if (extension != ".gltf" && extension != ".glb" && extension != ".obj") {
-        reason = "not a model file of a known format (glTF .gltf or .glb, OBJ .obj)";
-        return false;
-    }
-    if (bytes.size() > ModelFile::kMaxFileBytes) {
-        reason = "the file is larger than " + std::to_string(ModelFile::kMaxFileBytes >> 20) + " MiB";
-        return false;
-    }
-    if (bytes.empty()) {
-        reason = "the file is empty";
-        return false;
-    }
-    return extension == ".obj" || CheckGltfCounts(bytes, extension == ".glb", reason);
+Error Precheck(std::span<const std::uint8_t> bytes, const std::string& extension) {
+    if (extension != ".gltf" && extension != ".glb" && extension != ".obj")
+        return Refused("not a model file of a known format (glTF .gltf or .glb, OBJ .obj)", ErrorCode::Unsupported);
+    if (bytes.size() > ModelFile::kMaxFileBytes)
+        return Refused("the file is larger than " + std::to_string(ModelFile::kMaxFileBytes >> 20) + " MiB");
+    if (bytes.empty())
+        return Refused("the file is empty");
+    return extension == ".obj" ? Error{} : CheckGltfCounts(bytes, extension == ".glb");
 }
 
 }  // namespace
 
 namespace ModelFile {
 
-bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason, const SidePicture& sidePicture) {
+Result<Mesh> Read(const std::filesystem::path& path, const SidePicture& sidePicture) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        reason = "no such file";
-        return false;
-    }
-    if (size > kMaxFileBytes) {
-        reason = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-        return false;
-    }
+    if (error)
+        return Refused("no such file", ErrorCode::NotFound);
+    if (size > kMaxFileBytes)
+        return Refused("the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
     std::ifstream file(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file && !file.eof()) {
-        reason = "the file can't be read";
-        return false;
-    }
+    if (!file && !file.eof())
+        return Refused("the file can't be read", ErrorCode::Io);
     const std::string extension = Lower(path.extension().string());
-    if (!Precheck(bytes, extension, reason))
-        return false;
+    if (Error refused = Precheck(bytes, extension))
+        return refused;
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    return Take(importer, importer.ReadFile(path.string(), kSteps), mesh, reason, SidePictureFor(extension, sidePicture));
+    return Take(importer, importer.ReadFile(path.string(), kSteps), SidePictureFor(extension, sidePicture));
 }
 
-bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason,
-          const SidePicture& sidePicture) {
+Result<Mesh> Read(std::span<const std::uint8_t> bytes, const std::string& fileName, const SidePicture& sidePicture) {
     const std::string extension = Lower(std::filesystem::path(fileName).extension().string());
-    if (!Precheck(bytes, extension, reason))
-        return false;
+    if (Error refused = Precheck(bytes, extension))
+        return refused;
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    return Take(importer, importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, extension.c_str() + 1), mesh,
-                reason, SidePictureFor(extension, sidePicture));
+    return Take(importer, importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, extension.c_str() + 1),
+                SidePictureFor(extension, sidePicture));
 }
 
 }  // namespace ModelFile

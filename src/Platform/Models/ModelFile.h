@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/Error.h"
+#include "Platform/Rendering/Mesh.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <span>
 #include <string>
 
-class Mesh;
 struct DecodedPicture;
 struct PictureLimits;
 
@@ -28,17 +28,15 @@ inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxElements = 1'000'000;
 
 /// Opens a texture that a model file names outside itself, by the name the file gives it (a glTF
-/// URI's %XX escapes undone), and
-/// decodes it within `limits`; an error says why it can't (outside the project, missing, not a
-/// picture, too large). Without one, such a texture is refused.
+/// URI's %XX escapes undone), and decodes it within `limits`; an error says why it can't (outside
+/// the project, missing, not a picture, too large). Without one, such a texture is refused.
 using SidePicture = std::function<Result<DecodedPicture>(const std::string& uri, const PictureLimits& limits)>;
 
 /// Reads the model file at `path` (its buffers and materials beside it, its side textures through
-/// `sidePicture`). False with `reason` set, and `mesh` unchanged, when it can't be read.
-bool Read(const std::filesystem::path& path, Mesh& mesh, std::string& reason, const SidePicture& sidePicture = {});
+/// `sidePicture`) into a mesh without a name; the error says why it can't be read.
+Result<Mesh> Read(const std::filesystem::path& path, const SidePicture& sidePicture = {});
 /// The same for a model file's bytes, its format told by the extension of `fileName`; a file
 /// that needs side buffers can't be read this way.
-bool Read(std::span<const std::uint8_t> bytes, const std::string& fileName, Mesh& mesh, std::string& reason,
-          const SidePicture& sidePicture = {});
+Result<Mesh> Read(std::span<const std::uint8_t> bytes, const std::string& fileName, const SidePicture& sidePicture = {});
 
 }  // namespace ModelFile

@@ -22,22 +22,22 @@ std::shared_ptr<const Mesh> ReadModel(const std::string& name, ReadContext& cont
     if (auto it = read.find(key); it != read.end())
         if (std::shared_ptr<const Mesh> mesh = it->second.lock())
             return mesh;
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = name;
-    std::string reason;
     // A texture beside the model is named from the model's folder and read as any picture of
     // the content is: a name that leads out of the project or bundle is refused.
     const ModelFile::SidePicture sidePicture = [&name](const std::string& uri, const PictureLimits& limits) {
         const std::filesystem::path beside = (std::filesystem::path(name).parent_path() / uri).lexically_normal();
         return ReadContentPicture(beside.generic_string(), limits);
     };
-    const bool ok = file->InBundle()
-                        ? ModelFile::Read(std::span(reinterpret_cast<const std::uint8_t*>(file->entryBytes.data()),
-                                                    file->entryBytes.size()),
-                                          name, *mesh, reason, sidePicture)
-                        : ModelFile::Read(file->file, *mesh, reason, sidePicture);
-    if (!ok)
-        context.Fail("can't read the model file \"" + (file->InBundle() ? file->displayPath : name) + "\": " + reason);
+    Result<Mesh> model = file->InBundle()
+                             ? ModelFile::Read(std::span(reinterpret_cast<const std::uint8_t*>(file->entryBytes.data()),
+                                                         file->entryBytes.size()),
+                                               name, sidePicture)
+                             : ModelFile::Read(file->file, sidePicture);
+    if (!model)
+        context.Fail("can't read the model file \"" + (file->InBundle() ? file->displayPath : name) +
+                     "\": " + model.error().message);
+    auto mesh = std::make_shared<Mesh>(std::move(*model));
+    mesh->name = name;
     read[key] = mesh;
     return mesh;
 }

@@ -276,7 +276,7 @@ bool IsWebP(std::span<const std::uint8_t> bytes) {
            std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
 }
 
-std::optional<DecodedPicture> Take(const std::uint8_t* rgba, int width, int height) {
+DecodedPicture Take(const std::uint8_t* rgba, int width, int height) {
     DecodedPicture picture;
     picture.width = width;
     picture.height = height;
@@ -285,18 +285,17 @@ std::optional<DecodedPicture> Take(const std::uint8_t* rgba, int width, int heig
     return picture;
 }
 
-std::optional<DecodedPicture> DecodeWebP(std::span<const std::uint8_t> bytes, std::string& reason) {
+/// A picture that can't be decoded, and why (the text the errors carry).
+Error Undecodable(std::string reason) { return Error{ErrorCode::InvalidInput, std::move(reason), {}}; }
+
+Result<DecodedPicture> DecodeWebP(std::span<const std::uint8_t> bytes) {
     int width = 0, height = 0;
-    if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) {
-        reason = "corrupt WebP header";
-        return std::nullopt;
-    }
+    if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height))
+        return Undecodable("corrupt WebP header");
     std::uint8_t* rgba = WebPDecodeRGBA(bytes.data(), bytes.size(), &width, &height);
-    if (!rgba) {
-        reason = "corrupt or truncated WebP data";
-        return std::nullopt;
-    }
-    std::optional<DecodedPicture> picture = Take(rgba, width, height);
+    if (!rgba)
+        return Undecodable("corrupt or truncated WebP data");
+    DecodedPicture picture = Take(rgba, width, height);
     WebPFree(rgba);
     return picture;
 }
@@ -305,19 +304,11 @@ std::optional<DecodedPicture> DecodeWebP(std::span<const std::uint8_t> bytes, st
 
 static_assert(sizeof(Color32) == 4, "Color32 is four bytes red, green, blue, alpha");
 
-namespace {
-
-/// The decoder and the file reader with the reason of a failure as the text that the errors carry.
-std::optional<DecodedPicture> DecodeBytes(std::span<const std::uint8_t> bytes, std::string& reason,
-                                          const PictureLimits& limits) {
-    if (bytes.empty()) {
-        reason = "the file is empty";
-        return std::nullopt;
-    }
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        reason = "file too large";
-        return std::nullopt;
-    }
+Result<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+    if (bytes.empty())
+        return Undecodable("the file is empty");
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return Undecodable("file too large");
     // A JPEG's markers before anything of it is read: even reading its header builds its
     // Huffman tables.
     // (The decoder takes fill bytes before the start marker too.)
@@ -326,108 +317,68 @@ std::optional<DecodedPicture> DecodeBytes(std::span<const std::uint8_t> bytes, s
         ++start;
     if (bytes[0] == 0xFF && start < bytes.size() && bytes[start] == 0xD8) {
         const JpegMarkers markers = WalkJpegMarkers(bytes, start + 1, limits.maxJpegScans);
-        if (markers.badHuffmanTable || HasOversizedHuffmanTable(bytes)) {
-            reason = "the JPEG file is damaged (a Huffman table declares more than 256 codes)";
-            return std::nullopt;
-        }
-        if (markers.scans > limits.maxJpegScans) {
-            reason = "the JPEG file has more than the " + std::to_string(limits.maxJpegScans) +
-                     " scans a picture may have (picture.maxJpegScans)";
-            return std::nullopt;
-        }
+        if (markers.badHuffmanTable || HasOversizedHuffmanTable(bytes))
+            return Undecodable("the JPEG file is damaged (a Huffman table declares more than 256 codes)");
+        if (markers.scans > limits.maxJpegScans)
+            return Undecodable("the JPEG file has more than the " + std::to_string(limits.maxJpegScans) +
+                               " scans a picture may have (picture.maxJpegScans)");
     }
-    if (IsDeepPnm(bytes)) {
-        reason = "16-bit PGM and PPM pictures are not read (a maximum value past 255)";
-        return std::nullopt;
-    }
+    if (IsDeepPnm(bytes))
+        return Undecodable("16-bit PGM and PPM pictures are not read (a maximum value past 255)");
     // The size from the header first: a small file may declare more pixels than memory holds.
     int width = 0, height = 0, channels = 0;
     bool webp = IsWebP(bytes);
     bool known = webp ? WebPGetInfo(bytes.data(), bytes.size(), &width, &height) != 0
                       : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) != 0;
-    if (known && static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.maxPixels) {
-        reason = PixelLimitReason(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), limits);
-        return std::nullopt;
-    }
+    if (known && static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.maxPixels)
+        return Undecodable(PixelLimitReason(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), limits));
     if (webp) {
         // libwebp allocates once, the output: the pixel limit bounds it.
-        return DecodeWebP(bytes, reason);
+        return DecodeWebP(bytes);
     }
     BudgetScope scope(limits.maxDecodeBytes);
     stbi_uc* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!rgba) {
         const char* why = stbi_failure_reason();
-        reason = scope.Exceeded() ? DecodeBytesReason(limits) : why ? why : "unreadable picture";
-        return std::nullopt;
+        return Undecodable(scope.Exceeded() ? DecodeBytesReason(limits) : why ? why : "unreadable picture");
     }
     if (width < 1 || height < 1) {  // a header of a zero size that the decoder let through
         stbi_image_free(rgba);
-        reason = "the picture has no pixels (" + std::to_string(width) + " × " + std::to_string(height) + ")";
-        return std::nullopt;
+        return Undecodable("the picture has no pixels (" + std::to_string(width) + " × " + std::to_string(height) + ")");
     }
     // Copied out and freed while the budget that allocated the pixels is in force.
-    std::optional<DecodedPicture> picture = Take(rgba, width, height);
+    DecodedPicture picture = Take(rgba, width, height);
     stbi_image_free(rgba);
     return picture;
 }
 
-std::optional<DecodedPicture> ReadFile(const std::filesystem::path& path, std::string& reason,
-                                      const PictureLimits& limits) {
+Result<DecodedPicture> ReadPicture(const std::filesystem::path& path, const PictureLimits& limits) {
     PictureHeader header;
-    if (std::string refused = PictureHeader::Check(path, limits, header); !refused.empty()) {
-        reason = refused;
-        return std::nullopt;
-    }
+    if (std::string refused = PictureHeader::Check(path, limits, header); !refused.empty())
+        return Undecodable(std::move(refused));
     std::error_code sizeError;
     if (const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-        !sizeError && size > limits.maxDecodeBytes) {
-        reason = "the file holds " + std::to_string(size) + " bytes, more than the " +
-                 std::to_string(limits.maxDecodeBytes) + " a picture may take (picture.maxDecodeBytes)";
-        return std::nullopt;
-    }
+        !sizeError && size > limits.maxDecodeBytes)
+        return Undecodable("the file holds " + std::to_string(size) + " bytes, more than the " +
+                           std::to_string(limits.maxDecodeBytes) + " a picture may take (picture.maxDecodeBytes)");
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        reason = "the file can't be read";
-        return std::nullopt;
-    }
+    if (!file)
+        return Undecodable("the file can't be read");
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        reason = "read error";
-        return std::nullopt;
-    }
-    std::string decoderReason;
-    std::optional<DecodedPicture> picture = DecodeBytes(bytes, decoderReason, limits);
-    if (!picture) {
-        if (decoderReason.starts_with("the picture declares") || decoderReason.find("(picture.max") != std::string::npos)
-            reason = decoderReason;
-        else if (header.type != PictureHeader::Type::Unknown)
-            reason = header.DecodeFailure(decoderReason.c_str());
-        else if (decoderReason == "unknown image type")
-            reason = header.DecodeFailure(nullptr);
-        else
-            reason = decoderReason;
-    }
+    if (file.bad())
+        return Undecodable("read error");
+    Result<DecodedPicture> picture = DecodePicture(bytes, limits);
+    if (picture)
+        return picture;
+    // The decoder's reason, told with what the header says the file is.
+    const std::string& decoderReason = picture.error().message;
+    if (decoderReason.starts_with("the picture declares") || decoderReason.find("(picture.max") != std::string::npos)
+        return picture;
+    if (header.type != PictureHeader::Type::Unknown)
+        return Undecodable(header.DecodeFailure(decoderReason.c_str()));
+    if (decoderReason == "unknown image type")
+        return Undecodable(header.DecodeFailure(nullptr));
     return picture;
-}
-
-Result<DecodedPicture> Decoded(std::optional<DecodedPicture> picture, std::string reason) {
-    if (!picture)
-        return Error{ErrorCode::InvalidInput, std::move(reason), ""};
-    return std::move(*picture);
-}
-
-}  // namespace
-
-Result<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
-    std::string reason;
-    std::optional<DecodedPicture> picture = DecodeBytes(bytes, reason, limits);
-    return Decoded(std::move(picture), std::move(reason));
-}
-
-Result<DecodedPicture> ReadPicture(const std::filesystem::path& path, const PictureLimits& limits) {
-    std::string reason;
-    std::optional<DecodedPicture> picture = ReadFile(path, reason, limits);
-    return Decoded(std::move(picture), std::move(reason));
 }
 
 Result<DecodedPicture> ReadContentPicture(std::string_view name, const PictureLimits& limits,

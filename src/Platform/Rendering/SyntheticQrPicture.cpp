@@ -188,6 +188,151 @@ SyntheticQrTruth TruthOf(const SyntheticQrCode& code, const BitMatrix& modules, 
     return truth;
 }
 
+/// The codes that can be seen, each with its modules and the pixels its sheet may cover; the
+/// truth of every code, seen or not, goes to `truths`.
+std::vector<DrawnCode> DrawnCodes(const std::vector<SyntheticQrCode>& codes, const SyntheticCamera& camera,
+                                  std::vector<SyntheticQrTruth>& truths) {
+    std::vector<DrawnCode> drawn;
+    for (const SyntheticQrCode& code : codes) {
+        std::string text = code.modules           ? code.text
+                           : code.version > 0 ? QrEncoder::TextForVersion(code.version, code.errorCorrection, code.text)
+                                              : code.text;
+        BitMatrix modules = code.modules ? *code.modules
+                            : text.empty() ? BitMatrix()
+                                           : QrEncoder::Encode(text, code.errorCorrection);
+        truths.push_back(TruthOf(code, modules, text, camera));
+        if (modules.empty())
+            continue;
+        DrawnCode d;
+        d.view = ViewPlane(code.pose, camera);
+        d.width = code.width;
+        d.halfWidth = code.width * 0.5;
+        d.halfSheet = d.halfWidth + code.margin * code.width / modules.width();
+        d.inverted = code.inverted;
+        d.mirrored = code.mirrored;
+        d.modules = std::move(modules);
+        BoundSheet(d, code.pose, camera);
+        if (d.view.facing)
+            drawn.push_back(std::move(d));
+    }
+    return drawn;
+}
+
+/// The softly varying grey behind the codes, its phases the first three draws of the noise.
+class Background {
+public:
+    explicit Background(NoiseSource& random)
+        : _phase1(random.Uniform() * 6.283), _phase2(random.Uniform() * 6.283), _phase3(random.Uniform() * 6.283) {}
+
+    double At(double x, double y) const {
+        return 115.0 + 25.0 * std::sin(x * 0.021 + _phase1) * std::cos(y * 0.017 + _phase2) +
+               12.0 * std::sin((x + y) * 0.05 + _phase3);
+    }
+
+private:
+    double _phase1, _phase2, _phase3;
+};
+
+/// The grey level of the nearest sheet at picture point (x, y), or a negative value where no
+/// sheet is seen.
+double SheetLevel(const std::vector<DrawnCode>& drawn, double x, double y) {
+    double nearest = INFINITY;  // ray parameter of the nearest sheet hit so far
+    double value = -1.0;
+    for (const DrawnCode& d : drawn) {
+        const PlaneView& v = d.view;
+        double w = v.c[0] * x + v.c[1] * y + v.c[2];
+        if (w <= 0.0 || v.distance / w >= nearest)
+            continue;
+        double lx = (v.a[0] * x + v.a[1] * y + v.a[2]) / w;
+        double ly = (v.b[0] * x + v.b[1] * y + v.b[2]) / w;
+        if (std::fabs(lx) > d.halfSheet || std::fabs(ly) > d.halfSheet)
+            continue;
+        nearest = v.distance / w;
+        bool dark = d.inverted;
+        if (std::fabs(lx) < d.halfWidth && std::fabs(ly) < d.halfWidth) {
+            int n = d.modules.width();
+            int u = std::clamp(static_cast<int>((lx / d.width + 0.5) * n), 0, n - 1);
+            int row = std::clamp(static_cast<int>((0.5 - ly / d.width) * n), 0, n - 1);
+            if (d.mirrored)
+                u = n - 1 - u;
+            bool module = d.modules.data()[static_cast<std::size_t>(row) * n + u] == BitMatrix::Black;
+            dark = module != d.inverted;
+        }
+        value = dark ? kInk : kPaper;
+    }
+    return value;
+}
+
+/// The pixels drawn: the options' window within the picture, else the whole picture.
+struct PixelWindow {
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y - top) * Width() + x - left; }
+};
+
+PixelWindow WindowOf(const SyntheticPictureOptions& options, int width, int height) {
+    PixelWindow window{0, 0, width, height};
+    if (options.window) {
+        window.left = std::clamp(options.window->left, 0, width);
+        window.top = std::clamp(options.window->top, 0, height);
+        window.right = std::clamp(options.window->right, window.left, width);
+        window.bottom = std::clamp(options.window->bottom, window.top, height);
+    }
+    return window;
+}
+
+/// The lit grey levels of the window's pixels (pixel (x, y) at `window.Index(x, y)`), each the
+/// mean of its supersamples where a sheet may cover it.
+std::vector<float> Levels(const std::vector<DrawnCode>& drawn, const Background& background, const PixelWindow& window,
+                          const SyntheticPictureOptions& options, int pictureWidth) {
+    const int k = std::max(options.supersampling, 1);
+    const double step = 1.0 / k;
+    std::vector<float> levels(static_cast<std::size_t>(window.Width()) * window.Height());
+    for (int y = window.top; y < window.bottom; ++y)
+        for (int x = window.left; x < window.right; ++x) {
+            double ground = background.At(x + 0.5, y + 0.5);
+            bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const DrawnCode& d) {
+                return x >= d.left && x < d.right && y >= d.top && y < d.bottom;
+            });
+            double value = ground;
+            if (covered) {
+                double sum = 0.0;
+                for (int j = 0; j < k; ++j)
+                    for (int i = 0; i < k; ++i) {
+                        double sheet = SheetLevel(drawn, x + (i + 0.5) * step, y + (j + 0.5) * step);
+                        sum += sheet < 0.0 ? ground : sheet;
+                    }
+                value = sum / (k * k);
+            }
+            double light = 1.0 - options.lightingGradient * (x + 0.5) / std::max(pictureWidth, 1);
+            levels[window.Index(x, y)] = static_cast<float>(value * light);
+        }
+    return levels;
+}
+
+/// The picture's pixels: the window's levels, slightly tinted and with sensor noise; black
+/// outside the window.
+void WritePixels(const std::vector<float>& levels, const PixelWindow& window, const SyntheticPictureOptions& options,
+                 NoiseSource& random, SyntheticQrPicture& picture) {
+    // Slightly warm paper: the channels differ a little, as a camera's do.
+    const double tint[3] = {1.02, 1.0, 0.95};
+    picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, Color32(0, 0, 0, 255));
+    for (int y = window.top; y < window.bottom; ++y) {
+        Color32* row = picture.pixels.data() + static_cast<std::size_t>(picture.height - 1 - y) * picture.width;
+        for (int x = window.left; x < window.right; ++x) {
+            double value = levels[window.Index(x, y)];
+            std::uint8_t channels[3];
+            for (int c = 0; c < 3; ++c) {
+                double noisy = value * tint[c] + (options.noise > 0.0f ? options.noise * random.Normal() : 0.0);
+                channels[c] = static_cast<std::uint8_t>(std::clamp(std::lround(noisy), 0L, 255L));
+            }
+            row[x] = Color32(channels[0], channels[1], channels[2], 255);
+        }
+    }
+}
+
 }  // namespace
 
 float SyntheticCamera::FocalLength() const {
@@ -234,116 +379,11 @@ void SyntheticQrPicture::RenderInto(const std::vector<SyntheticQrCode>& codes, c
     picture.width = std::max(camera.width, 0);
     picture.height = std::max(camera.height, 0);
 
-    std::vector<DrawnCode> drawn;
-    for (const SyntheticQrCode& code : codes) {
-        std::string text = code.modules           ? code.text
-                           : code.version > 0 ? QrEncoder::TextForVersion(code.version, code.errorCorrection, code.text)
-                                              : code.text;
-        BitMatrix modules = code.modules ? *code.modules
-                            : text.empty() ? BitMatrix()
-                                           : QrEncoder::Encode(text, code.errorCorrection);
-        picture.truths.push_back(TruthOf(code, modules, text, camera));
-        if (modules.empty())
-            continue;
-        DrawnCode d;
-        d.view = ViewPlane(code.pose, camera);
-        d.width = code.width;
-        d.halfWidth = code.width * 0.5;
-        d.halfSheet = d.halfWidth + code.margin * code.width / modules.width();
-        d.inverted = code.inverted;
-        d.mirrored = code.mirrored;
-        d.modules = std::move(modules);
-        BoundSheet(d, code.pose, camera);
-        if (d.view.facing)
-            drawn.push_back(std::move(d));
-    }
-
+    const std::vector<DrawnCode> drawn = DrawnCodes(codes, camera, picture.truths);
     NoiseSource random(options.seed);
-    const double phase1 = random.Uniform() * 6.283;
-    const double phase2 = random.Uniform() * 6.283;
-    const double phase3 = random.Uniform() * 6.283;
-    auto background = [&](double x, double y) {
-        return 115.0 + 25.0 * std::sin(x * 0.021 + phase1) * std::cos(y * 0.017 + phase2) +
-               12.0 * std::sin((x + y) * 0.05 + phase3);
-    };
-    // The grey level of the nearest sheet at picture point (x, y), or a negative value where
-    // no sheet is seen.
-    auto sheetLevel = [&](double x, double y) {
-        double nearest = INFINITY;  // ray parameter of the nearest sheet hit so far
-        double value = -1.0;
-        for (const DrawnCode& d : drawn) {
-            const PlaneView& v = d.view;
-            double w = v.c[0] * x + v.c[1] * y + v.c[2];
-            if (w <= 0.0 || v.distance / w >= nearest)
-                continue;
-            double lx = (v.a[0] * x + v.a[1] * y + v.a[2]) / w;
-            double ly = (v.b[0] * x + v.b[1] * y + v.b[2]) / w;
-            if (std::fabs(lx) > d.halfSheet || std::fabs(ly) > d.halfSheet)
-                continue;
-            nearest = v.distance / w;
-            bool dark = d.inverted;
-            if (std::fabs(lx) < d.halfWidth && std::fabs(ly) < d.halfWidth) {
-                int n = d.modules.width();
-                int u = std::clamp(static_cast<int>((lx / d.width + 0.5) * n), 0, n - 1);
-                int row = std::clamp(static_cast<int>((0.5 - ly / d.width) * n), 0, n - 1);
-                if (d.mirrored)
-                    u = n - 1 - u;
-                bool module = d.modules.data()[static_cast<std::size_t>(row) * n + u] == BitMatrix::Black;
-                dark = module != d.inverted;
-            }
-            value = dark ? kInk : kPaper;
-        }
-        return value;
-    };
-
-    int left = 0, top = 0, right = picture.width, bottom = picture.height;
-    if (options.window) {
-        left = std::clamp(options.window->left, 0, picture.width);
-        top = std::clamp(options.window->top, 0, picture.height);
-        right = std::clamp(options.window->right, left, picture.width);
-        bottom = std::clamp(options.window->bottom, top, picture.height);
-    }
-    const int windowWidth = right - left;
-    const int windowHeight = bottom - top;
-
-    // Levels of the window only, its pixel (x, y) at levels[(y - top) * windowWidth + x - left].
-    const int k = std::max(options.supersampling, 1);
-    const double step = 1.0 / k;
-    std::vector<float> levels(static_cast<std::size_t>(windowWidth) * windowHeight);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            double ground = background(x + 0.5, y + 0.5);
-            bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const DrawnCode& d) {
-                return x >= d.left && x < d.right && y >= d.top && y < d.bottom;
-            });
-            double value = ground;
-            if (covered) {
-                double sum = 0.0;
-                for (int j = 0; j < k; ++j)
-                    for (int i = 0; i < k; ++i) {
-                        double sheet = sheetLevel(x + (i + 0.5) * step, y + (j + 0.5) * step);
-                        sum += sheet < 0.0 ? ground : sheet;
-                    }
-                value = sum / (k * k);
-            }
-            double light = 1.0 - options.lightingGradient * (x + 0.5) / std::max(picture.width, 1);
-            levels[static_cast<std::size_t>(y - top) * windowWidth + x - left] = static_cast<float>(value * light);
-        }
-    Blur(levels, windowWidth, windowHeight, options.blur);
-
-    // Slightly warm paper: the channels differ a little, as a camera's do.
-    const double tint[3] = {1.02, 1.0, 0.95};
-    picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, Color32(0, 0, 0, 255));
-    for (int y = top; y < bottom; ++y) {
-        Color32* row = picture.pixels.data() + static_cast<std::size_t>(picture.height - 1 - y) * picture.width;
-        for (int x = left; x < right; ++x) {
-            double value = levels[static_cast<std::size_t>(y - top) * windowWidth + x - left];
-            std::uint8_t channels[3];
-            for (int c = 0; c < 3; ++c) {
-                double noisy = value * tint[c] + (options.noise > 0.0f ? options.noise * random.Normal() : 0.0);
-                channels[c] = static_cast<std::uint8_t>(std::clamp(std::lround(noisy), 0L, 255L));
-            }
-            row[x] = Color32(channels[0], channels[1], channels[2], 255);
-        }
-    }
+    const Background background(random);
+    const PixelWindow window = WindowOf(options, picture.width, picture.height);
+    std::vector<float> levels = Levels(drawn, background, window, options, picture.width);
+    Blur(levels, window.Width(), window.Height(), options.blur);
+    WritePixels(levels, window, options, random, picture);
 }

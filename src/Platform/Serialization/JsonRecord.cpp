@@ -149,22 +149,20 @@ void Assign(nlohmann::ordered_json& target, float value) {
     target = failed == std::errc() ? std::strtod(std::string(text, end).c_str(), nullptr) : static_cast<double>(value);
 }
 
-bool Parse(std::string_view text, ReadCallback read, void* target, std::string* error) {
+Error Parse(std::string_view text, ReadCallback read, void* target) {
     Result<nlohmann::json> document = JsonDocument::Parse(text, "a JSON record");
     if (!document) {
-        if (error) {
-            // "parse error at line 3, column 1: syntax error …"
-            std::string reason = document.error().message;
-            if (reason.starts_with("not valid JSON (") && reason.ends_with(")"))
-                reason = reason.substr(16, reason.size() - 17);
-            const std::string& where = document.error().where;
-            std::size_t at = where.find(" at ");
-            *error = at == std::string::npos ? reason : "parse error at " + where.substr(at + 4) + ": " + reason;
-        }
-        return false;
+        // "parse error at line 3, column 1: syntax error …"
+        std::string reason = document.error().message;
+        if (reason.starts_with("not valid JSON (") && reason.ends_with(")"))
+            reason = reason.substr(16, reason.size() - 17);
+        const std::string& where = document.error().where;
+        std::size_t at = where.find(" at ");
+        return Error{ErrorCode::InvalidInput,
+                     at == std::string::npos ? reason : "parse error at " + where.substr(at + 4) + ": " + reason, {}};
     }
     read(*document, target);
-    return true;
+    return {};
 }
 
 std::string Dump(WriteCallback write, const void* source) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Serialization/ForEachMacro.h"
 
 // Plain records read from and written to JSON objects, field by field, by key name.
@@ -93,9 +94,9 @@ void Assign(nlohmann::ordered_json& target, const std::string& value);
 
 using ReadCallback = void (*)(const nlohmann::json& json, void* target);
 using WriteCallback = void (*)(nlohmann::ordered_json& json, const void* source);
-/// Parses `text` and hands the document to `read`; false (and no call) when it is not JSON,
-/// with the parser's message (which gives the line and column) in `error` when it is set.
-bool Parse(std::string_view text, ReadCallback read, void* target, std::string* error = nullptr);
+/// Parses `text` and hands the document to `read`; when it is not JSON, no call and an error
+/// holding the parser's message (which gives the line and column).
+[[nodiscard]] Error Parse(std::string_view text, ReadCallback read, void* target);
 /// Compact JSON text of what `write` puts into an empty document.
 std::string Dump(WriteCallback write, const void* source);
 
@@ -208,20 +209,20 @@ void Write(nlohmann::ordered_json& json, const T& value) {
     }
 }
 
-/// Parses `text` and fills `value` from it; returns false, leaving `value` alone, when the
-/// text is not JSON (the parser's message, with line and column, goes to `error` when it is
-/// set). A JSON document of another shape is not an error: nothing is filled.
+/// Parses `text` and fills `value` from it; when the text is not JSON, `value` is left alone and
+/// the error holds the parser's message, with line and column. A JSON document of another shape
+/// is not an error: nothing is filled.
 template <class T>
-bool ReadText(std::string_view text, T& value, std::string* error = nullptr) {
+[[nodiscard]] Error ReadText(std::string_view text, T& value) {
     return Detail::Parse(
-        text, [](const nlohmann::json& json, void* target) { Read(json, *static_cast<T*>(target)); }, &value, error);
+        text, [](const nlohmann::json& json, void* target) { Read(json, *static_cast<T*>(target)); }, &value);
 }
 
 /// A new T filled from `text`; all defaults when the text is not JSON.
 template <class T>
 T FromText(std::string_view text) {
     T value{};
-    ReadText(text, value);
+    (void)ReadText(text, value);
     return value;
 }
 

@@ -22,6 +22,8 @@ Node* PickRoot(std::span<Node* const> roots, std::string_view name, const NameMa
     return nullptr;
 }
 
+Error Missing(std::string message) { return Error{ErrorCode::NotFound, std::move(message), {}}; }
+
 }  // namespace
 
 Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from, const NameMatch& alsoMatches) {
@@ -45,8 +47,8 @@ Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from, 
     return nullptr;
 }
 
-Object* Find(std::string_view path, std::span<Node* const> roots, Node* from, std::string& error,
-             const std::function<Object*(Object&)>& accept, std::string_view wanted, const NameMatch& alsoMatches) {
+Result<Object*> Find(std::string_view path, std::span<Node* const> roots, Node* from,
+                     const std::function<Object*(Object&)>& accept, std::string_view wanted, const NameMatch& alsoMatches) {
     std::string_view nodePath = path;
     std::string_view typeName;
     if (std::size_t hash = path.rfind('#'); hash != std::string_view::npos) {
@@ -54,36 +56,30 @@ Object* Find(std::string_view path, std::span<Node* const> roots, Node* from, st
         typeName = path.substr(hash + 1);
     }
     Node* node = FindNode(nodePath, roots, from, alsoMatches);
-    if (!node) {
-        error = "no node at \"" + std::string(nodePath) + "\"";
-        return nullptr;
-    }
+    if (!node)
+        return Missing("no node at \"" + std::string(nodePath) + "\"");
     if (typeName.empty()) {
         if (!accept)
-            return node;
+            return static_cast<Object*>(node);
         if (Object* accepted = accept(*node))
             return accepted;
-        error = "the node \"" + std::string(nodePath) + "\" has no " + std::string(wanted.empty() ? "fitting component" : wanted);
-        return nullptr;
+        return Missing("the node \"" + std::string(nodePath) + "\" has no " +
+                       std::string(wanted.empty() ? "fitting component" : wanted));
     }
     const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-    if (!type) {
-        error = "unknown type \"" + std::string(typeName) + "\"";
-        return nullptr;
-    }
+    if (!type)
+        return Missing("unknown type \"" + std::string(typeName) + "\"");
     for (const auto& component : node->Components()) {
         if (component->IsDestroyPending() || !type->isInstance(*component))
             continue;
         if (!accept)
-            return component.get();
+            return static_cast<Object*>(component.get());
         if (Object* accepted = accept(*component))
             return accepted;
-        error = "the " + type->name + " of \"" + std::string(nodePath) + "\" is not " +
-                std::string(wanted.empty() ? "a fitting object" : wanted);
-        return nullptr;
+        return Missing("the " + type->name + " of \"" + std::string(nodePath) + "\" is not " +
+                       std::string(wanted.empty() ? "a fitting object" : wanted));
     }
-    error = "the node \"" + std::string(nodePath) + "\" has no " + type->name;
-    return nullptr;
+    return Missing("the node \"" + std::string(nodePath) + "\" has no " + type->name);
 }
 
 std::vector<Node*> LoadedRoots() {

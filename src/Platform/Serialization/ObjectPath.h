@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/Error.h"
 #include "Platform/Core/Node.h"
 
 #include <functional>
@@ -22,10 +23,10 @@ Node* FindNode(std::string_view path, std::span<Node* const> roots, Node* from, 
 
 /// The object the path names. `accept`, when given, must return the object to use for a node or
 /// component (for example its first component of a wanted type) or null when it doesn't fit.
-/// Returns null with `error` set when nothing fits.
-Object* Find(std::string_view path, std::span<Node* const> roots, Node* from, std::string& error,
-             const std::function<Object*(Object&)>& accept = {}, std::string_view wanted = {},
-             const NameMatch& alsoMatches = {});
+/// The error says what is missing when nothing fits; a found object is never null.
+Result<Object*> Find(std::string_view path, std::span<Node* const> roots, Node* from,
+                     const std::function<Object*(Object&)>& accept = {}, std::string_view wanted = {},
+                     const NameMatch& alsoMatches = {});
 
 /// The roots of every loaded scene, the persistent one last.
 std::vector<Node*> LoadedRoots();

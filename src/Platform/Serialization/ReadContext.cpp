@@ -70,15 +70,13 @@ Object& ReadContext::ResolveObject(const std::string& path, Node* from, const Re
         };
     }
     std::string wanted = target ? (target->isNode ? "node" : target->typeName) : "";
-    std::string error;
-    Object* found = ObjectPath::Find(path, roots, from, error, accept, wanted);
-    if (!found && !fallbackRoots.empty() && !path.empty() && path.front() == '/') {
-        std::string ignored;
-        found = ObjectPath::Find(path, fallbackRoots, from, ignored, accept, wanted);
-    }
+    Result<Object*> found = ObjectPath::Find(path, roots, from, accept, wanted);
+    if (!found && !fallbackRoots.empty() && !path.empty() && path.front() == '/')
+        if (Result<Object*> fallback = ObjectPath::Find(path, fallbackRoots, from, accept, wanted))
+            return **fallback;
     if (!found)
-        Fail("the reference \"" + path + "\" names nothing: " + error);
-    return *found;
+        Fail("the reference \"" + path + "\" names nothing: " + found.error().message);
+    return **found;
 }
 
 std::string JsonKindName(const json& value) {

@@ -35,7 +35,7 @@ TEST_F(EditQRControllerTest, SavesTheEntryShowsTheListWithItLastAndGoesBackToThe
     EXPECT_FALSE(PanelOpen());
     EXPECT_TRUE(MenuShown());
     QRCodeConfigurationState file;
-    ASSERT_TRUE(JsonRecord::ReadText(*TextFile::ReadAllText(FilePath()), file));
+    ASSERT_EQ(JsonRecord::ReadText(*TextFile::ReadAllText(FilePath()), file).message, "");
     EXPECT_EQ(file.qRCodeDataInfos, manager->qRCodeConfigurationState.qRCodeDataInfos);
 }
 

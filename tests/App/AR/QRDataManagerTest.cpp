@@ -35,7 +35,7 @@ TEST_F(QRDataManagerTest, ARegisteredEntryIsAppendedAndTheFileWrittenWholeWithAB
     const std::string written = folder.Read(kFile);
     ASSERT_TRUE(written.starts_with("\xEF\xBB\xBF")) << written;
     QRCodeConfigurationState read;
-    ASSERT_TRUE(JsonRecord::ReadText(written.substr(3), read));
+    ASSERT_EQ(JsonRecord::ReadText(written.substr(3), read).message, "");
     EXPECT_EQ(read.qRCodeDataInfos, manager->qRCodeConfigurationState.qRCodeDataInfos);
     EXPECT_EQ(read.qRCodeDataInfos.size(), 3u);
     EXPECT_EQ(written.find("Colour"), std::string::npos);  // what the records don't declare is not kept

@@ -25,7 +25,7 @@ TEST(DataRecordsTest, TheConfigurationReadsBackWhatItWrites) {
     const std::string text = JsonRecord::ToText(state);
     EXPECT_NE(text.find(R"("Center":{"x":0.1,"y":-2.0,"z":3.5})"), std::string::npos) << text;
     QRCodeConfigurationState read;
-    ASSERT_TRUE(JsonRecord::ReadText(text, read));
+    ASSERT_EQ(JsonRecord::ReadText(text, read).message, "");
     EXPECT_EQ(read.qRCodeDataInfos, state.qRCodeDataInfos);
 }
 
@@ -45,7 +45,7 @@ TEST(DataRecordsTest, AnAbsentPartOfATransformIsNull) {
     EXPECT_EQ(text, R"({"ID":"pump","Path":"/Workshop/Pump","Transform":{"Position":null,)"
                     R"("Rotation":{"qx":0.0,"qy":1.0,"qz":0.0,"qw":0.0},"Scale":null}})");
     Data::ObjectIdentityTransform read;
-    ASSERT_TRUE(JsonRecord::ReadText(text, read));
+    ASSERT_EQ(JsonRecord::ReadText(text, read).message, "");
     EXPECT_EQ(read.ID, "pump");
     EXPECT_FALSE(read.Transform.Position);
     ASSERT_TRUE(read.Transform.Rotation);

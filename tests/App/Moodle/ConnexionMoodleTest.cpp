@@ -283,7 +283,7 @@ private:
 TEST_F(ConnexionMoodleTest, TheQrLoginNeedsHttpsAndATrustedCertificate) {
     // A site on plain HTTP refuses the QR login, as Moodle does; the learner is told why.
     Lms::Server plain(Lms::ServerOptions{.webServiceToken = kSiteToken});
-    ASSERT_TRUE(plain.Start());
+    ASSERT_EQ(plain.Start().message, "");
     Lms::DemoSite plainDemo = plain.SeedDemo(kPassword);
     login->lmsBaseUrl = plain.BaseUrl();
     login->ReadTamberolQRCodeData(plain.LoginPayload(plainDemo.userId, plainDemo.activityId));

@@ -464,7 +464,7 @@ std::vector<std::pair<std::string, Json>> ContractShapes(const Endpoint& lms) {
 TEST(MoodleSite, TestLmsAnswersTheContractsCallsInThePluginsShapes) {
     REQUIRE_SITE();
     Lms::Server server({.webServiceToken = "0123456789abcdef0123456789abcdef"});
-    ASSERT_TRUE(server.Start());
+    ASSERT_EQ(server.Start().message, "");
     Lms::DemoSite demo = server.SeedDemo("Demo-Pass-1");
     std::int64_t other = server.GetSite().CreateUser({"other", "other-pass", "Other", "User", "o@x.invalid"});
     Endpoint testLms{server.Port(), "", server.GetSite().CreateToken(demo.userId), std::to_string(demo.userId),

@@ -337,9 +337,9 @@ TEST(ModelFileTest, ReadsGltfGlbAndObjIntoOneMeshWithItsBoundsAndColours) {
                           Case{"tall-box.glb", {-0.25f, 0, -0.25f}, {0.25f, 1.5f, 0.25f}, Color32(255, 128, 0, 255)},
                           Case{"wedge.obj", {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, Color32(255, 255, 255, 255)}}) {
         SCOPED_TRACE(c.file);
-        Mesh mesh;
-        std::string reason;
-        ASSERT_TRUE(ModelFile::Read(kModels / c.file, mesh, reason)) << reason;
+        Result<Mesh> read = ModelFile::Read(kModels / c.file);
+        ASSERT_TRUE(read) << read.error().message;
+        const Mesh& mesh = *read;
         // Left-handed as the scene is: glTF's and OBJ's z is turned round, so z bounds swap.
         EXPECT_NEAR(mesh.boundsMin.x, c.min.x, 1e-4f);
         EXPECT_NEAR(mesh.boundsMax.x, c.max.x, 1e-4f);
@@ -356,12 +356,13 @@ TEST(ModelFileTest, ReadsGltfGlbAndObjIntoOneMeshWithItsBoundsAndColours) {
 
 TEST(ModelFileTest, ATriangleNamingAVertexPastTheMeshIsRefusedOrDroppedNeverKept) {
     // A glTF whose last index names vertex 60000 of 24: the GPU must never be asked for it.
-    Mesh mesh;
-    std::string reason;
-    if (!ModelFile::Read(kModels / "bad-index.gltf", mesh, reason))
-        SUCCEED() << reason;
-    for (std::uint32_t index : mesh.indices)
-        ASSERT_LT(index, mesh.vertices.size());
+    Result<Mesh> read = ModelFile::Read(kModels / "bad-index.gltf");
+    if (!read) {
+        SUCCEED() << read.error().message;
+        return;
+    }
+    for (std::uint32_t index : read->indices)
+        ASSERT_LT(index, read->vertices.size());
 }
 
 /// A project folder holding the model fixtures, and the host whose project it is.
@@ -615,9 +616,9 @@ TEST(ModelFileTest, APictureTwoPartsShowIsDecodedOnceAndEachPartKeepsItsOwn) {
     for (const bool ownPicture : {false, true}) {
         SCOPED_TRACE(ownPicture ? "a picture each" : "one picture for both");
         Write(folder / "model.glb", TwoPartGlb(ownPicture));
-        Mesh mesh;
-        std::string reason;
-        ASSERT_TRUE(ModelFile::Read(folder / "model.glb", mesh, reason)) << reason;
+        Result<Mesh> read = ModelFile::Read(folder / "model.glb");
+        ASSERT_TRUE(read) << read.error().ToString();
+        const Mesh& mesh = *read;
         std::uint32_t covered = 0;
         for (const MeshPart& part : mesh.parts) {
             EXPECT_EQ(part.firstIndex, covered);
@@ -629,10 +630,9 @@ TEST(ModelFileTest, APictureTwoPartsShowIsDecodedOnceAndEachPartKeepsItsOwn) {
         EXPECT_EQ(covered, mesh.indices.size()) << "the parts cover every triangle";
         ASSERT_EQ(mesh.parts.size(), ownPicture ? 2u : 1u) << "parts showing the same picture are one run";
     }
-    Mesh plain;
-    std::string reason;
-    ASSERT_TRUE(ModelFile::Read(kModels / "tall-box.glb", plain, reason)) << reason;
-    EXPECT_TRUE(plain.parts.empty()) << "a model without textures is drawn in one go";
+    Result<Mesh> plain = ModelFile::Read(kModels / "tall-box.glb");
+    ASSERT_TRUE(plain) << plain.error().ToString();
+    EXPECT_TRUE(plain->parts.empty()) << "a model without textures is drawn in one go";
 }
 
 TEST_F(ModelSceneTest, AModelsTexturesTogetherMayHaveThePixelsOfOnePicture) {

@@ -136,7 +136,7 @@ constexpr std::string_view kStudentBody =
 
 TEST(JsonRecordTest, ReadsAnLmsUserArrayAndIgnoresUnknownKeys) {
     std::vector<User> users;
-    ASSERT_TRUE(JsonRecord::ReadText(kStudentBody, users));
+    ASSERT_EQ(JsonRecord::ReadText(kStudentBody, users).message, "");
     ASSERT_EQ(users.size(), 1u);
     const User& user = users[0];
     EXPECT_EQ(user.Id(), 5u);
@@ -215,7 +215,7 @@ TEST(JsonRecordTest, WrongJsonTypesLeaveDefaultsAndNeverThrow) {
     for (std::string_view body : kBodies) {
         SCOPED_TRACE(body);
         Settings settings;
-        EXPECT_NO_THROW(EXPECT_TRUE(JsonRecord::ReadText(body, settings)));
+        EXPECT_NO_THROW(EXPECT_EQ(JsonRecord::ReadText(body, settings).message, ""));
         ExpectDefaults(settings);
     }
 }
@@ -308,14 +308,14 @@ TEST(JsonRecordTest, ReadsLmsAnswerWrappers) {
 TEST(JsonRecordTest, ArraysReplaceTheFieldElementByElementInOrder) {
     InsertScormTracksResponse response;
     response.trackids = {1, 2, 3, 4};
-    ASSERT_TRUE(JsonRecord::ReadText(R"({"trackids":[311,"x312",313],"warnings":[]})", response));
+    ASSERT_EQ(JsonRecord::ReadText(R"({"trackids":[311,"x312",313],"warnings":[]})", response).message, "");
     // The unreadable element stays at its default in its place.
     EXPECT_EQ(response.trackids, (std::vector<std::uint32_t>{311, 0, 313}));
-    ASSERT_TRUE(JsonRecord::ReadText(R"({"trackids":[]})", response));
+    ASSERT_EQ(JsonRecord::ReadText(R"({"trackids":[]})", response).message, "");
     EXPECT_TRUE(response.trackids.empty());
 
     std::vector<std::vector<int>> nested;
-    ASSERT_TRUE(JsonRecord::ReadText(R"([[1,2],[],"x",[3]])", nested));
+    ASSERT_EQ(JsonRecord::ReadText(R"([[1,2],[],"x",[3]])", nested).message, "");
     EXPECT_EQ(nested, (std::vector<std::vector<int>>{{1, 2}, {}, {}, {3}}));
 }
 
@@ -325,7 +325,7 @@ TEST(JsonRecordTest, TextThatIsNotJsonLeavesTheRecordAlone) {
         SCOPED_TRACE(body);
         Settings settings;
         settings.retries = 9;
-        EXPECT_FALSE(JsonRecord::ReadText(body, settings));
+        EXPECT_TRUE(JsonRecord::ReadText(body, settings)) << "refused";
         EXPECT_EQ(settings.retries, 9);
         EXPECT_EQ(JsonRecord::FromText<Settings>(body).retries, 3);
     }
