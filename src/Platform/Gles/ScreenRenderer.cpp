@@ -146,6 +146,7 @@ public:
     void Present(int width, int height) const;
     int Width() const { return _width; }
     void SetCornerText(std::string text) { _painter.SetCornerText(std::move(text)); }
+    long UiPaintCount() const { return _painter.PaintCount(); }
     int Height() const { return _height; }
 
 private:
@@ -203,6 +204,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_map<const void*, GpuTexture> _textures;
     std::map<std::pair<float, float>, std::shared_ptr<const Mesh>> _capsules;
+    std::vector<Scene*> _scenes;
     std::vector<::DrawItem> _items;
     std::vector<::DrawItem*> _order;
     std::vector<const Light*> _lights;
@@ -411,7 +413,8 @@ void Gpu::Collect(const Camera& camera) {
     _lights.clear();
     _decals.clear();
     const Vector3 eye = camera.GetNode().GetPosition(), forward = camera.GetNode().Forward();
-    for (Scene* scene : SceneManager::GetLoadedScenes())
+    SceneManager::GetLoadedScenes(_scenes);
+    for (Scene* scene : _scenes)
         for (const auto& root : scene->GetRootNodes())
             Visit(*root, eye, forward);
     _order.clear();
@@ -766,18 +769,24 @@ void Gpu::Lines(const Matrix4x4& viewProjection) {
 }
 
 void Gpu::Canvases() {
-    if (!_painter.Paint(_width, _height))
+    const CanvasPainter::Painting painting = _painter.Paint(_width, _height);
+    if (painting == CanvasPainter::Painting::None)
         return;
-    // The painted picture goes to the GPU only when it differs from the last one uploaded.
-    const std::uint64_t digest = PictureDigest(_painter.Pixels(), _width, _height, _painter.StrideWords());
-    if (digest != _uiDigest || _uiWidth != _width || _uiHeight != _height) {
-        SizedTexture(_uiTexture, _uiWidth, _uiHeight, _width, _height);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, _painter.StrideWords());
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _painter.Pixels());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        _uiDigest = digest;
-    } else {
+    // A new painting goes to the GPU only when it differs from the last one uploaded; a kept one
+    // is there already.
+    if (painting == CanvasPainter::Painting::Kept && _uiWidth == _width && _uiHeight == _height) {
         glBindTexture(GL_TEXTURE_2D, _uiTexture);
+    } else {
+        const std::uint64_t digest = PictureDigest(_painter.Pixels(), _width, _height, _painter.StrideWords());
+        if (digest != _uiDigest || _uiWidth != _width || _uiHeight != _height) {
+            SizedTexture(_uiTexture, _uiWidth, _uiHeight, _width, _height);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, _painter.StrideWords());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _painter.Pixels());
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            _uiDigest = digest;
+        } else {
+            glBindTexture(GL_TEXTURE_2D, _uiTexture);
+        }
     }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -906,5 +915,7 @@ void Present(int width, int height) { TheGpu().Present(width, height); }
 void Finish() { glFinish(); }
 
 void SetCornerText(std::string text) { TheGpu().SetCornerText(std::move(text)); }
+
+long UiPaintCount() { return TheGpu().UiPaintCount(); }
 
 }  // namespace ScreenRenderer
