@@ -68,6 +68,9 @@ struct DrawItem {
     Mode mode = Mode::Lit;
     bool seeThrough = false;
     bool cut = false;  // some pixels may be left out
+    bool closed = false;  // a closed surface (a built-in solid): from outside its back faces are hidden
+    bool cull = false;    // its back faces are left out
+    bool mirrored = false;  // the model turns the faces' winding around
     float depth = 0.0f;
 };
 
@@ -349,6 +352,35 @@ std::shared_ptr<const Mesh> Gpu::CapsuleOf(const CapsuleCollider& capsule) {
     return it->second;
 }
 
+bool IsClosedPrimitive(const Mesh* mesh) {
+    for (PrimitiveShape shape : {PrimitiveShape::Cube, PrimitiveShape::Sphere, PrimitiveShape::Capsule, PrimitiveShape::Cylinder})
+        if (mesh == Primitives::Get(shape).get())
+            return true;
+    return false;
+}
+
+/// The corners of a mesh's bounds in the world.
+std::array<Vector3, 8> WorldCorners(const ::DrawItem& item) {
+    const Mesh& mesh = *item.mesh;
+    std::array<Vector3, 8> corners;
+    for (int corner = 0; corner < 8; ++corner)
+        corners[corner] = item.model.MultiplyPoint3x4(Vector3((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                                              (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                                              (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z));
+    return corners;
+}
+
+/// True when no point of the item's bounds is within `margin` of `eye`: then the near plane
+/// cuts nothing of it open, and of a closed opaque surface only the faces turned to the eye show.
+bool SeenFromOutside(const ::DrawItem& item, Vector3 eye, float margin) {
+    const std::array<Vector3, 8> corners = WorldCorners(item);
+    Vector3 lo = corners[0], hi = corners[0];
+    for (const Vector3& c : corners)
+        lo = Vector3::Min(lo, c), hi = Vector3::Max(hi, c);
+    return eye.x < lo.x - margin || eye.x > hi.x + margin || eye.y < lo.y - margin || eye.y > hi.y + margin ||
+           eye.z < lo.z - margin || eye.z > hi.z + margin;
+}
+
 void Gpu::Visit(const Node& node, Vector3 eye, Vector3 forward) {
     if (!node.ActiveInHierarchy())
         return;
@@ -371,14 +403,18 @@ void Gpu::Visit(const Node& node, Vector3 eye, Vector3 forward) {
             Matrix4x4 local = Matrix4x4::identity();
             if (auto* filter = node.GetComponent<MeshFilter>(); filter && filter->mesh) {
                 item.mesh = filter->mesh;
+                item.closed = IsClosedPrimitive(item.mesh.get());
             } else if (auto* box = node.GetComponent<BoxCollider>()) {
                 item.mesh = Primitives::Get(PrimitiveShape::Cube);
+                item.closed = true;
                 local = Matrix4x4::TRS(box->center, Quaternion::identity(), box->size);
             } else if (auto* sphere = node.GetComponent<SphereCollider>()) {
                 item.mesh = Primitives::Get(PrimitiveShape::Sphere);
+                item.closed = true;
                 local = Matrix4x4::TRS(sphere->center, Quaternion::identity(), Vector3::one() * (2 * sphere->radius));
             } else if (auto* capsule = node.GetComponent<CapsuleCollider>()) {
                 item.mesh = CapsuleOf(*capsule);
+                item.closed = true;
                 const Quaternion along = capsule->direction == 0   ? Quaternion::Euler(0, 0, 90)
                                          : capsule->direction == 2 ? Quaternion::Euler(90, 0, 0)
                                                                    : Quaternion::identity();
@@ -387,6 +423,7 @@ void Gpu::Visit(const Node& node, Vector3 eye, Vector3 forward) {
                 item.mesh = Primitives::Get(surface->mesh == MeshShape::Quad ? PrimitiveShape::Quad : PrimitiveShape::Plane);
             } else {
                 item.mesh = Primitives::Get(PrimitiveShape::Cube);
+                item.closed = true;
             }
             item.model = node.LocalToWorldMatrix() * local;
             if (item.material && item.material->GetFloat("_ShadowOnly") > 0.5f)
@@ -409,6 +446,10 @@ void Gpu::Visit(const Node& node, Vector3 eye, Vector3 forward) {
 }
 
 void Gpu::Collect(const Camera& camera) {
+    // How far the near plane's corners lie from the eye.
+    const float tangent = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float aspect = static_cast<float>(_width) / static_cast<float>(std::max(_height, 1));
+    const float nearReach = camera.nearClipPlane * std::sqrt(1.0f + tangent * tangent * (1.0f + aspect * aspect)) * 1.01f;
     _items.clear();
     _lights.clear();
     _decals.clear();
@@ -426,6 +467,13 @@ void Gpu::Collect(const Camera& camera) {
                 seeThrough = seeThrough || texture->seeThrough;
         item.seeThrough = seeThrough;
         item.cut = seeThrough || item.mode == Mode::ShadowCatcher || (item.material && item.material->HasFloat("_Cutoff"));
+        // Back faces of a closed, wholly opaque surface seen from outside are hidden by its
+        // front faces: left out, they are neither rasterised nor shaded.
+        item.cull = item.closed && !item.cut && SeenFromOutside(item, eye, nearReach);
+        const auto& m = item.model.m;
+        item.mirrored = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]) <
+                        0;
         _order.push_back(&item);
     }
     // Opaque surfaces first (whole ones, then cut-out ones), near first (what they hide isn't
@@ -490,12 +538,7 @@ bool Gpu::ShadowPass() {
     bool casters = false;
     for (const ::DrawItem& item : _items) {
         casters = casters || item.mode != Mode::ShadowCatcher;
-        const Mesh& mesh = *item.mesh;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
-                                (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                                (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-            const Vector3 w = item.model.MultiplyPoint3x4(local);
+        for (const Vector3& w : WorldCorners(item)) {
             const float d[3] = {Vector3::Dot(w, r), Vector3::Dot(w, u), Vector3::Dot(w, f)};
             for (int i = 0; i < 3; ++i)
                 lo[i] = std::min(lo[i], d[i]), hi[i] = std::max(hi[i], d[i]);
@@ -679,6 +722,7 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     // Colour blended by its alpha; the target's alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     int program = -1;
+    bool culling = false;
     for (const ::DrawItem* item : _order) {
         if (program != static_cast<int>(item->cut)) {
             program = item->cut;
@@ -689,8 +733,19 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
             else
                 glDisable(GL_BLEND);
         }
+        if (item->cull != culling) {
+            culling = item->cull;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        if (culling)
+            glFrontFace(item->mirrored ? GL_CCW : GL_CW);
         DrawItem(*item);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     UseMeshProgram(1);  // decals next
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
