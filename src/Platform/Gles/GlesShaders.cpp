@@ -118,8 +118,10 @@ float Lit() {
 
 void main() {
     vec4 base = uColor * vColor;
+#ifdef TEXTURED
     if (uTextured)
         base *= texture(uTexture, vUv);
+#endif
 #ifdef CUT_OUT
     if (base.a <= 0.0 || base.a < uCutoff)
         discard;
@@ -151,8 +153,9 @@ void main() {
 
 }  // namespace
 
-std::string MeshFragment(bool cutOut) {
-    return std::string("#version 300 es\n") + (cutOut ? "#define CUT_OUT 1\n" : "") + kMeshFragment;
+std::string MeshFragment(bool cutOut, bool textured) {
+    return std::string("#version 300 es\n") + (cutOut ? "#define CUT_OUT 1\n" : "") + (textured ? "#define TEXTURED 1\n" : "") +
+           kMeshFragment;
 }
 
 const char* const kShadowVertex = R"(#version 300 es

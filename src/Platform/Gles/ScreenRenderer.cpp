@@ -71,6 +71,7 @@ struct DrawItem {
     bool closed = false;  // a closed surface (a built-in solid): from outside its back faces are hidden
     bool cull = false;    // its back faces are left out
     bool mirrored = false;  // the model turns the faces' winding around
+    const GpuTexture* texture = nullptr;  // shown on it
     float depth = 0.0f;
 };
 
@@ -107,16 +108,19 @@ public:
             return true;
         // Surfaces that show every pixel go without the cut-out: a shader that may discard
         // pixels is shaded before the depth test, hidden or not.
-        _meshPrograms[0] = GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(false).c_str(), reason);
-        _meshPrograms[1] = GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(true).c_str(), reason);
+        // Nor does a surface without a texture sample one: a branch on a uniform would still
+        // cost every pixel its sampling here.
+        for (int i = 0; i < 4; ++i)
+            _meshPrograms[i] =
+                GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(i & kCut, i & kTextured).c_str(), reason);
         _shadowProgram = GlesShaders::Build(GlesShaders::kShadowVertex, GlesShaders::kShadowFragment, reason);
         _pictureProgram = GlesShaders::Build(GlesShaders::kPictureVertex, GlesShaders::kPictureFragment, reason);
         _lineProgram = GlesShaders::Build(GlesShaders::kLineVertex, GlesShaders::kLineFragment, reason);
-        if (!_meshPrograms[0] || !_meshPrograms[1] || !_shadowProgram || !_pictureProgram || !_lineProgram) {
+        if (std::count(_meshPrograms.begin(), _meshPrograms.end(), 0u) > 0 || !_shadowProgram || !_pictureProgram || !_lineProgram) {
             _meshPrograms[0] = 0;
             return false;
         }
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 4; ++i) {
             const GLuint p = _meshPrograms[i];
             auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
             _uniforms[i] = {at("uModel"),     at("uNormalMatrix"), at("uViewProjection"), at("uLightViewProjection"),
@@ -125,7 +129,7 @@ public:
                             at("uSunColor"),  at("uShadows"),      at("uShadowMap"),      at("uPointCount"),
                             at("uPointPlaces"), at("uPointColors")};
         }
-        _u = &_uniforms[1];
+        _u = &_uniforms[kCut | kTextured];
         // The corners of a picture over the whole target.
         const std::array<float, 8> corners{-1, -1, 1, -1, -1, 1, 1, 1};
         glGenVertexArrays(1, &_pictureVao);
@@ -184,14 +188,15 @@ private:
     void Picture(GLuint texture, bool flip, bool swizzle);
     std::shared_ptr<const Mesh> CapsuleOf(const CapsuleCollider& capsule);
 
-    std::array<GLuint, 2> _meshPrograms{};  // without and with the cut-out
+    static constexpr int kCut = 1, kTextured = 2;
+    std::array<GLuint, 4> _meshPrograms{};  // by kCut and kTextured
     GLuint _shadowProgram = 0, _pictureProgram = 0, _lineProgram = 0;
-    std::array<Uniforms, 2> _uniforms{};
-    const Uniforms* _u = &_uniforms[1];
-    /// Draws meshes with the program without (0) or with (1) the cut-out.
-    void UseMeshProgram(int cut) {
-        glUseProgram(_meshPrograms[cut]);
-        _u = &_uniforms[cut];
+    std::array<Uniforms, 4> _uniforms{};
+    const Uniforms* _u = &_uniforms[kCut | kTextured];
+    /// Draws meshes with the program of the variant (kCut, kTextured or both).
+    void UseMeshProgram(int variant) {
+        glUseProgram(_meshPrograms[variant]);
+        _u = &_uniforms[variant];
     }
     GLuint _pictureVao = 0, _pictureBuffer = 0, _dynamicVao = 0, _dynamicBuffer = 0;
     std::size_t _dynamicCapacity = 0;
@@ -462,9 +467,9 @@ void Gpu::Collect(const Camera& camera) {
     for (::DrawItem& item : _items) {
         const Color colour = item.material ? item.material->color : Color::white();
         bool seeThrough = colour.a < 0.999f || item.mode == Mode::ShadowCatcher;
-        if (item.material && !item.material->HasFloat("_Cutoff"))
-            if (const GpuTexture* texture = Upload(item.material->ShownTexture()))
-                seeThrough = seeThrough || texture->seeThrough;
+        item.texture = item.material && item.mode != Mode::ShadowCatcher ? Upload(item.material->ShownTexture()) : nullptr;
+        if (item.texture && !item.material->HasFloat("_Cutoff"))
+            seeThrough = seeThrough || item.texture->seeThrough;
         item.seeThrough = seeThrough;
         item.cut = seeThrough || item.mode == Mode::ShadowCatcher || (item.material && item.material->HasFloat("_Cutoff"));
         // Back faces of a closed, wholly opaque surface seen from outside are hidden by its
@@ -676,7 +681,7 @@ const GpuTexture* Gpu::Upload(const MaterialTexture& texture) {
 void Gpu::DrawItem(const ::DrawItem& item) {
     const Material* material = item.material;
     const Color colour = material ? material->color : Color::white();
-    const GpuTexture* texture = material && item.mode != Mode::ShadowCatcher ? Upload(material->ShownTexture()) : nullptr;
+    const GpuTexture* texture = item.texture;
     glUniformMatrix4fv(_u->model, 1, GL_TRUE, &item.model.m[0][0]);
     const Matrix4x4 normal = item.model.inverse().transpose();
     const std::array<float, 9> n{normal.m[0][0], normal.m[0][1], normal.m[0][2], normal.m[1][0], normal.m[1][1],
@@ -699,8 +704,8 @@ void Gpu::DrawItem(const ::DrawItem& item) {
 void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     const Vector3 eye = camera.GetNode().GetPosition();
     const Lighting& l = _lighting;
-    for (int cut = 0; cut < 2; ++cut) {
-        UseMeshProgram(cut);
+    for (int variant = 0; variant < 4; ++variant) {
+        UseMeshProgram(variant);
         glUniformMatrix4fv(_u->viewProjection, 1, GL_TRUE, &viewProjection.m[0][0]);
         glUniformMatrix4fv(_u->lightViewProjection, 1, GL_TRUE, &_lightViewProjection.m[0][0]);
         glUniform3f(_u->eye, eye.x, eye.y, eye.z);
@@ -724,8 +729,8 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     int program = -1;
     bool culling = false;
     for (const ::DrawItem* item : _order) {
-        if (program != static_cast<int>(item->cut)) {
-            program = item->cut;
+        if (const int variant = (item->cut ? kCut : 0) | (item->texture ? kTextured : 0); variant != program) {
+            program = variant;
             UseMeshProgram(program);
             // Whole surfaces replace what is behind; cut-out and see-through ones blend.
             if (item->cut)
@@ -746,7 +751,7 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    UseMeshProgram(1);  // decals next
+    UseMeshProgram(kCut | kTextured);  // decals next
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
