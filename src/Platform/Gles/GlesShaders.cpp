@@ -139,6 +139,7 @@ void main() {
     if (dot(n, uEye - vWorld) < 0.0)
         n = -n;
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0) * lit;
+#ifdef POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount)
             break;
@@ -147,15 +148,16 @@ void main() {
         float fade = clamp(1.0 - distance / max(uPointPlaces[i].w, 0.001), 0.0, 1.0);
         light += uPointColors[i] * max(dot(n, toLight / max(distance, 0.0001)), 0.0) * fade * fade;
     }
+#endif
     fragColor = vec4(base.rgb * light, base.a);
 }
 )";
 
 }  // namespace
 
-std::string MeshFragment(bool cutOut, bool textured) {
+std::string MeshFragment(bool cutOut, bool textured, bool pointLights) {
     return std::string("#version 300 es\n") + (cutOut ? "#define CUT_OUT 1\n" : "") + (textured ? "#define TEXTURED 1\n" : "") +
-           kMeshFragment;
+           (pointLights ? "#define POINT_LIGHTS 1\n" : "") + kMeshFragment;
 }
 
 const char* const kShadowVertex = R"(#version 300 es

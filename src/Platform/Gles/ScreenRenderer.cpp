@@ -110,9 +110,9 @@ public:
         // pixels is shaded before the depth test, hidden or not.
         // Nor does a surface without a texture sample one: a branch on a uniform would still
         // cost every pixel its sampling here.
-        for (int i = 0; i < 4; ++i)
-            _meshPrograms[i] =
-                GlesShaders::Build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(i & kCut, i & kTextured).c_str(), reason);
+        for (int i = 0; i < kVariants; ++i)
+            _meshPrograms[i] = GlesShaders::Build(
+                GlesShaders::kMeshVertex, GlesShaders::MeshFragment(i & kCut, i & kTextured, i & kPointLights).c_str(), reason);
         _shadowProgram = GlesShaders::Build(GlesShaders::kShadowVertex, GlesShaders::kShadowFragment, reason);
         _pictureProgram = GlesShaders::Build(GlesShaders::kPictureVertex, GlesShaders::kPictureFragment, reason);
         _lineProgram = GlesShaders::Build(GlesShaders::kLineVertex, GlesShaders::kLineFragment, reason);
@@ -120,7 +120,7 @@ public:
             _meshPrograms[0] = 0;
             return false;
         }
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kVariants; ++i) {
             const GLuint p = _meshPrograms[i];
             auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
             _uniforms[i] = {at("uModel"),     at("uNormalMatrix"), at("uViewProjection"), at("uLightViewProjection"),
@@ -188,12 +188,12 @@ private:
     void Picture(GLuint texture, bool flip, bool swizzle);
     std::shared_ptr<const Mesh> CapsuleOf(const CapsuleCollider& capsule);
 
-    static constexpr int kCut = 1, kTextured = 2;
-    std::array<GLuint, 4> _meshPrograms{};  // by kCut and kTextured
+    static constexpr int kCut = 1, kTextured = 2, kPointLights = 4, kVariants = 8;
+    std::array<GLuint, kVariants> _meshPrograms{};  // by kCut, kTextured and kPointLights
     GLuint _shadowProgram = 0, _pictureProgram = 0, _lineProgram = 0;
-    std::array<Uniforms, 4> _uniforms{};
+    std::array<Uniforms, kVariants> _uniforms{};
     const Uniforms* _u = &_uniforms[kCut | kTextured];
-    /// Draws meshes with the program of the variant (kCut, kTextured or both).
+    /// Draws meshes with the program of the variant (kCut, kTextured, kPointLights, combined).
     void UseMeshProgram(int variant) {
         glUseProgram(_meshPrograms[variant]);
         _u = &_uniforms[variant];
@@ -704,7 +704,7 @@ void Gpu::DrawItem(const ::DrawItem& item) {
 void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     const Vector3 eye = camera.GetNode().GetPosition();
     const Lighting& l = _lighting;
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < kVariants; ++variant) {
         UseMeshProgram(variant);
         glUniformMatrix4fv(_u->viewProjection, 1, GL_TRUE, &viewProjection.m[0][0]);
         glUniformMatrix4fv(_u->lightViewProjection, 1, GL_TRUE, &_lightViewProjection.m[0][0]);
@@ -727,9 +727,11 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     // Colour blended by its alpha; the target's alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     int program = -1;
+    const int lights = l.points > 0 ? kPointLights : 0;
     bool culling = false;
     for (const ::DrawItem* item : _order) {
-        if (const int variant = (item->cut ? kCut : 0) | (item->texture ? kTextured : 0); variant != program) {
+        const int variant = (item->cut ? kCut : 0) | (item->texture ? kTextured : 0) | lights;
+        if (variant != program) {
             program = variant;
             UseMeshProgram(program);
             // Whole surfaces replace what is behind; cut-out and see-through ones blend.
@@ -751,7 +753,7 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    UseMeshProgram(kCut | kTextured);  // decals next
+    UseMeshProgram(kCut | kTextured);  // decals next: unlit
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
