@@ -3,7 +3,8 @@
 // whiteboard sample (3D with a board's mask, a decal and UI), and the electrical and sorting
 // samples that the desktop player is measured on; each drawn and finished without
 // reading it back, and drawn and read back into memory as a screenshot is. "allocs/frame" counts
-// the heap allocations of one frame once the first frames have been drawn.
+// the heap allocations of one frame once the first frames have been drawn, "uiPaints/frame" how
+// often the UI was painted anew (never, while nothing on it changes).
 #include "App/AppTypes.h"
 #include "Platform/Core/Node.h"
 #include "Platform/Core/Scene.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -73,11 +75,14 @@ void RenderScreen(benchmark::State& state, bool readBack) {
     const long before = allocations.load();
     frame();
     const long perFrame = allocations.load() - before;
+    const long paints = ScreenRenderer::UiPaintCount();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["allocs/frame"] = static_cast<double>(perFrame);
+    state.counters["uiPaints/frame"] =
+        static_cast<double>(ScreenRenderer::UiPaintCount() - paints) / static_cast<double>(std::max<long>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations());
 }
 

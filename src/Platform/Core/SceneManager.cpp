@@ -26,8 +26,15 @@ Scene* GetActiveScene() {
 }
 
 std::vector<Scene*> GetLoadedScenes() {
-    SceneRunner* runner = SceneRunner::Current();
-    return runner ? runner->LoadedScenes() : std::vector<Scene*>{};
+    std::vector<Scene*> scenes;
+    GetLoadedScenes(scenes);
+    return scenes;
+}
+
+void GetLoadedScenes(std::vector<Scene*>& scenes) {
+    scenes.clear();
+    if (SceneRunner* runner = SceneRunner::Current())
+        runner->LoadedScenes(scenes);
 }
 
 int sceneCountInBuildSettings() {

@@ -24,6 +24,8 @@ void LoadScene(int buildIndex);
 /// The scene loaded last; null before any load.
 Scene* GetActiveScene();
 std::vector<Scene*> GetLoadedScenes();
+/// The same into `scenes`, whose memory is kept: no allocation once it has held as many.
+void GetLoadedScenes(std::vector<Scene*>& scenes);
 int sceneCountInBuildSettings();
 /// Raised after a scene has loaded and its components are awake and enabled.
 Event<Scene&, LoadSceneMode>& sceneLoaded();

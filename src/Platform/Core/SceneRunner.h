@@ -49,7 +49,8 @@ public:
     virtual void RequestLoad(std::string nameOrPath) = 0;
     virtual void RequestLoad(int buildIndex) = 0;
     virtual Scene* ActiveScene() const = 0;
-    virtual std::vector<Scene*> LoadedScenes() const = 0;
+    /// Appends the loaded scenes to `scenes`.
+    virtual void LoadedScenes(std::vector<Scene*>& scenes) const = 0;
     virtual int SceneCount() const = 0;
     virtual Event<Scene&, LoadSceneMode>& SceneLoaded() = 0;
     /// The project folder scenes and resources are read from; empty when none is set.

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <regex>
+#include <type_traits>
 
 namespace {
 
@@ -247,6 +248,122 @@ TextLayout LayOut(cairo_t* cr, const std::string& text, int fontSize, TextAnchor
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+/// Visits what a canvas shows in drawing order: for each shown node below `node` (nested canvases
+/// left to their own pass) its shown graphics, then its children, then its shown controls.
+template <typename OnGraphic, typename OnControl>
+void ForEachShown(const Node& node, bool isRoot, OnGraphic&& onGraphic, OnControl&& onControl) {
+    if (!node.ActiveInHierarchy())
+        return;
+    if (!isRoot && node.GetComponent<Canvas>())
+        return;  // drawn in its own pass
+    for (const auto& component : node.Components())
+        if (auto* graphic = dynamic_cast<const Graphic*>(component.get()); graphic && graphic->IsActiveAndEnabled())
+            onGraphic(*graphic);
+    for (const auto& child : node.Children())
+        ForEachShown(*child, false, onGraphic, onControl);
+    for (const auto& component : node.Components())
+        if (auto* control = dynamic_cast<const Selectable*>(component.get()); control && control->IsActiveAndEnabled())
+            onControl(*control);
+}
+
+/// A 64-bit digest (FNV-1a) of everything a painting is made from: equal digests give equal
+/// pictures.
+class PaintState {
+public:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            _value = (_value ^ bytes[i]) * 0x100000001B3ull;
+    }
+    template <typename T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&value, sizeof value);
+    }
+    void Add(const std::string& text) {
+        Add(text.size());
+        Bytes(text.data(), text.size());
+    }
+    /// What changes on its own from frame to frame (a live picture) is shown: the painting is
+    /// made again each frame.
+    void AddLive() { _live = true; }
+    bool Live() const { return _live; }
+    std::uint64_t Value() const { return _value; }
+
+    /// A canvas's state: its scale and, in drawing order, every graphic's place, colour and
+    /// content and every control's marks.
+    void AddCanvas(const Canvas& canvas) {
+        Add(&canvas);
+        Add(CanvasScaler::ScaleOf(canvas.GetNode()));
+        ForEachShown(
+            canvas.GetNode(), true, [this](const Graphic& graphic) { AddGraphic(graphic); },
+            [this](const Selectable& control) { AddControl(control); });
+    }
+
+private:
+    void AddTexture(const Texture2D* texture) {
+        Add(texture);
+        if (texture)
+            Add(texture->revision());
+    }
+    void AddGraphic(const Graphic& graphic) {
+        Add(&graphic);
+        Add(graphic.GetScreenRect());
+        Add(Times(graphic.color, Selectable::TintOf(graphic)));
+        if (auto* image = dynamic_cast<const Image*>(&graphic)) {
+            Add(image->fillAmount), Add(image->imageType), Add(image->fillMethod), Add(image->fillOrigin);
+            Add(image->fillClockwise);
+            const Sprite* sprite = image->sprite().get();
+            Add(sprite);
+            if (sprite) {
+                Add(sprite->rect()), Add(sprite->border()), Add(sprite->pixelsPerUnit());
+                AddTexture(sprite->texture().get());
+            }
+        } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+            AddTexture(raw->texture().get());
+            const RenderTexture* target = raw->renderTexture.get();
+            Add(target);
+            if (target)
+                Add(target->revision());
+            if (raw->liveTexture())
+                AddLive();
+        } else if (auto* text = dynamic_cast<const Text*>(&graphic)) {
+            AddText(*text);
+        } else if (auto* line = dynamic_cast<const UILineRenderer*>(&graphic)) {
+            Add(line->thickness);
+            Add(line->points.size());
+            Bytes(line->points.data(), line->points.size() * sizeof(Vector2));
+        }
+    }
+    void AddText(const Text& text) {
+        Add(text.text), Add(text.fontSize), Add(text.alignment), Add(text.horizontalOverflow),
+            Add(text.verticalOverflow);
+    }
+    void AddControl(const Selectable& control) {
+        Add(&control);
+        const Graphic* target = control.targetGraphic.get();
+        Add(target ? target->GetScreenRect() : RectTransform::ScreenRectOf(control.GetNode()));
+        if (auto* toggle = dynamic_cast<const Toggle*>(&control)) {
+            Add(toggle->isOn);
+        } else if (auto* dropdown = dynamic_cast<const Dropdown*>(&control)) {
+            Add(dropdown->IsExpanded()), Add(dropdown->value);
+            Add(dropdown->captionText ? dropdown->captionText->fontSize : 0);
+            Add(dropdown->options.size());
+            for (const std::string& option : dropdown->options)
+                Add(option);
+        } else if (auto* field = dynamic_cast<const InputField*>(&control)) {
+            Add(field->isFocused());
+            if (const Text* label = field->textComponent.get()) {
+                AddText(*label);
+                Add(label->color), Add(label->GetScreenRect());
+            }
+        }
+    }
+
+    std::uint64_t _value = 0xCBF29CE484222325ull;
+    bool _live = false;
+};
+
 class CanvasPass {
 public:
     CanvasPass(cairo_t* cr, int width, int height) : _paint{cr, width, height} {}
@@ -254,7 +371,9 @@ public:
     /// Font sizes, line widths and sprite borders are in the canvas's units, as its rectangles are.
     void DrawCanvas(Canvas& canvas) {
         _scale = CanvasScaler::ScaleOf(canvas.GetNode());
-        DrawTree(canvas.GetNode(), true);
+        ForEachShown(
+            canvas.GetNode(), true, [this](const Graphic& graphic) { DrawGraphic(graphic); },
+            [this](const Selectable& control) { DrawControl(control); });
     }
 
     /// The immediate-mode overlay of the latest frame: white text with a dark shadow.
@@ -280,21 +399,6 @@ public:
     }
 
 private:
-    void DrawTree(const Node& node, bool isRoot) {
-        if (!node.ActiveInHierarchy())
-            return;
-        if (!isRoot && node.GetComponent<Canvas>())
-            return;  // drawn in its own pass
-        for (const auto& component : node.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->IsActiveAndEnabled())
-                DrawGraphic(*graphic);
-        for (const auto& child : node.Children())
-            DrawTree(*child, false);
-        for (const auto& component : node.Components())
-            if (auto* control = dynamic_cast<Selectable*>(component.get()); control && control->IsActiveAndEnabled())
-                DrawControl(*control);
-    }
-
     void DrawGraphic(const Graphic& graphic) {
         const Rect rect = graphic.GetScreenRect();
         const Color color = Times(graphic.color, Selectable::TintOf(graphic));
@@ -530,6 +634,9 @@ struct CanvasPainter::Surface {
     int width = 0;
     int height = 0;
     std::vector<Canvas*> canvases;
+    std::vector<Scene*> scenes;
+    std::uint64_t state = 0;  // of what the picture shows
+    bool painted = false;
 
     ~Surface() { Release(); }
     /// The enabled canvases of the tree, in tree order, into `canvases` (its memory kept).
@@ -547,6 +654,7 @@ struct CanvasPainter::Surface {
         if (surface)
             cairo_surface_destroy(surface);
         cr = nullptr, surface = nullptr, width = height = 0;
+        painted = false;
     }
 };
 
@@ -554,16 +662,32 @@ CanvasPainter::CanvasPainter() : _surface(std::make_unique<Surface>()) {}
 
 CanvasPainter::~CanvasPainter() = default;
 
-bool CanvasPainter::Paint(int width, int height) {
+CanvasPainter::Painting CanvasPainter::Paint(int width, int height) {
     Surface& s = *_surface;
     s.canvases.clear();
-    for (Scene* scene : SceneManager::GetLoadedScenes())
+    SceneManager::GetLoadedScenes(s.scenes);
+    for (Scene* scene : s.scenes)
         for (const auto& root : scene->GetRootNodes())
             s.Collect(*root);
     const GUI::Recorded& recorded = GUI::LastFrame();
     const bool overlay = recorded.frame == Time::frameCount() && !recorded.controls.empty();
     if (s.canvases.empty() && !overlay && _corner.empty())
-        return false;
+        return Painting::None;
+    // By sorting order, in tree order among equals: an insertion sort, which takes no memory.
+    for (std::size_t i = 1; i < s.canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && s.canvases[j - 1]->sortingOrder > s.canvases[j]->sortingOrder; --j)
+            std::swap(s.canvases[j - 1], s.canvases[j]);
+    PaintState state;
+    state.Add(width), state.Add(height);
+    for (const Canvas* canvas : s.canvases)
+        state.AddCanvas(*canvas);
+    state.Add(overlay);
+    if (overlay)
+        for (const GUIRecord& control : recorded.controls)
+            state.Add(control.position), state.Add(control.text), state.Add(control.fontSize);
+    state.Add(_corner);
+    if (s.surface && s.painted && !state.Live() && state.Value() == s.state)
+        return Painting::Kept;
     if (s.width != width || s.height != height) {
         s.Release();
         s.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -574,10 +698,6 @@ bool CanvasPainter::Paint(int width, int height) {
     cairo_set_operator(s.cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(s.cr);
     cairo_restore(s.cr);
-    // By sorting order, in tree order among equals: an insertion sort, which takes no memory.
-    for (std::size_t i = 1; i < s.canvases.size(); ++i)
-        for (std::size_t j = i; j > 0 && s.canvases[j - 1]->sortingOrder > s.canvases[j]->sortingOrder; --j)
-            std::swap(s.canvases[j - 1], s.canvases[j]);
     cairo_save(s.cr);
     {
         CanvasPass pass(s.cr, width, height);
@@ -589,7 +709,10 @@ bool CanvasPainter::Paint(int width, int height) {
     }
     cairo_restore(s.cr);
     cairo_surface_flush(s.surface);
-    return true;
+    s.state = state.Value();
+    s.painted = true;
+    ++_paints;
+    return Painting::Painted;
 }
 
 const std::uint32_t* CanvasPainter::Pixels() const {

@@ -16,10 +16,19 @@ public:
     CanvasPainter(const CanvasPainter&) = delete;
     CanvasPainter& operator=(const CanvasPainter&) = delete;
 
-    /// Paints into its picture of `width` × `height` pixels, clear where nothing is drawn. False,
-    /// and the picture left as it was, when there is nothing to paint (no enabled canvas and no
-    /// overlay this frame).
-    bool Paint(int width, int height);
+    enum class Painting {
+        None,     // nothing to paint: no enabled canvas, no overlay this frame, no corner line
+        Kept,     // the picture already shows what there is to paint
+        Painted,  // painted anew
+    };
+    /// Paints into its picture of `width` × `height` pixels, clear where nothing is drawn, unless
+    /// nothing changed since the last painting of what the canvases, the overlay and the corner
+    /// line show (each graphic's place, colour, content and texture revision, each control's
+    /// marks, the tree's shape and active states); a canvas showing a live camera picture is
+    /// painted each frame. With nothing to paint the picture is left as it was.
+    Painting Paint(int width, int height);
+    /// How many times the picture was painted anew.
+    long PaintCount() const { return _paints; }
     /// A line painted at the top-right corner after everything else; empty paints none.
     void SetCornerText(std::string text) { _corner = std::move(text); }
     /// The picture's words, 0xAARRGGBB with the colour premultiplied by alpha, rows top first,
@@ -31,4 +40,5 @@ private:
     struct Surface;
     std::unique_ptr<Surface> _surface;
     std::string _corner;
+    long _paints = 0;
 };

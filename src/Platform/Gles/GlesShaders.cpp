@@ -118,8 +118,10 @@ float Lit() {
 
 void main() {
     vec4 base = uColor * vColor;
+#ifdef TEXTURED
     if (uTextured)
         base *= texture(uTexture, vUv);
+#endif
 #ifdef CUT_OUT
     if (base.a <= 0.0 || base.a < uCutoff)
         discard;
@@ -137,6 +139,7 @@ void main() {
     if (dot(n, uEye - vWorld) < 0.0)
         n = -n;
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0) * lit;
+#ifdef POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount)
             break;
@@ -145,14 +148,16 @@ void main() {
         float fade = clamp(1.0 - distance / max(uPointPlaces[i].w, 0.001), 0.0, 1.0);
         light += uPointColors[i] * max(dot(n, toLight / max(distance, 0.0001)), 0.0) * fade * fade;
     }
+#endif
     fragColor = vec4(base.rgb * light, base.a);
 }
 )";
 
 }  // namespace
 
-std::string MeshFragment(bool cutOut) {
-    return std::string("#version 300 es\n") + (cutOut ? "#define CUT_OUT 1\n" : "") + kMeshFragment;
+std::string MeshFragment(bool cutOut, bool textured, bool pointLights) {
+    return std::string("#version 300 es\n") + (cutOut ? "#define CUT_OUT 1\n" : "") + (textured ? "#define TEXTURED 1\n" : "") +
+           (pointLights ? "#define POINT_LIGHTS 1\n" : "") + kMeshFragment;
 }
 
 const char* const kShadowVertex = R"(#version 300 es

@@ -16,8 +16,10 @@ Result<GLuint> Build(const char* vertex, const char* fragment);
 /// Lit meshes, unlit surfaces and shadow catchers: vertex attributes 0 position, 1 normal,
 /// 2 texture coordinates, 3 colour.
 extern const char* const kMeshVertex;
-/// With `cutOut`, pixels of no alpha or below "_Cutoff" are left out.
-std::string MeshFragment(bool cutOut);
+/// With `cutOut`, pixels of no alpha or below "_Cutoff" are left out; with `textured`, the colour
+/// is multiplied by the texture where "uTextured" is set (without, no texture is sampled); with
+/// `pointLights`, the point lights light it (without, none is looked at).
+std::string MeshFragment(bool cutOut, bool textured, bool pointLights);
 /// Depth only, seen from the light.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;

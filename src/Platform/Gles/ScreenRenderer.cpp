@@ -69,6 +69,11 @@ struct DrawItem {
     Mode mode = Mode::Lit;
     bool seeThrough = false;
     bool cut = false;  // some pixels may be left out
+    bool closed = false;  // a closed surface (a built-in solid): from outside its back faces are hidden
+    bool cull = false;    // its back faces are left out
+    bool mirrored = false;  // the model turns the faces' winding around
+    const GpuTexture* texture = nullptr;  // shown on it
+    bool partTextures = false;            // without one, its model's parts show pictures of their own
     float depth = 0.0f;
 };
 
@@ -117,8 +122,11 @@ public:
         };
         // Surfaces that show every pixel go without the cut-out: a shader that may discard
         // pixels is shaded before the depth test, hidden or not.
-        _meshPrograms[0] = build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(false).c_str());
-        _meshPrograms[1] = build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(true).c_str());
+        // Nor does a surface without a texture sample one: a branch on a uniform would still
+        // cost every pixel its sampling here.
+        for (int i = 0; i < kVariants; ++i)
+            _meshPrograms[i] =
+                build(GlesShaders::kMeshVertex, GlesShaders::MeshFragment(i & kCut, i & kTextured, i & kPointLights).c_str());
         _shadowProgram = build(GlesShaders::kShadowVertex, GlesShaders::kShadowFragment);
         _pictureProgram = build(GlesShaders::kPictureVertex, GlesShaders::kPictureFragment);
         _lineProgram = build(GlesShaders::kLineVertex, GlesShaders::kLineFragment);
@@ -126,7 +134,7 @@ public:
             _meshPrograms[0] = 0;
             return failure;
         }
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kVariants; ++i) {
             const GLuint p = _meshPrograms[i];
             auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
             _uniforms[i] = {at("uModel"),     at("uNormalMatrix"), at("uViewProjection"), at("uLightViewProjection"),
@@ -135,7 +143,7 @@ public:
                             at("uSunColor"),  at("uShadows"),      at("uShadowMap"),      at("uPointCount"),
                             at("uPointPlaces"), at("uPointColors")};
         }
-        _u = &_uniforms[1];
+        _u = &_uniforms[kCut | kTextured];
         // The corners of a picture over the whole target.
         const std::array<float, 8> corners{-1, -1, 1, -1, -1, 1, 1, 1};
         glGenVertexArrays(1, &_pictureVao);
@@ -159,6 +167,7 @@ public:
     void Present(int width, int height) const;
     int Width() const { return _width; }
     void SetCornerText(std::string text) { _painter.SetCornerText(std::move(text)); }
+    long UiPaintCount() const { return _painter.PaintCount(); }
     int Height() const { return _height; }
 
 private:
@@ -197,14 +206,15 @@ private:
     void Picture(GLuint texture, bool flip, bool swizzle);
     std::shared_ptr<const Mesh> CapsuleOf(const CapsuleCollider& capsule);
 
-    std::array<GLuint, 2> _meshPrograms{};  // without and with the cut-out
+    static constexpr int kCut = 1, kTextured = 2, kPointLights = 4, kVariants = 8;
+    std::array<GLuint, kVariants> _meshPrograms{};  // by kCut, kTextured and kPointLights
     GLuint _shadowProgram = 0, _pictureProgram = 0, _lineProgram = 0;
-    std::array<Uniforms, 2> _uniforms{};
-    const Uniforms* _u = &_uniforms[1];
-    /// Draws meshes with the program without (0) or with (1) the cut-out.
-    void UseMeshProgram(int cut) {
-        glUseProgram(_meshPrograms[cut]);
-        _u = &_uniforms[cut];
+    std::array<Uniforms, kVariants> _uniforms{};
+    const Uniforms* _u = &_uniforms[kCut | kTextured];
+    /// Draws meshes with the program of the variant (kCut, kTextured, kPointLights, combined).
+    void UseMeshProgram(int variant) {
+        glUseProgram(_meshPrograms[variant]);
+        _u = &_uniforms[variant];
     }
     GLuint _pictureVao = 0, _pictureBuffer = 0, _dynamicVao = 0, _dynamicBuffer = 0;
     std::size_t _dynamicCapacity = 0;
@@ -220,6 +230,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_map<const void*, GpuTexture> _textures;
     std::map<std::pair<float, float>, std::shared_ptr<const Mesh>> _capsules;
+    std::vector<Scene*> _scenes;
     std::vector<::DrawItem> _items;
     std::vector<::DrawItem*> _order;
     std::vector<const Light*> _lights;
@@ -364,6 +375,35 @@ std::shared_ptr<const Mesh> Gpu::CapsuleOf(const CapsuleCollider& capsule) {
     return it->second;
 }
 
+bool IsClosedPrimitive(const Mesh* mesh) {
+    for (PrimitiveShape shape : {PrimitiveShape::Cube, PrimitiveShape::Sphere, PrimitiveShape::Capsule, PrimitiveShape::Cylinder})
+        if (mesh == Primitives::Get(shape).get())
+            return true;
+    return false;
+}
+
+/// The corners of a mesh's bounds in the world.
+std::array<Vector3, 8> WorldCorners(const ::DrawItem& item) {
+    const Mesh& mesh = *item.mesh;
+    std::array<Vector3, 8> corners;
+    for (int corner = 0; corner < 8; ++corner)
+        corners[corner] = item.model.MultiplyPoint3x4(Vector3((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                                              (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                                              (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z));
+    return corners;
+}
+
+/// True when no point of the item's bounds is within `margin` of `eye`: then the near plane
+/// cuts nothing of it open, and of a closed opaque surface only the faces turned to the eye show.
+bool SeenFromOutside(const ::DrawItem& item, Vector3 eye, float margin) {
+    const std::array<Vector3, 8> corners = WorldCorners(item);
+    Vector3 lo = corners[0], hi = corners[0];
+    for (const Vector3& c : corners)
+        lo = Vector3::Min(lo, c), hi = Vector3::Max(hi, c);
+    return eye.x < lo.x - margin || eye.x > hi.x + margin || eye.y < lo.y - margin || eye.y > hi.y + margin ||
+           eye.z < lo.z - margin || eye.z > hi.z + margin;
+}
+
 void Gpu::Visit(const Node& node, Vector3 eye, Vector3 forward) {
     if (!node.ActiveInHierarchy())
         return;
@@ -386,14 +426,18 @@ void Gpu::Visit(const Node& node, Vector3 eye, Vector3 forward) {
             Matrix4x4 local = Matrix4x4::identity();
             if (auto* filter = node.GetComponent<MeshFilter>(); filter && filter->mesh) {
                 item.mesh = filter->mesh;
+                item.closed = IsClosedPrimitive(item.mesh.get());
             } else if (auto* box = node.GetComponent<BoxCollider>()) {
                 item.mesh = Primitives::Get(PrimitiveShape::Cube);
+                item.closed = true;
                 local = Matrix4x4::TRS(box->center, Quaternion::identity(), box->size);
             } else if (auto* sphere = node.GetComponent<SphereCollider>()) {
                 item.mesh = Primitives::Get(PrimitiveShape::Sphere);
+                item.closed = true;
                 local = Matrix4x4::TRS(sphere->center, Quaternion::identity(), Vector3::one() * (2 * sphere->radius));
             } else if (auto* capsule = node.GetComponent<CapsuleCollider>()) {
                 item.mesh = CapsuleOf(*capsule);
+                item.closed = true;
                 const Quaternion along = capsule->direction == 0   ? Quaternion::Euler(0, 0, 90)
                                          : capsule->direction == 2 ? Quaternion::Euler(90, 0, 0)
                                                                    : Quaternion::identity();
@@ -402,6 +446,7 @@ void Gpu::Visit(const Node& node, Vector3 eye, Vector3 forward) {
                 item.mesh = Primitives::Get(surface->mesh == MeshShape::Quad ? PrimitiveShape::Quad : PrimitiveShape::Plane);
             } else {
                 item.mesh = Primitives::Get(PrimitiveShape::Cube);
+                item.closed = true;
             }
             item.model = node.LocalToWorldMatrix() * local;
             if (item.material && item.material->GetFloat("_ShadowOnly") > 0.5f)
@@ -424,28 +469,42 @@ void Gpu::Visit(const Node& node, Vector3 eye, Vector3 forward) {
 }
 
 void Gpu::Collect(const Camera& camera) {
+    // How far the near plane's corners lie from the eye.
+    const float tangent = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float aspect = static_cast<float>(_width) / static_cast<float>(std::max(_height, 1));
+    const float nearReach = camera.nearClipPlane * std::sqrt(1.0f + tangent * tangent * (1.0f + aspect * aspect)) * 1.01f;
     _items.clear();
     _lights.clear();
     _decals.clear();
     const Vector3 eye = camera.GetNode().GetPosition(), forward = camera.GetNode().Forward();
-    for (Scene* scene : SceneManager::GetLoadedScenes())
+    SceneManager::GetLoadedScenes(_scenes);
+    for (Scene* scene : _scenes)
         for (const auto& root : scene->GetRootNodes())
             Visit(*root, eye, forward);
     _order.clear();
     for (::DrawItem& item : _items) {
         const Color colour = item.material ? item.material->color : Color::white();
         bool seeThrough = colour.a < 0.999f || item.mode == Mode::ShadowCatcher;
-        if (!item.material || !item.material->HasFloat("_Cutoff")) {
-            const GpuTexture* texture = item.material ? Upload(item.material->ShownTexture()) : nullptr;
-            if (texture)
-                seeThrough = seeThrough || texture->seeThrough;
-            else
-                for (const MeshPart& part : item.mesh->parts)
-                    if (const GpuTexture* own = PartTexture(item, part))
-                        seeThrough = seeThrough || own->seeThrough;
-        }
+        item.texture = item.material && item.mode != Mode::ShadowCatcher ? Upload(item.material->ShownTexture()) : nullptr;
+        item.partTextures = false;
+        const bool cutOut = item.material && item.material->HasFloat("_Cutoff");
+        if (item.texture && !cutOut)
+            seeThrough = seeThrough || item.texture->seeThrough;
+        if (!item.texture)
+            for (const MeshPart& part : item.mesh->parts)
+                if (const GpuTexture* own = PartTexture(item, part)) {
+                    item.partTextures = true;
+                    seeThrough = seeThrough || (!cutOut && own->seeThrough);
+                }
         item.seeThrough = seeThrough;
         item.cut = seeThrough || item.mode == Mode::ShadowCatcher || (item.material && item.material->HasFloat("_Cutoff"));
+        // Back faces of a closed, wholly opaque surface seen from outside are hidden by its
+        // front faces: left out, they are neither rasterised nor shaded.
+        item.cull = item.closed && !item.cut && SeenFromOutside(item, eye, nearReach);
+        const auto& m = item.model.m;
+        item.mirrored = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]) <
+                        0;
         _order.push_back(&item);
     }
     // Opaque surfaces first (whole ones, then cut-out ones), near first (what they hide isn't
@@ -510,12 +569,7 @@ bool Gpu::ShadowPass() {
     bool casters = false;
     for (const ::DrawItem& item : _items) {
         casters = casters || item.mode != Mode::ShadowCatcher;
-        const Mesh& mesh = *item.mesh;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
-                                (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                                (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-            const Vector3 w = item.model.MultiplyPoint3x4(local);
+        for (const Vector3& w : WorldCorners(item)) {
             const float d[3] = {Vector3::Dot(w, r), Vector3::Dot(w, u), Vector3::Dot(w, f)};
             for (int i = 0; i < 3; ++i)
                 lo[i] = std::min(lo[i], d[i]), hi[i] = std::max(hi[i], d[i]);
@@ -671,7 +725,7 @@ const GpuTexture* Gpu::Upload(const MaterialTexture& texture) {
 void Gpu::DrawItem(const ::DrawItem& item) {
     const Material* material = item.material;
     const Color colour = material ? material->color : Color::white();
-    const GpuTexture* texture = material && item.mode != Mode::ShadowCatcher ? Upload(material->ShownTexture()) : nullptr;
+    const GpuTexture* texture = item.texture;
     glUniformMatrix4fv(_u->model, 1, GL_TRUE, &item.model.m[0][0]);
     const Matrix4x4 normal = item.model.inverse().transpose();
     const std::array<float, 9> n{normal.m[0][0], normal.m[0][1], normal.m[0][2], normal.m[1][0], normal.m[1][1],
@@ -706,8 +760,8 @@ void Gpu::DrawItem(const ::DrawItem& item) {
 void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     const Vector3 eye = camera.GetNode().GetPosition();
     const Lighting& l = _lighting;
-    for (int cut = 0; cut < 2; ++cut) {
-        UseMeshProgram(cut);
+    for (int variant = 0; variant < kVariants; ++variant) {
+        UseMeshProgram(variant);
         glUniformMatrix4fv(_u->viewProjection, 1, GL_TRUE, &viewProjection.m[0][0]);
         glUniformMatrix4fv(_u->lightViewProjection, 1, GL_TRUE, &_lightViewProjection.m[0][0]);
         glUniform3f(_u->eye, eye.x, eye.y, eye.z);
@@ -729,9 +783,12 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
     // Colour blended by its alpha; the target's alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     int program = -1;
+    const int lights = l.points > 0 ? kPointLights : 0;
+    bool culling = false;
     for (const ::DrawItem* item : _order) {
-        if (program != static_cast<int>(item->cut)) {
-            program = item->cut;
+        const int variant = (item->cut ? kCut : 0) | (item->texture || item->partTextures ? kTextured : 0) | lights;
+        if (variant != program) {
+            program = variant;
             UseMeshProgram(program);
             // Whole surfaces replace what is behind; cut-out and see-through ones blend.
             if (item->cut)
@@ -739,9 +796,20 @@ void Gpu::MeshPass(const Camera& camera, const Matrix4x4& viewProjection) {
             else
                 glDisable(GL_BLEND);
         }
+        if (item->cull != culling) {
+            culling = item->cull;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        if (culling)
+            glFrontFace(item->mirrored ? GL_CCW : GL_CW);
         DrawItem(*item);
     }
-    UseMeshProgram(1);  // decals next
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    UseMeshProgram(kCut | kTextured);  // decals next: unlit
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
@@ -819,18 +887,24 @@ void Gpu::Lines(const Matrix4x4& viewProjection) {
 }
 
 void Gpu::Canvases() {
-    if (!_painter.Paint(_width, _height))
+    const CanvasPainter::Painting painting = _painter.Paint(_width, _height);
+    if (painting == CanvasPainter::Painting::None)
         return;
-    // The painted picture goes to the GPU only when it differs from the last one uploaded.
-    const std::uint64_t digest = PictureDigest(_painter.Pixels(), _width, _height, _painter.StrideWords());
-    if (digest != _uiDigest || _uiWidth != _width || _uiHeight != _height) {
-        SizedTexture(_uiTexture, _uiWidth, _uiHeight, _width, _height);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, _painter.StrideWords());
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _painter.Pixels());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        _uiDigest = digest;
-    } else {
+    // A new painting goes to the GPU only when it differs from the last one uploaded; a kept one
+    // is there already.
+    if (painting == CanvasPainter::Painting::Kept && _uiWidth == _width && _uiHeight == _height) {
         glBindTexture(GL_TEXTURE_2D, _uiTexture);
+    } else {
+        const std::uint64_t digest = PictureDigest(_painter.Pixels(), _width, _height, _painter.StrideWords());
+        if (digest != _uiDigest || _uiWidth != _width || _uiHeight != _height) {
+            SizedTexture(_uiTexture, _uiWidth, _uiHeight, _width, _height);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, _painter.StrideWords());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _painter.Pixels());
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            _uiDigest = digest;
+        } else {
+            glBindTexture(GL_TEXTURE_2D, _uiTexture);
+        }
     }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -958,5 +1032,7 @@ void Present(int width, int height) { TheGpu().Present(width, height); }
 void Finish() { glFinish(); }
 
 void SetCornerText(std::string text) { TheGpu().SetCornerText(std::move(text)); }
+
+long UiPaintCount() { return TheGpu().UiPaintCount(); }
 
 }  // namespace ScreenRenderer

@@ -25,6 +25,10 @@ namespace ScreenRenderer {
 /// empty shows none.
 void SetCornerText(std::string text);
 
+/// How many times the UI picture has been painted in the current GPU context: a frame whose
+/// canvases, overlay and corner line show what the frame before showed paints nothing.
+long UiPaintCount();
+
 /// Draws the frame and reads it back.
 Texture2D Render();
 /// Draws the frame without reading it back; false when there is no GPU context to draw with.

@@ -286,13 +286,11 @@ void Host::DestroyNow(Object& object) {
 
 Scene* Host::ActiveScene() const { return _scenes.empty() ? nullptr : _scenes.back().get(); }
 
-std::vector<Scene*> Host::LoadedScenes() const {
-    std::vector<Scene*> scenes;
+void Host::LoadedScenes(std::vector<Scene*>& scenes) const {
     for (const auto& scene : _scenes)
         scenes.push_back(scene.get());
     if (_persistent)
         scenes.push_back(_persistent.get());
-    return scenes;
 }
 
 Scene& Host::PersistentScene() {

@@ -79,7 +79,7 @@ public:
 
     // The scene loader.
     Scene* ActiveScene() const override;
-    std::vector<Scene*> LoadedScenes() const override;
+    void LoadedScenes(std::vector<Scene*>& scenes) const override;
     int SceneCount() const override { return static_cast<int>(_project.scenes.size()); }
     Event<Scene&, LoadSceneMode>& SceneLoaded() override { return _sceneLoaded; }
     void RequestLoad(std::string nameOrPath) override;

@@ -110,8 +110,9 @@ std::shared_ptr<Mesh> MakeCylinder() {
             mesh->vertices.push_back({Vector3(0.5f * std::cos(angle), y, 0.5f * std::sin(angle)), normal,
                                       Vector2(0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle))});
         }
+        // Both caps wound clockwise seen from outside, as the side is.
         for (std::uint32_t s = 0; s < 48; ++s)
-            for (std::uint32_t i : {centre, centre + 1 + s, centre + 2 + s})
+            for (std::uint32_t i : {centre, centre + (y > 0 ? 2 : 1) + s, centre + (y > 0 ? 1 : 2) + s})
                 mesh->indices.push_back(i);
     }
     return mesh;

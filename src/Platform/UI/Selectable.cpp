@@ -29,8 +29,9 @@ Color Selectable::CurrentTint() const {
 }
 
 Color Selectable::TintOf(const Graphic& graphic) {
-    for (Selectable* control : graphic.GetNode().GetComponents<Selectable>())
-        if (control->IsActiveAndEnabled() && control->targetGraphic.get() == &graphic)
+    for (const auto& component : graphic.GetNode().Components())  // no list made: called per graphic per frame
+        if (auto* control = dynamic_cast<const Selectable*>(component.get());
+            control && control->IsActiveAndEnabled() && control->targetGraphic.get() == &graphic)
             return control->CurrentTint();
     return Color::white();
 }

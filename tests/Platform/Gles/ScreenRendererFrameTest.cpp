@@ -668,4 +668,54 @@ TEST_F(ModelSceneTest, ABuiltInShapeIsDrawnInsteadOfTheCollidersShape) {
     EXPECT_EQ(At(screen, *camera, {0.8f, 0, -0.5f}), Color32(0, 0, 0, 255)) << "not the 3 m box of the collider";
 }
 
+TEST(BuiltInSolidTest, EveryFaceIsWoundClockwiseSeenFromOutside) {
+    // The renderer leaves out the back faces of these solids seen from outside: a face wound the
+    // other way would vanish from the screen.
+    for (PrimitiveShape shape : {PrimitiveShape::Cube, PrimitiveShape::Sphere, PrimitiveShape::Capsule, PrimitiveShape::Cylinder}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        const Mesh& mesh = *Primitives::Get(shape);
+        int inward = 0;
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const Vector3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                          c = mesh.vertices[mesh.indices[i + 2]].position;
+            const Vector3 normal = Vector3::Cross(b - a, c - a);
+            if (normal.magnitude() < 1e-7f)
+                continue;  // a sliver at a pole
+            inward += Vector3::Dot(normal, (a + b + c) / 3.0f) <= 0;  // the solids are convex, centred
+        }
+        EXPECT_EQ(inward, 0);
+    }
+}
+
+TEST_F(ScreenRendererFrameTest, ASolidShowsItsInsideFromWithinAndWhereTheNearPlaneCutsIt) {
+    struct Case {
+        const char* what;
+        Vector3 eye;
+        Vector3 boxScale;
+        Vector3 probe;  // a point of the box's far side, seen from inside
+    };
+    // The near plane lies 0.3 m ahead of the eye: 0.25 m before the small box, it cuts it open.
+    for (const Case& c : {Case{"from inside a room", {0, 0, 0}, {6, 6, 6}, {0, 0, 3}},
+                          Case{"with the near plane inside its face", {0, 0, -0.75f}, {1, 1, 1}, {0.2f, 0.2f, 0.5f}}}) {
+        SCOPED_TRACE(c.what);
+        Camera* camera = MainCamera(c.eye, c.eye + Vector3(0, 0, 1));
+        Node* box = Box({0, 0, 0}, c.boxScale, Color::white());
+        host.Frame();
+        const Texture2D screen = ScreenRenderer::Render();
+        EXPECT_GT(Luma(At(screen, *camera, c.probe)), 40);
+        box->SetActive(false);
+        camera->GetNode().SetActive(false);
+    }
+}
+
+TEST_F(ScreenRendererFrameTest, AMirroredSolidShowsItsOutside) {
+    // Its faces' winding turned around by the scale: its lit top shows, not the shaded inside.
+    Camera* camera = MainCamera({-2.5f, 3, -3}, {0, 0, 0});
+    Box({0, 0, 0}, {-1, 1, 1}, Color::white());
+    Sun(Vector3(0, -1, 0));
+    host.Frame();
+    const Texture2D screen = ScreenRenderer::Render();
+    EXPECT_GT(Luma(At(screen, *camera, {0.1f, 0.5f, 0.1f})), Luma(At(screen, *camera, {0.1f, 0.1f, -0.5f})) + 30);
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -42,9 +43,9 @@ protected:
     }
     ~ScreenRendererTest() override { Screen::SetResolution(2400, 1080); }
 
-    /// A node of the canvas at (x, y) from the bottom-left, w × h pixels.
-    Node* Element(const std::string& name, float x, float y, float w, float h) {
-        Node* node = Node::Create(name, canvas);
+    /// A node of the canvas (or of `parent`) at (x, y) from the bottom-left, w × h pixels.
+    Node* Element(const std::string& name, float x, float y, float w, float h, Node* parent = nullptr) {
+        Node* node = Node::Create(name, parent ? parent : canvas);
         auto* rect = node->AddComponent<RectTransform>();
         rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
         rect->anchoredPosition = {x, y};
@@ -575,6 +576,164 @@ TEST_F(ScreenRendererTest, TheOverlayOfTheLatestFrameIsDrawnFromTheTopLeft) {
     const Texture2D next = ScreenRenderer::Render();
     EXPECT_TRUE(Near(next.GetPixel(15, 280), kEmpty));
     GUI::ClearRecords();
+}
+
+/// A picture of one colour, `side` pixels square.
+std::shared_ptr<Texture2D> Plain(Color32 colour, int side = 4) {
+    auto texture = std::make_shared<Texture2D>(side, side);
+    texture->SetPixels32(std::vector<Color32>(static_cast<std::size_t>(side) * side, colour));
+    return texture;
+}
+
+/// The share of the pixels of `region` near `colour`.
+double ShareOf(const Texture2D& screen, Rect region, Color32 colour) {
+    int near = 0, all = 0;
+    for (int y = static_cast<int>(region.y); y < static_cast<int>(region.yMax()); ++y)
+        for (int x = static_cast<int>(region.x); x < static_cast<int>(region.xMax()); ++x, ++all) {
+            const Color32 at = screen.GetPixel(x, y);
+            near += std::abs(at.r - colour.r) <= 40 && std::abs(at.g - colour.g) <= 40 && std::abs(at.b - colour.b) <= 40;
+        }
+    return all ? static_cast<double>(near) / all : 0.0;
+}
+
+TEST_F(ScreenRendererTest, EveryChangeOfTheUiShowsOnTheNextFrame) {
+    const Color32 red(255, 0, 0, 255), blue(0, 0, 255, 255), green(0, 255, 0, 255), black(0, 0, 0, 255);
+    // Each case builds its elements under a node of its own, is drawn, changes one thing and is
+    // drawn again; `region` of the second picture shows `ink` (at least a tenth of it for a text)
+    // when `shownAfter`, and the first picture the opposite.
+    struct Case {
+        const char* what;
+        std::function<std::function<void()>(Node& root)> build;  // returns the change
+        Rect region;
+        Color32 ink;
+        bool shownAfter;
+    };
+    auto element = [this](Node& root, float x, float y, float w, float h) { return Element("Element", x, y, w, h, &root); };
+    const Case cases[] = {
+        {"a label's text",
+         [&](Node& root) {
+             auto* label = element(root, 20, 100, 360, 100)->AddComponent<Text>();
+             label->fontSize = 80;
+             label->text = "I";
+             return std::function<void()>([label] { label->text = "IMMM"; });
+         },
+         Rect(60, 110, 180, 80), black, true},
+        {"a label's size",
+         [&](Node& root) {
+             auto* label = element(root, 20, 100, 360, 100)->AddComponent<Text>();
+             label->fontSize = 10;
+             label->text = "MMM";
+             return std::function<void()>([label] { label->fontSize = 80; });
+         },
+         Rect(60, 110, 140, 80), black, true},
+        {"an image's colour",
+         [&](Node& root) {
+             auto* image = element(root, 100, 100, 100, 100)->AddComponent<Image>();
+             image->color = Color::red();
+             return std::function<void()>([image] { image->color = Color::blue(); });
+         },
+         Rect(110, 110, 80, 80), blue, true},
+        {"a node's active state",
+         [&](Node& root) {
+             Node* node = element(root, 100, 100, 100, 100);
+             node->AddComponent<Image>()->color = Color::blue();
+             return std::function<void()>([node] { node->SetActive(false); });
+         },
+         Rect(110, 110, 80, 80), blue, false},
+        {"a graphic's enabled state",
+         [&](Node& root) {
+             auto* image = element(root, 100, 100, 100, 100)->AddComponent<Image>();
+             image->color = Color::blue();
+             return std::function<void()>([image] { image->SetEnabled(false); });
+         },
+         Rect(110, 110, 80, 80), blue, false},
+        {"a rectangle's position",
+         [&](Node& root) {
+             Node* node = element(root, 20, 100, 100, 100);
+             node->AddComponent<Image>()->color = Color::blue();
+             return std::function<void()>(
+                 [node] { node->GetComponent<RectTransform>()->anchoredPosition = Vector2(250, 100); });
+         },
+         Rect(260, 110, 80, 80), blue, true},
+        {"an image's sprite",
+         [&](Node& root) {
+             auto* image = element(root, 100, 100, 100, 100)->AddComponent<Image>();
+             image->SetSprite(Sprite::Create(Plain(red), Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f));
+             return std::function<void()>([image, green] {
+                 image->SetSprite(Sprite::Create(Plain(green), Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f));
+             });
+         },
+         Rect(110, 110, 80, 80), green, true},
+        {"the pixels of a sprite's picture",
+         [&](Node& root) {
+             std::shared_ptr<Texture2D> picture = Plain(red);
+             auto* image = element(root, 100, 100, 100, 100)->AddComponent<Image>();
+             image->SetSprite(Sprite::Create(picture, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f));
+             return std::function<void()>([picture, green] { picture->SetPixels32(std::vector<Color32>(16, green)); });
+         },
+         Rect(110, 110, 80, 80), green, true},
+        {"an image's fill",
+         [&](Node& root) {
+             auto* image = element(root, 100, 100, 200, 100)->AddComponent<Image>();
+             image->color = Color::blue();
+             image->fillAmount = 0.25f;
+             return std::function<void()>([image] { image->fillAmount = 1.0f; });
+         },
+         Rect(210, 110, 80, 80), blue, true},
+        {"a canvas's sorting order",
+         [&](Node& root) {
+             // A second canvas over the fixture's with a red square; the fixture's blue one
+             // over the same place goes on top once its canvas sorts higher.
+             Node* over = Node::Create("Over", &root);
+             over->AddComponent<Canvas>()->sortingOrder = 1;
+             Node* square = Node::Create("Square", over);
+             auto* rect = square->AddComponent<RectTransform>();
+             rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+             rect->anchoredPosition = {100, 100};
+             rect->sizeDelta = {100, 100};
+             square->AddComponent<Image>()->color = Color::red();
+             element(root, 100, 100, 100, 100)->AddComponent<Image>()->color = Color::blue();
+             return std::function<void()>([this] { canvas->GetComponent<Canvas>()->sortingOrder = 2; });
+         },
+         Rect(110, 110, 80, 80), blue, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* root = Node::Create("Case", canvas);
+        const std::function<void()> change = c.build(*root);
+        host.Frame();
+        const Texture2D before = ScreenRenderer::Render();
+        change();
+        const Texture2D after = ScreenRenderer::Render();
+        const double needed = c.ink == black ? 0.1 : 0.9;
+        EXPECT_EQ(ShareOf(before, c.region, c.ink) >= needed, !c.shownAfter) << ShareOf(before, c.region, c.ink);
+        EXPECT_EQ(ShareOf(after, c.region, c.ink) >= needed, c.shownAfter) << ShareOf(after, c.region, c.ink);
+        root->SetActive(false);  // out of the next case's way
+        canvas->GetComponent<Canvas>()->sortingOrder = 0;
+    }
+}
+
+TEST_F(ScreenRendererTest, AFrameThatChangesNothingOnTheUiDoesNotPaintItAgain) {
+    auto* image = Element("Square", 100, 100, 100, 100)->AddComponent<Image>();
+    image->color = Color::blue();
+    auto* label = Element("Label", 20, 220, 360, 60)->AddComponent<Text>();
+    label->text = "Étape 1 sur 3";
+    host.Frame();
+    const Texture2D first = ScreenRenderer::Render();
+    const long paints = ScreenRenderer::UiPaintCount();
+    for (int i = 0; i < 3; ++i)
+        host.Frame();
+    const Texture2D kept = ScreenRenderer::Render();
+    EXPECT_EQ(ScreenRenderer::UiPaintCount(), paints);
+    EXPECT_EQ(kept.GetPixels32(), first.GetPixels32());  // the kept painting is still drawn
+    // Setting what is already shown paints nothing either.
+    image->color = Color::blue();
+    label->text = "Étape 1 sur 3";
+    ScreenRenderer::Render();
+    EXPECT_EQ(ScreenRenderer::UiPaintCount(), paints);
+    label->text = "Étape 2 sur 3";
+    ScreenRenderer::Render();
+    EXPECT_EQ(ScreenRenderer::UiPaintCount(), paints + 1);
 }
 
 }  // namespace
