@@ -266,6 +266,10 @@ bool HeadlessBrowser::Type(const std::string& element, std::string_view text) {
     return SessionCommand("POST", "/element/" + element + "/value", {{"text", std::string(text)}}).has_value();
 }
 
+bool HeadlessBrowser::Clear(const std::string& element) {
+    return SessionCommand("POST", "/element/" + element + "/clear").has_value();
+}
+
 bool HeadlessBrowser::Click(const std::string& element) {
     return SessionCommand("POST", "/element/" + element + "/click").has_value();
 }

@@ -41,6 +41,8 @@ public:
     /// True while the session is open and no operation has failed.
     bool ok() const { return !_session.empty() && _error.empty(); }
     const std::string& error() const { return _error; }
+    /// Forgets the last failure, for a caller that tries again.
+    void ClearError() { _error.clear(); }
 
     /// Loads the page and waits until it has loaded.
     bool Navigate(const std::string& url);
@@ -52,6 +54,8 @@ public:
     int CountElements(std::string_view css);
     /// Types into the element (a form field).
     bool Type(const std::string& element, std::string_view text);
+    /// Empties the element (a form field).
+    bool Clear(const std::string& element);
     bool Click(const std::string& element);
     /// Waits until the page and all its pictures have loaded.
     bool WaitUntilLoaded(std::chrono::milliseconds patience = kPatience);

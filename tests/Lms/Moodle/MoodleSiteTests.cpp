@@ -279,18 +279,31 @@ protected:
                !browser->WaitForElement("#tamberol-qrcode").empty();
     }
 
+    /// Types `text` into the form field `css` finds, until the field holds it: the page's scripts
+    /// may replace a field between its lookup and the typing (the element is then stale) or just
+    /// after it (the text is then gone), so the field is looked up and typed into again.
+    bool Fill(const std::string& css, const std::string& text) {
+        const std::string holds =
+            "document.querySelector(" + nlohmann::json(css).dump() + ").value === " + nlohmann::json(text).dump();
+        for (int attempt = 1;; ++attempt) {
+            const std::string field = browser->WaitForElement(css);
+            if (field.empty())
+                return false;
+            if (browser->Clear(field) && browser->Type(field, text) && browser->WaitUntil(holds, std::chrono::seconds(2)))
+                return true;
+            if (attempt == 5)
+                return false;  // the last failure stays in error()
+            browser->ClearError();
+        }
+    }
+
     /// Signs in on the site's login page.
     bool SignIn(const std::string& user) {
         // The first page sets the session cookie; the login page shown after it keeps its form.
         if (!browser->Navigate(Site().wwwroot + "/") || !browser->Navigate(Site().wwwroot + "/login/index.php") ||
             !browser->WaitUntil(kScriptsDone))
             return false;
-        // Each field is looked up just before use: the page's scripts rebuild the password field.
-        std::string username = browser->WaitForElement("#username");
-        if (username.empty() || !browser->Type(username, user))
-            return false;
-        std::string password = browser->WaitForElement("#password");
-        if (password.empty() || !browser->Type(password, Site().users.at(user).password))
+        if (!Fill("#username", user) || !Fill("#password", Site().users.at(user).password))
             return false;
         std::string send = browser->WaitForElement("#loginbtn");
         if (send.empty() || !browser->Click(send))
