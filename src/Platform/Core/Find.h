@@ -27,3 +27,16 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
                 found.push_back(component);
     return found;
 }
+
+/// The same into `found`, emptied first: a caller that keeps the vector finds without allocating
+/// once it is large enough.
+template <typename T>
+void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) {
+    // Nothing runs while the scenes are walked, so the one list per thread is not reentered.
+    thread_local std::vector<Scene*> scenes;
+    SceneManager::GetLoadedScenes(scenes);
+    found.clear();
+    for (Scene* scene : scenes)
+        for (const auto& root : scene->GetRootNodes())
+            root->GetComponentsInChildren(found, includeInactive);
+}

@@ -143,6 +143,11 @@ public:
         CollectInChildren(found, includeInactive);
         return found;
     }
+    /// The same, added to `found` (whose memory is kept from call to call by a caller that reuses it).
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& found, bool includeInactive = false) const {
+        CollectInChildren(found, includeInactive);
+    }
     template <typename T>
     T* GetComponentInParent() const {
         for (const Node* node = this; node; node = node->_parent)

@@ -395,7 +395,8 @@ bool CameraFeed::DrawRecorded(RenderTexture& target) {
 void CameraFeed::ViewOf(const Camera& camera, const RenderTexture& target, SyntheticView& view) const {
     // Filled in place: the codes' texts keep their memory from one drawing to the next.
     std::size_t count = 0;
-    for (SyntheticQrPlane* plane : FindObjectsOfType<SyntheticQrPlane>()) {
+    FindObjectsOfType(_planes);
+    for (SyntheticQrPlane* plane : _planes) {
         if (!plane->IsActiveAndEnabled())
             continue;
         if (count == view.codes.size())

@@ -16,6 +16,7 @@
 class Camera;
 class LiveCamera;
 class RenderTexture;
+class SyntheticQrPlane;
 class VideoDecoder;
 
 /// Where the AR camera's live picture comes from.
@@ -139,5 +140,6 @@ private:
     std::unique_ptr<SyntheticView> _previewed;  // what the last preview drew (synthetic world)
     std::unique_ptr<SyntheticView> _viewing;    // what this preview would draw
     bool _previewedValid = false;
+    mutable std::vector<SyntheticQrPlane*> _planes;  // found for each drawing, its memory kept
     std::vector<Color32> _spare;                // a picture buffer handed back and forth with targets
 };
