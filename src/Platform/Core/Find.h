@@ -17,19 +17,8 @@ T* FindObjectOfType(bool includeInactive = false) {
     return nullptr;
 }
 
-/// Every component of type T in the loaded scenes, in the same order.
-template <typename T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    std::vector<T*> found;
-    for (Scene* scene : SceneManager::GetLoadedScenes())
-        for (const auto& root : scene->GetRootNodes())
-            for (T* component : root->GetComponentsInChildren<T>(includeInactive))
-                found.push_back(component);
-    return found;
-}
-
-/// The same into `found`, emptied first: a caller that keeps the vector finds without allocating
-/// once it is large enough.
+/// Every component of type T in the loaded scenes, in the same order, into `found`, emptied
+/// first: a caller that keeps the vector finds without allocating once it is large enough.
 template <typename T>
 void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) {
     // Nothing runs while the scenes are walked, so the one list per thread is not reentered.
@@ -39,4 +28,12 @@ void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) {
     for (Scene* scene : scenes)
         for (const auto& root : scene->GetRootNodes())
             root->GetComponentsInChildren(found, includeInactive);
+}
+
+/// Every component of type T in the loaded scenes, in the same order.
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> found;
+    FindObjectsOfType(found, includeInactive);
+    return found;
 }

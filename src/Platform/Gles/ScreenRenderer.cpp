@@ -497,7 +497,7 @@ void Gpu::Collect(const Camera& camera) {
                     seeThrough = seeThrough || (!cutOut && own->seeThrough);
                 }
         item.seeThrough = seeThrough;
-        item.cut = seeThrough || item.mode == Mode::ShadowCatcher || (item.material && item.material->HasFloat("_Cutoff"));
+        item.cut = seeThrough || item.mode == Mode::ShadowCatcher || cutOut;
         // Back faces of a closed, wholly opaque surface seen from outside are hidden by its
         // front faces: left out, they are neither rasterised nor shaded.
         item.cull = item.closed && !item.cut && SeenFromOutside(item, eye, nearReach);
